@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+// Outcome of a database operation: ok, or a message the caller can show.
+struct DbResult {
+    bool ok = true;
+    QString error;
+    static DbResult failure(const QString &message) { return {false, message}; }
+    explicit operator bool() const { return ok; }
+};
+
+constexpr int MaxTitleLength = 50;
+
+// ProgramDir + "Quirkvale.dat".
+QString databasePath();
+
+// Each operation below opens the database, does its one piece of work and closes
+// it again; titles are always bound as parameters, never spliced into SQL. A
+// title comparison ignores letter case for all of Unicode; with duplicates the
+// first record in storage order is the one acted on.
+
+DbResult CreateRecordDatabase(const QString &path);
+DbResult ListTitles(const QString &table, QStringList &titles);
+// text is empty (nullopt) when no record matches or its Ref is null.
+DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);
+DbResult InsertRecord(const QString &table, const QString &title, const QString &text);
+DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
+                      const QString &newText);
+DbResult DeleteRecord(const QString &table, const QString &title);
+// Moves the first record with title from one table to another in one
+// transaction: on any failure the record stays where it was.
+DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title);
+// Blanks around the title are ignored; a record with a null Ref exists.
+bool RecordExists(const QString &table, const QString &title);
+
+// Every apostrophe doubled, nothing else touched.
+QString QuoteSql(const QString &text);
+// The query text that finds a title, as the program has always phrased it; the
+// database itself is asked with the title bound as a parameter.
+QString SelectByTitle(const QString &table, const QString &title);
+
+// One open database for a series of inserts in one transaction (the update run's
+// adding phase). Nothing is written unless commit() succeeds.
+class RecordBatch {
+public:
+    RecordBatch();
+    ~RecordBatch();
+    RecordBatch(const RecordBatch &) = delete;
+    RecordBatch &operator=(const RecordBatch &) = delete;
+
+    DbResult open(const QString &path = databasePath());
+    DbResult insert(const QString &table, const QString &title, const QString &text);
+    DbResult commit();
+    void rollback();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qv {
+
+// Everything that talks to the user or the operating system goes through these
+// small interfaces, so that tests can answer and record them.
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message box with exactly this text, title, icon and buttons.
+    virtual MsgResult message(QWidget *owner, const QString &text, const QString &title,
+                              MsgIcon icon = MsgIcon::None,
+                              MsgButtons buttons = MsgButtons::Ok) = 0;
+    // The input box: the text typed, or an empty text when cancelled.
+    virtual QString input(QWidget *owner, const QString &prompt, const QString &title,
+                          const QString &defaultText = QString()) = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a web or mailto: address, a document or a folder. The show command
+    // is passed on and ignored where the platform has no such thing.
+    virtual bool open(const QString &target, int showCommand, QWidget *owner) = 0;
+};
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // Starts program with arguments, never through a shell.
+    virtual bool start(const QString &program, const QStringList &arguments) = 0;
+    // Ends the current user's processes named exactly name; the count ended.
+    virtual int endProcessesNamed(const QString &name) = 0;
+    // Ends this program at once with the exit code.
+    virtual void exitNow(int code) = 0;
+};
+
+}  // namespace qv
+
+namespace qv {
+
+class Downloader;     // update/Downloader.h
+class DialogBackend;  // ui/controls/clsCommonDialog.h: file and print dialogs
+
+// The set of outside-world interfaces a window is given when it is created.
+// The program fills it with the real implementations; tests with recording fakes.
+struct Services {
+    Prompter *prompter = nullptr;
+    Shell *shell = nullptr;
+    ProcessLauncher *launcher = nullptr;
+    Downloader *downloader = nullptr;
+    DialogBackend *dialogs = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#include "platform/QtPlatform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace qv {
+
+MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString &title,
+                              MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox box(owner);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return buttons == MsgButtons::Ok ? MsgResult::Ok
+                  : buttons == MsgButtons::OkCancel ? MsgResult::Cancel
+                                                    : MsgResult::No;
+    }
+}
+
+QString QtPrompter::input(QWidget *owner, const QString &prompt, const QString &title,
+                          const QString &defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+bool DesktopShell::open(const QString &target, int showCommand, QWidget *owner)
+{
+    Q_UNUSED(showCommand);
+    Q_UNUSED(owner);
+    const QUrl url = QFileInfo(target).isAbsolute() && QFileInfo::exists(target)
+                         ? QUrl::fromLocalFile(target)
+                         : QUrl::fromUserInput(target);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool QtProcessLauncher::start(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+int QtProcessLauncher::endProcessesNamed(const QString &name)
+{
+    // Only our own user's processes whose name is exactly name, never this one.
+    QString wanted = name;
+    if (wanted.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        wanted.chop(4);
+    if (wanted.isEmpty() || wanted.contains(QLatin1Char('/')))
+        return 0;
+    const uid_t me = getuid();
+    const qint64 self = QCoreApplication::applicationPid();
+    int ended = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == self)
+            continue;
+        const QFileInfo info(QStringLiteral("/proc/") + entry);
+        if (info.ownerId() != me)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString procName = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        if (procName != wanted)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), SIGKILL) == 0)
+            ++ended;
+    }
+    return ended;
+}
+
+void QtProcessLauncher::exitNow(int code)
+{
+    std::_Exit(code);
+}
+
+}  // namespace qv

@@ -1,0 +1,96 @@
+#include "platform/WindowHelpers.h"
+
+#include "core/Services.h"
+#include "core/Settings.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+bool &transparencyFlag()
+{
+    static bool available = [] {
+        // Window opacity needs a compositing platform; the offscreen test
+        // platform keeps the value, which is what tests look at.
+        return true;
+    }();
+    return available;
+}
+
+void setStaysOnTop(QWidget *window, bool on)
+{
+    if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    const QRect geometry = window->geometry();
+    const bool visible = window->isVisible();
+    // Changing window flags re-creates the native window and hides it.
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setGeometry(geometry);
+    if (visible)
+        window->show();
+}
+}  // namespace
+
+bool transparencyAvailable() { return transparencyFlag(); }
+void setTransparencyAvailable(bool available) { transparencyFlag() = available; }
+
+int clampAlpha(int level)
+{
+    if (level > 255)
+        level = 255;
+    if (level < 125)
+        level = 125;
+    return level;
+}
+
+void SetWindowAlpha(QWidget *window, int level, Prompter *prompter)
+{
+    level = clampAlpha(level);
+    if (!transparencyAvailable() || !window)
+        return;
+    window->setWindowOpacity(level / 255.0);
+    if (window->isVisible() && qAbs(window->windowOpacity() - level / 255.0) > 1.5 / 255.0 &&
+        prompter) {
+        prompter->message(window,
+                          QStringLiteral("Не удалось задать прозрачность окна Source : Quirkvale"),
+                          QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
+    }
+}
+
+void SetTopmost(QWidget *window) { setStaysOnTop(window, true); }
+void ClearTopmost(QWidget *window) { setStaysOnTop(window, false); }
+
+void SetFormIcon(QWidget *window, const QString &iconName, bool alsoOwner)
+{
+    Q_UNUSED(iconName);  // every window asks for the one application icon
+    if (!window)
+        return;
+    static const QIcon icon(QStringLiteral(":/icons/app.png"));
+    if (alsoOwner) {
+        QWidget *owner = window;
+        while (owner->parentWidget())
+            owner = owner->parentWidget()->window();
+        if (owner != window)
+            owner->setWindowIcon(icon);
+    }
+    window->setWindowIcon(icon);
+}
+
+void ShellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner)
+{
+    shell.open(target, showCommand, owner);  // failures are not reported
+}
+
+void applyLook(QWidget *window, Prompter *prompter)
+{
+    SetWindowAlpha(window, iniInt16(ReadOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
+                   prompter);
+    if (iniTruthOr(ReadOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
+        SetTopmost(window);
+}
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/Services.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace qv {
+
+class TitleListModel;
+class VistaButton;
+
+// The main window. Its controls are public, as the dialogs of the program
+// report back by changing them directly; every control's objectName is its
+// member name.
+class frmMain final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmMain(Services &services, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    Services &services() const { return m_services; }
+
+    // Left column.
+    QFrame *Frame2 = nullptr;
+    QLabel *Label3 = nullptr;
+    VistaButton *Print_cmd = nullptr;
+    VistaButton *cmdViewScreen = nullptr;
+    VistaButton *cmdAddItem = nullptr;
+    VistaButton *EditButton = nullptr;
+    VistaButton *DeleteButton = nullptr;
+    VistaButton *VistaButton3 = nullptr;
+    VistaButton *cmdConfig = nullptr;
+    VistaButton *cmdUpdate = nullptr;
+    VistaButton *cmdAbout = nullptr;
+    QCheckBox *chkOnTop = nullptr;
+    QLabel *lblCount = nullptr;
+
+    // The rest of the window.
+    QLineEdit *txtSearch = nullptr;
+    QListView *List1 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QPlainTextEdit *txtText = nullptr;
+    QLabel *Label1 = nullptr;
+    VistaButton *FullButton = nullptr;
+    QLabel *Picture1 = nullptr;
+    QLabel *Picture2 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    // The list's context menu and its entries.
+    QMenu *lstMenu = nullptr;
+    QAction *mnuScrShot = nullptr;
+    QAction *mnuGoToSite = nullptr;
+    QAction *mnuEditItem = nullptr;
+    QAction *mnuDeleteItem = nullptr;
+    QAction *mnuPrint = nullptr;
+    QAction *mnuSaveItem = nullptr;
+    QAction *mnuSaveList = nullptr;
+    QAction *mnuAddScreenShot = nullptr;
+    QMenu *mnu_move = nullptr;
+
+    // Runs the load sequence; the program calls it once before showing.
+    void load();
+
+    // Fills List1 with the titles of CurrentTable.
+    void LoadDB();
+    void AllMenu();
+    void SearchInList();
+    // Moves a record into another category after asking the user.
+    void MoveItem(const QString &text, const QString &title, const QString &targetTable,
+                  const QString &moveName);
+    void setCompactLayout(bool compact);
+
+    // List1 as the other windows use it. Selecting by code runs the record
+    // selection exactly as a click does (and nothing when nothing changes).
+    TitleListModel *titles() const { return m_titles; }
+    QString selectedTitle() const;
+    int selectedRow() const;  // -1 when nothing is selected
+    void selectRow(int row);  // -1 clears the selection
+    bool selectTitle(const QString &title);  // first entry equal to title
+    int addTitle(const QString &title);      // inserted in sorted place; its row
+    void removeRow(int row);
+    int titleCount() const;
+    QStringList titleList() const;  // in list order
+    // Sets lblCount to prefix followed by the number of titles in List1.
+    void showCount(const QString &prefix = QStringLiteral("Записей: "));
+
+private:
+    Services &m_services;
+    TitleListModel *m_titles = nullptr;
+};
+
+// The main window of the run, or nullptr before it is created.
+frmMain *mainWindow();
+
+}  // namespace qv

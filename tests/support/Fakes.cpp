@@ -1,0 +1,81 @@
+#include "Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qv::test {
+
+MsgResult RecordingPrompter::message(QWidget *, const QString &text, const QString &title,
+                                     MsgIcon icon, MsgButtons buttons)
+{
+    calls.append({false, text, title, icon, buttons, QString()});
+    if (onPrompt)
+        onPrompt(calls.constLast());
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    }
+    return MsgResult::Ok;
+}
+
+QString RecordingPrompter::input(QWidget *, const QString &prompt, const QString &title,
+                                 const QString &defaultText)
+{
+    calls.append({true, prompt, title, MsgIcon::None, MsgButtons::OkCancel, defaultText});
+    if (onPrompt)
+        onPrompt(calls.constLast());
+    return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+}
+
+QStringList RecordingPrompter::texts() const
+{
+    QStringList out;
+    for (const PromptCall &c : calls)
+        out.append(c.text);
+    return out;
+}
+
+bool RecordingShell::open(const QString &target, int showCommand, QWidget *)
+{
+    opened.append(target);
+    showCommands.append(showCommand);
+    return result;
+}
+
+bool RecordingLauncher::start(const QString &program, const QStringList &arguments)
+{
+    started.append({program, arguments});
+    return startResult;
+}
+
+int RecordingLauncher::endProcessesNamed(const QString &name)
+{
+    ended.append(name);
+    return 0;
+}
+
+TempProgramDir::TempProgramDir() { resetAppState(dir.path()); }
+
+TempProgramDir::~TempProgramDir() { resetAppState(); }
+
+void TempProgramDir::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempProgramDir::read(const QString &name) const
+{
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace qv::test
