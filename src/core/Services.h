@@ -49,7 +49,7 @@ public:
 
 namespace qv {
 
-class Downloader;     // update/Downloader.h
+class Downloader;     // core/Downloader.h; the libcurl one is in update/
 class DialogBackend;  // ui/controls/clsCommonDialog.h: file and print dialogs
 
 // The set of outside-world interfaces a window is given when it is created.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace qv::site {
+
+// Every outside address the program knows, in one place. Reserved example
+// domains stand in until the project's own are registered.
+
+// The project site (home page, news, forum, submission script, redirects).
+inline QString projectSite() { return QStringLiteral("http://quirkvale.example.org"); }
+inline QString projectDomain() { return QStringLiteral("quirkvale.example.org"); }
+
+// The two partner sites of the banner; the first one's host name is also a
+// hidden word of the search box.
+inline QString partnerHost() { return QStringLiteral("egghunt.example.com"); }
+inline QString partnerSite() { return QStringLiteral("http://egghunt.example.com/"); }
+inline QString secondPartnerSite() { return QStringLiteral("http://hiddenfeatures.example.net/"); }
+
+// Contact addresses.
+inline QString reportMail() { return QStringLiteral("bugs@quirkvale.example.org"); }
+inline QString authorMail() { return QStringLiteral("author@quirkvale.example.org"); }
+
+}  // namespace qv::site
