@@ -34,9 +34,10 @@ DbResult InsertRecord(const QString &table, const QString &title, const QString 
 DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
                       const QString &newText);
 DbResult DeleteRecord(const QString &table, const QString &title);
-// Moves the first record with title from one table to another in one
-// transaction: on any failure the record stays where it was.
-DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title);
+// Appends (title, text) to toTable and deletes the first record with title
+// from fromTable, in one transaction: on any failure nothing changes.
+DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
+                    const QString &text);
 // Blanks around the title are ignored; a record with a null Ref exists.
 bool RecordExists(const QString &table, const QString &title);
 
