@@ -21,4 +21,19 @@ inline QString secondPartnerSite() { return QStringLiteral("http://hiddenfeature
 inline QString reportMail() { return QStringLiteral("bugs@quirkvale.example.org"); }
 inline QString authorMail() { return QStringLiteral("author@quirkvale.example.org"); }
 
+// The forum's reply pages that open after a record was sent to the site.
+inline QString addForumPage()
+{
+    return projectSite() + QStringLiteral("/forum/post.php?action=reply&forum=17&topic=13");
+}
+inline QString editForumPage()
+{
+    return projectSite() + QStringLiteral("/forum/post.php?action=reply&forum=17&topic=15");
+}
+// The script on the project site that takes a new or changed record.
+inline QString submissionScript()
+{
+    return projectSite() + QStringLiteral("/quirkvale_upd_new/AddNew.php");
+}
+
 }  // namespace qv::site

@@ -1,0 +1,48 @@
+#include "core/CodePage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace qv {
+
+namespace {
+constexpr char CodePageName[] = "windows-1251";
+constexpr char Substitute = 0x1A;  // what the encoder writes for a character it lacks
+}  // namespace
+
+QByteArray toAnsi(QStringView text)
+{
+    QStringEncoder encoder(CodePageName);
+    Q_ASSERT(encoder.isValid());
+    QByteArray bytes = encoder.encode(text);
+    if (!bytes.contains(Substitute))
+        return bytes;
+    // The encoder marks unmappable characters with 0x1A; the program has always
+    // written "?" there. Re-encode per character to tell a real U+001A apart.
+    bytes.clear();
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            len = 2;
+        const QStringView one = text.mid(i, len);
+        i += len - 1;
+        if (one.size() == 1 && one.at(0).unicode() == 0x1A) {
+            bytes.append(Substitute);
+            continue;
+        }
+        QStringEncoder single(CodePageName);
+        const QByteArray b = single.encode(one);
+        bytes.append(b.size() == 1 && b.at(0) != Substitute ? b : QByteArray("?"));
+    }
+    return bytes;
+}
+
+QString fromAnsi(QByteArrayView bytes)
+{
+    QStringDecoder decoder(CodePageName);
+    Q_ASSERT(decoder.isValid());
+    return decoder.decode(bytes);
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace qv::sql {
+
+// Thin owners of an sqlite3 connection and statement.
+
+class Database {
+public:
+    Database() = default;
+    ~Database() { close(); }
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file for reading and writing, or creates one when
+    // create is set. Registers the title collation on the connection.
+    bool open(const QString &path, bool create = false);
+    void close();
+    bool exec(const char *sql);
+    sqlite3 *handle() const { return m_db; }
+    int errorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN; }
+    QString errorText() const { return m_error; }
+    void setError(const QString &text) { m_error = text; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
+class Statement {
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    void bind(int index, const QString &text);
+    void bind(int index, qint64 value);
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    void reset();
+    std::optional<QString> text(int column) const;  // nothing for NULL
+    qint64 integer(int column) const;
+
+private:
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The collation that compares titles ignoring letter case for all of Unicode.
+inline constexpr char TitleCollation[] = "QV_NOCASE";
+
+}  // namespace qv::sql
