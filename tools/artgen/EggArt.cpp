@@ -67,7 +67,8 @@ void paintEgg(QPainter &p, const QRectF &rect, const EggStyle &style)
     p.setBrush(shell);
     p.drawPath(egg);
 
-    p.setClipPath(egg);
+    p.save();
+    p.setClipPath(egg, Qt::IntersectClip);
     const double w = rect.width();
     const double h = rect.height();
     // Two zigzag bands.
@@ -114,7 +115,7 @@ void paintEgg(QPainter &p, const QRectF &rect, const EggStyle &style)
     gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.setBrush(gloss);
     p.drawEllipse(QRectF(rect.left() + w * 0.12, rect.top() + h * 0.08, w * 0.4, h * 0.32));
-    p.setClipping(false);
+    p.restore();
 
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(style.base.darker(260), std::max(1.0, w / 50.0)));
