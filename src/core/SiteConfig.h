@@ -36,4 +36,12 @@ inline QString submissionScript()
     return projectSite() + QStringLiteral("/quirkvale_upd_new/AddNew.php");
 }
 
+// The update servers of the update window, in the order offered; each ends
+// with "/". The second is the project site itself and is preselected.
+inline QString updateMirrorServer() { return QStringLiteral("http://mirror.egghunt.example.com/"); }
+inline QString updateProjectServer() { return projectSite() + QLatin1Char('/'); }
+inline QString updateSecondServer() { return QStringLiteral("http://files.quirkvale.example.net/"); }
+// The developer's own server, offered by development builds (scripts/serve-updates).
+inline QString devUpdateServer() { return QStringLiteral("http://127.0.0.1:8080/"); }
+
 }  // namespace qv::site

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QDialog;
+class QFont;
+class QWidget;
+
+namespace qv {
+
+class Prompter;
+struct DbResult;
+
+// The frame both record dialogs share: fixed tool window of the given client
+// size in twips, centred on the screen, in the dialogs' paper colour.
+void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips);
+void placeTwips(QWidget *control, int left, int top, int width, int height);
+QFont recordButtonFont();
+
+// The 48 px pictures beside the title box: an egg with a plus sign for a new
+// record, an egg with a pencil for a changed one.
+QPixmap addRecordPicture();
+QPixmap editRecordPicture();
+
+// Texts the dialogs refuse or report with.
+inline const QString EmptyFieldsText = QStringLiteral("Поля не могут оставатся пустыми!");
+inline const QString ErrorTitle = QStringLiteral("Ошибка");
+void refuse(Prompter &prompter, QWidget *owner, const QString &text);
+// The title would not fit the database: refused before anything is written.
+void refuseLongTitle(Prompter &prompter, QWidget *owner);
+// The database refused the write; nothing was stored.
+void reportWriteFailure(Prompter &prompter, QWidget *owner, const DbResult &result);
+
+}  // namespace qv

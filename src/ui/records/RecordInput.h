@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace qv {
+
+// Every carriage return, then every line feed, removed: a title is one line.
+QString removeLineBreaks(QString text);
+
+// True when list holds text in any letter case, or a title whose marked
+// Base64 form is exactly text.
+bool IsDuplicateTitle(const QString &text, const QStringList &list);
+
+// More characters than the database's Name holds.
+bool titleTooLong(const QString &title);
+
+// A multi-line box's content as a record keeps it: CR LF line breaks.
+QString recordText(const QPlainTextEdit *box);
+
+}  // namespace qv

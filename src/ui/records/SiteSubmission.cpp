@@ -1,0 +1,103 @@
+#include "ui/records/SiteSubmission.h"
+
+#include "core/AppState.h"
+#include "core/Base64.h"
+#include "core/CodePage.h"
+#include "core/Downloader.h"
+#include "core/SiteConfig.h"
+
+#include <QFile>
+
+namespace qv {
+
+namespace {
+
+bool isUnreserved(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+        return true;
+    default:
+        return false;
+    }
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+QString UrlEncode(const QString &text)
+{
+    // One byte per character in the code page; the unreserved set is plain
+    // ASCII, which the code page keeps as it is.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = toAnsi(text);
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        if (isUnreserved(c)) {
+            out += QLatin1Char(c);
+        } else {
+            const auto b = static_cast<unsigned char>(c);
+            out += QLatin1Char('%');
+            out += QLatin1Char(digits[b >> 4]);
+            out += QLatin1Char(digits[b & 15]);
+        }
+    }
+    return out;
+}
+
+QString UrlDecode(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    QString out;
+    // Runs of escapes are gathered as bytes so that they decode through the
+    // code page together with the plain characters around them.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('%') && i + 2 < text.size() &&
+            hexValue(text.at(i + 1)) >= 0 && hexValue(text.at(i + 2)) >= 0) {
+            bytes += char(hexValue(text.at(i + 1)) * 16 + hexValue(text.at(i + 2)));
+            i += 2;
+            continue;
+        }
+        out += fromAnsi(bytes);
+        bytes.clear();
+        out += text.at(i);
+    }
+    out += fromAnsi(bytes);
+    return out;
+}
+
+QString submissionUrl(const QString &title, const QString &table, const QString &text,
+                      const QString &action)
+{
+    return site::submissionScript() + QStringLiteral("?EggName=") + UrlEncode(EncodeBase64(title)) +
+           QStringLiteral("&EggTable=") + UrlEncode(EncodeBase64(table)) +
+           QStringLiteral("&EggDescr=") + UrlEncode(EncodeBase64(text)) +
+           QStringLiteral("&Action=") + action;
+}
+
+void SubmitRecord(Downloader &downloader, const QString &title, const QString &table,
+                  const QString &text, const QString &action)
+{
+    const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
+    if (!downloader.DownloadFile(submissionUrl(title, table, text, action), answer))
+        return;
+    if (FileExists(answer))
+        QFile::remove(answer);
+}
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+#include "ui/records/frmAddNewField.h"
+
+#include "core/AppState.h"
+#include "core/RecordDatabase.h"
+#include "core/SiteConfig.h"
+#include "platform/WindowHelpers.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/main/frmMain.h"
+#include "ui/options/Language.h"
+#include "ui/records/RecordDialogLook.h"
+#include "ui/records/RecordInput.h"
+#include "ui/records/SiteSubmission.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace qv {
+
+frmAddNewField::frmAddNewField(Services &services, frmMain &main)
+    : QDialog(&main), m_services(services), m_main(main)
+{
+    setObjectName(QStringLiteral("frmAddNewField"));
+    setWindowTitle(QStringLiteral("Добавление новой записи"));
+    setupRecordDialog(this, 5565, 5400);
+
+    Label1 = new QLabel(QStringLiteral("Название:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    placeTwips(Label1, 120, 0, 3375, 255);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    placeTwips(Text1, 120, 240, 3855, 285);
+
+    Label2 = new QLabel(QStringLiteral("Данные:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    placeTwips(Label2, 120, 720, 3495, 255);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(addRecordPicture());
+    placeTwips(Image1, 3120, 480, 720, 720);
+
+    // After the label and picture, which it overlaps, so that it stays clickable.
+    Check1 = new QCheckBox(QStringLiteral("Отправить на сайт"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setAutoFillBackground(true);
+    placeTwips(Check1, 960, 640, 1815, 375);
+
+    txtText = new QPlainTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    placeTwips(txtText, 120, 1080, 5295, 4215);
+
+    cmdCancel = new VistaButton(QStringLiteral("Отмена"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setButtonFont(recordButtonFont());
+    placeTwips(cmdCancel, 4200, 120, 1215, 375);
+
+    cmdAdd = new VistaButton(QStringLiteral("Добавить"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd->setButtonFont(recordButtonFont());
+    placeTwips(cmdAdd, 4200, 600, 1215, 375);
+
+    connect(cmdAdd, &VistaButton::Click, this, &frmAddNewField::cmdAdd_Click);
+    connect(cmdCancel, &VistaButton::Click, this, &QDialog::reject);
+
+    SetFormIcon(this);
+    GetSettingAddNew();
+    ApplyLanguage(this, *m_services.prompter);
+}
+
+void frmAddNewField::GetSettingAddNew() { applyLook(this, m_services.prompter); }
+
+void frmAddNewField::cmdAdd_Click()
+{
+    Prompter &prompter = *m_services.prompter;
+    const QString title = removeLineBreaks(Text1->text());
+    Text1->setText(title);
+    const QString text = recordText(txtText);
+
+    if (text.isEmpty() || title.isEmpty()) {
+        refuse(prompter, this, EmptyFieldsText);
+        return;
+    }
+    if (IsDuplicateTitle(title, m_main.titleList())) {
+        refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
+        return;
+    }
+    if (titleTooLong(title)) {
+        refuseLongTitle(prompter, this);
+        return;
+    }
+    const QString table = app().CurrentTable;
+    if (const DbResult stored = InsertRecord(table, title, text); !stored) {
+        reportWriteFailure(prompter, this, stored);
+        return;
+    }
+
+    m_main.addTitle(title);
+    prompter.message(this, QStringLiteral("Запись добавлена!"), QStringLiteral("Quirkvale"),
+                     MsgIcon::Information, MsgButtons::Ok);
+    m_main.showCount(QStringLiteral("Количество: "));
+    m_main.selectTitle(title);
+
+    if (Check1->isChecked()) {
+        ShellOpen(*m_services.shell, site::addForumPage(), 2, this);
+        if (m_services.downloader)
+            SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
+    }
+    accept();
+}
+
+}  // namespace qv
