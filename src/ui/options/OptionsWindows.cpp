@@ -1,0 +1,21 @@
+#include "ui/options/OptionsWindows.h"
+
+#include "core/Services.h"
+#include "platform/WindowRegistry.h"
+#include "ui/options/frmOptions.h"
+
+namespace qv {
+
+void registerOptionsWindows(Services &services)
+{
+    Services *s = &services;
+    registerWindow(QStringLiteral("frmOptions"), [s](QWidget *owner) {
+        // Loaded afresh at each opening and gone when it closes.
+        frmOptions dialog(*s, owner);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.load();
+        dialog.exec();
+    });
+}
+
+}  // namespace qv
