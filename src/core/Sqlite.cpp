@@ -66,6 +66,10 @@ Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 void Statement::bind(int index, const QString &text)
 {
+    if (text.isNull()) {  // a record may lack its text
+        sqlite3_bind_null(m_stmt, index);
+        return;
+    }
     sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
                         SQLITE_TRANSIENT);
 }

@@ -1,0 +1,184 @@
+#include "Fakes.h"
+
+#include "core/CodePage.h"
+#include "core/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace qv;
+
+class tst_Settings : public QObject {
+    Q_OBJECT
+
+private:
+    static QByteArray ansi(const QString &s) { return toAnsi(s); }
+
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const QByteArray d = "[Main]\r\n";
+        QTest::newRow("plain") << d + "RunCount=5\r\n" << "RunCount" << "5";
+        QTest::newRow("key case") << d + "runcount=5\r\n" << "RUNCOUNT" << "5";
+        QTest::newRow("section case") << QByteArray("[mAiN]\r\nA=1\r\n") << "A" << "1";
+        QTest::newRow("blanks around") << d + "OnTop =   1  \r\n" << "OnTop" << "1";
+        QTest::newRow("double quotes") << d + "OnTop=\"0\"\r\n" << "OnTop" << "0";
+        QTest::newRow("single quotes") << d + "OnTop='0'\r\n" << "OnTop" << "0";
+        QTest::newRow("unmatched quote") << d + "OnTop=\"0\r\n" << "OnTop" << "\"0";
+        QTest::newRow("empty is not default") << d + "Lang=\r\n" << "Lang" << "";
+        QTest::newRow("missing key") << d + "A=1\r\n" << "B" << "default";
+        QTest::newRow("missing section") << QByteArray("[Other]\r\nA=1\r\n") << "A" << "default";
+        QTest::newRow("first duplicate wins") << d + "A=1\r\nA=2\r\n" << "A" << "1";
+        QTest::newRow("outside any section") << QByteArray("A=1\r\n[Main]\r\n") << "A" << "default";
+        QTest::newRow("LF only") << QByteArray("[Main]\nA=1\nB=2\n") << "B" << "2";
+        QTest::newRow("CR only") << QByteArray("[Main]\rA=1\rB=2\r") << "B" << "2";
+        QTest::newRow("no final line end") << d + "A=7" << "A" << "7";
+        QTest::newRow("second equals kept") << d + "A=b=c\r\n" << "A" << "b=c";
+        QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[Main]\x01\r\n[Main]\r\nA=1\r\n", 27)
+                                     << "A" << "1";
+        QTest::newRow("later section ignored") << d + "A=1\r\n[Other]\r\nB=2\r\n" << "B" << "default";
+        QTest::newRow("cyrillic value") << d + ansi(QStringLiteral("Lang=тюлькин\r\n")) << "Lang"
+                                        << QStringLiteral("тюлькин");
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("Options.ini"), file);
+        QCOMPARE(ReadOption(key, QStringLiteral("default")), expected);
+    }
+
+    void missingFileGivesDefault()
+    {
+        test::TempProgramDir dir;
+        QCOMPARE(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), QStringLiteral("True"));
+        QCOMPARE(ReadLanguageString(QStringLiteral("Caption"), QString()), QString());
+    }
+
+    void valuesAreCut()
+    {
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("Options.ini"), "[Main]\r\nLong=" + QByteArray(300, 'x') + "\r\n");
+        QCOMPARE(ReadOption(QStringLiteral("Long"), QString()), QString(254, QLatin1Char('x')));
+        dir.write(QStringLiteral("Language.ini"),
+                  ansi(QStringLiteral("[Тюлькин]\r\nCaption=")) + QByteArray(1200, 'y') + "\r\n");
+        QCOMPARE(ReadLanguageString(QStringLiteral("caption"), QString()), QString(998, QLatin1Char('y')));
+        // A megabyte on one line is read like any other.
+        dir.write(QStringLiteral("Options.ini"), "[Main]\r\nBig=" + QByteArray(1 << 20, 'z') + "\r\nA=1\r\n");
+        QCOMPARE(ReadOption(QStringLiteral("A"), QString()), QStringLiteral("1"));
+    }
+
+    void utf8LanguageFileFindsNoSection()
+    {
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("Language.ini"), QStringLiteral("[Тюлькин]\r\nCaption=Йо\r\n").toUtf8());
+        QCOMPARE(ReadLanguageString(QStringLiteral("Caption"), QString()), QString());
+    }
+
+    void writing()
+    {
+        test::TempProgramDir dir;
+        WriteOption(QStringLiteral("RunCount"), QStringLiteral("2"));
+        QCOMPARE(dir.read(QStringLiteral("Options.ini")), QByteArray("[Main]\r\nRunCount=2\r\n"));
+        WriteOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        WriteOption(QStringLiteral("runcount"), QStringLiteral("3"));
+        QCOMPARE(dir.read(QStringLiteral("Options.ini")),
+                 "[Main]\r\nruncount=3\r\n" + ansi(QStringLiteral("Lang=тюлькин\r\n")));
+        QCOMPARE(ReadOption(QStringLiteral("Lang"), QString()), QStringLiteral("тюлькин"));
+    }
+
+    void writingKeepsOtherLines()
+    {
+        test::TempProgramDir dir;
+        const QByteArray before = "; comment\n[Other]\r\nX=1\r\n[MAIN]\rOnTop = 1\r\n\r\n[Last]\r\nY=2";
+        dir.write(QStringLiteral("Options.ini"), before);
+        WriteOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        QCOMPARE(dir.read(QStringLiteral("Options.ini")),
+                 QByteArray("; comment\n[Other]\r\nX=1\r\n[MAIN]\rOnTop=0\r\nCompact=1\r\n\r\n[Last]\r\nY=2"));
+
+        dir.write(QStringLiteral("Options.ini"), "[Other]\r\nX=1");
+        WriteOption(QStringLiteral("A"), QStringLiteral("1"));
+        QCOMPARE(dir.read(QStringLiteral("Options.ini")), QByteArray("[Other]\r\nX=1\r\n[Main]\r\nA=1\r\n"));
+    }
+
+    void unwritableFileIsLeftAlone()
+    {
+        // A folder in the file's place cannot be replaced: the write fails
+        // quietly and reads give their defaults.
+        test::TempProgramDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Options.ini/keep")));
+        WriteOption(QStringLiteral("A"), QStringLiteral("2"));
+        QVERIFY(QFileInfo(dir.file(QStringLiteral("Options.ini/keep"))).isDir());
+        QCOMPARE(ReadOption(QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("int16");
+        QTest::newRow("empty") << "" << 0.0 << 0;
+        QTest::newRow("letters") << "abc" << 0.0 << 0;
+        QTest::newRow("True") << "True" << 0.0 << 0;
+        QTest::newRow("prefix") << "200px" << 200.0 << 200;
+        QTest::newRow("blanks") << "   42" << 42.0 << 42;
+        QTest::newRow("half to even down") << "200.5" << 200.5 << 200;
+        QTest::newRow("half to even up") << "201.5" << 201.5 << 202;
+        QTest::newRow("negative") << "-3" << -3.0 << -3;
+        QTest::newRow("exponent") << "1e2x" << 100.0 << 100;
+        QTest::newRow("too big clamps") << "99999999" << 99999999.0 << 32767;
+        QTest::newRow("point only") << "." << 0.0 << 0;
+    }
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QFETCH(int, int16);
+        QCOMPARE(iniNumber(text), number);
+        QCOMPARE(int(iniInt16(text)), int16);
+    }
+
+    void truth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("truth");  // -1: not a truth value
+        QTest::newRow("True") << "True" << 1;
+        QTest::newRow("true") << "true" << 1;
+        QTest::newRow("FALSE") << "FALSE" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("-1") << "-1" << 1;
+        QTest::newRow("2.5") << "2.5" << 1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("word") << "yes" << -1;
+        QTest::newRow("number and text") << "1abc" << -1;
+    }
+    void truth()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, truth);
+        const auto value = iniTruth(text);
+        QCOMPARE(value.has_value() ? int(*value) : -1, truth);
+    }
+
+    void otherFiles()
+    {
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("tmp/ProgVer.ini"), "[Update]\r\nMajor=6\r\nBuild=671\r\n");
+        const QString path = dir.file(QStringLiteral("tmp/ProgVer.ini"));
+        QCOMPARE(ReadIniValue(path, QStringLiteral("update"), QStringLiteral("build"), QString()),
+                 QStringLiteral("671"));
+        QCOMPARE(ReadIniValue(path, QStringLiteral("Update"), QStringLiteral("Minor"), QString()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"
