@@ -1,0 +1,221 @@
+#include "ui/main/SaveAndPrint.h"
+
+#include "core/CodePage.h"
+#include "core/SiteConfig.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/controls/clsCommonDialog.h"
+#include "ui/main/frmMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace qv {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString textFilter = QStringLiteral("Текстовый файл *.txt|*.txt|");
+constexpr int PrinterErrorCode = 482;
+
+// The text box's line breaks, whatever they are, as CR LF.
+QString withCrLf(QString text)
+{
+    text.replace(crlf, QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), crlf);
+    return text;
+}
+
+QStringList textLines(QString text)
+{
+    text.replace(crlf, QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
+// Shows the shared save dialog; the chosen path, or empty when cancelled.
+QString askSavePath(frmMain &main, const QString &title, const QString &proposed)
+{
+    clsCommonDialog &dialog = commonDialog(&main.services());
+    dialog.hWnd = &main;
+    dialog.FileName = proposed;
+    dialog.Filter = textFilter;
+    dialog.DialogTitle = title;
+    try {
+        dialog.ShowSave();
+    } catch (const CommonDialogError &) {
+        return QString();
+    }
+    return dialog.APIReturn == 1 ? dialog.FileName : QString();
+}
+
+void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
+{
+    // ".txt" goes on every name, also one that already ends in it.
+    const QString path = chosen + QStringLiteral(".txt");
+    QString error;
+    if (!writeExportFile(path, bytes, &error)) {
+        main.services().prompter->message(
+            &main, QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral("\n") + error,
+            QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
+    }
+}
+
+void reportPrintFailure(frmMain &main, const PrintFailure &failure)
+{
+    main.services().prompter->message(&main,
+                                      QStringLiteral("Произошла ошибка при печати!\n") +
+                                          QString::number(failure.code) + QStringLiteral("; ") +
+                                          failure.description,
+                                      QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
+}
+
+}  // namespace
+
+QString exportFooter() { return QStringLiteral("© Quirkvale ") + site::projectDomain(); }
+
+QByteArray recordFileBytes(const QString &title, const QString &text)
+{
+    return toAnsi(title + crlf + withCrLf(text) + crlf + crlf + exportFooter() + crlf);
+}
+
+QByteArray listFileBytes(const QStringList &titles)
+{
+    const QString count = QStringLiteral("Записей : ") + QString::number(titles.size()) + crlf;
+    QString out = count + exportFooter() + crlf + crlf + crlf;
+    for (const QString &t : titles)
+        out += t + crlf;
+    out += crlf + crlf + count + exportFooter() + crlf;
+    return toAnsi(out);
+}
+
+bool writeExportFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isWritable())) {
+        // A save file would quietly replace a read-only file through its rename.
+        if (error)
+            *error = info.isFile() ? QStringLiteral("Файл доступен только для чтения.")
+                                   : QStringLiteral("Под этим именем уже есть папка.");
+        return false;
+    }
+    if (!info.dir().exists()) {
+        if (error)
+            *error = QStringLiteral("Папка ") + info.dir().path() + QStringLiteral(" не существует.");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool printRecord(QPrinter &printer, const QString &title, const QString &text,
+                 PrintFailure *failure)
+{
+    const auto fail = [failure](const QString &description) {
+        if (failure)
+            *failure = {PrinterErrorCode, description};
+        return false;
+    };
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(QStringLiteral("Принтер недоступен."));
+
+    QFont font(QStringLiteral("Courier"), 12);
+    font.setStyleHint(QFont::Courier);
+    font.setUnderline(true);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int lineHeight = metrics.lineSpacing();
+    const int pageHeight = printer.height();
+
+    int y = 0;
+    const auto printLine = [&](const QString &line) {
+        if (y > 0 && y + lineHeight > pageHeight) {
+            if (!printer.newPage())
+                return false;
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += lineHeight;
+        return true;
+    };
+
+    bool ok = printLine(title);
+    font.setUnderline(false);
+    painter.setFont(font);
+    for (const QString &line : textLines(text)) {
+        if (!ok)
+            break;
+        ok = printLine(line);
+    }
+    if (!painter.end() || !ok)
+        return fail(QStringLiteral("Не удалось вывести текст на принтер."));
+    return true;
+}
+
+void SaveRecord(frmMain &main)
+{
+    const QString title = main.selectedTitle();
+    const QString text = main.txtText->toPlainText();
+    if (title.isEmpty() && text.isEmpty())
+        return;
+    const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
+    if (!chosen.isEmpty())
+        saveChosen(main, chosen, recordFileBytes(title, text));
+}
+
+void SaveList(frmMain &main)
+{
+    const QString chosen =
+        askSavePath(main, QStringLiteral("Сохранение списка"), main.Combo1->currentText());
+    if (!chosen.isEmpty())
+        saveChosen(main, chosen, listFileBytes(main.titleList()));
+}
+
+void PrintRecord(frmMain &main)
+{
+    const QString title = main.selectedTitle();
+    if (title.isEmpty()) {
+        main.Print_cmd->setEnabled(false);
+        main.EditButton->setEnabled(false);
+        main.DeleteButton->setEnabled(false);
+        return;
+    }
+    // Owner and everything else stay as the last file dialog left them.
+    clsCommonDialog &dialog = commonDialog(&main.services());
+    try {
+        dialog.ShowPrinter();
+    } catch (const CommonDialogError &) {
+        return;
+    }
+    if (dialog.APIReturn == 0)
+        return;
+    if (dialog.APIReturn != 1) {
+        reportPrintFailure(main, {int(dialog.ExtendedError), QStringLiteral("Ошибка диалога печати.")});
+        return;
+    }
+    // The dialog's choices are not applied: the default printer as it is.
+    const std::unique_ptr<QPrinter> printer = dialog.dialogs().defaultPrinter();
+    PrintFailure failure;
+    if (!printer) {
+        reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
+        return;
+    }
+    if (!printRecord(*printer, title, main.txtText->toPlainText(), &failure))
+        reportPrintFailure(main, failure);
+}
+
+}  // namespace qv

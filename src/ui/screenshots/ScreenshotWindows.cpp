@@ -1,0 +1,156 @@
+#include "ui/screenshots/ScreenshotWindows.h"
+
+#include "core/AppState.h"
+#include "platform/WindowRegistry.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/controls/clsCommonDialog.h"
+#include "ui/main/SaveAndPrint.h"
+#include "ui/main/frmMain.h"
+#include "ui/screenshots/ScreenshotFiles.h"
+#include "ui/screenshots/frmScreen.h"
+#include "ui/screenshots/frmSelectScreenShot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+
+namespace qv {
+
+namespace {
+
+// From the title's file list on: one file goes to the viewer, several to the picker.
+void showListed(frmMain &main, Services &services, const QString &title)
+{
+    const QStringList files = listScreenshots(title);
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        app().OpenedFromPicker = false;
+        app().ScreenshotPath = screenshotFolder() + files.constFirst();
+        showScreenshotViewer(services, &main);
+        return;
+    }
+    app().OpenedFromPicker = true;
+    frmSelectScreenShot picker(services, &main);
+    picker.exec();
+}
+
+void copyFailed(frmMain &main, Services &services, const QString &why)
+{
+    services.prompter->message(&main, QStringLiteral("Не удалось добавить скриншот.\n") + why,
+                               QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
+}
+
+bool holdsForbidden(const QString &text) { return SafeFileName(text) != text; }
+
+}  // namespace
+
+void ShowScreenshots(frmMain &main, Services &services)
+{
+    const QString title = main.selectedTitle();
+    if (title.isEmpty()) {
+        main.EditButton->setEnabled(false);
+        main.Print_cmd->setEnabled(false);
+        main.DeleteButton->setEnabled(false);
+        return;
+    }
+    showListed(main, services, title);
+}
+
+void ListDoubleClick(frmMain &main, Services &services)
+{
+    // The search box picks the title: "Windows " finds "Windows 7" before
+    // "Windows" itself, and the search selects it.
+    main.txtSearch->setText(main.selectedTitle() + QLatin1Char(' '));
+    const QString title = main.selectedTitle();
+    if (title.isEmpty() || !FileExists(screenshotFolder() + SafeFileName(title) + QLatin1Char('*')))
+        return;
+    main.cmdViewScreen->setEnabled(true);
+    main.mnuScrShot->setEnabled(true);
+    showListed(main, services, title);
+}
+
+void AddScreenshot(frmMain &main, Services &services)
+{
+    const QString title = main.selectedTitle();
+    if (title.isEmpty())
+        return;
+    clsCommonDialog &dialog = commonDialog(&services);
+    dialog.DialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
+    dialog.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
+    dialog.hWnd = &main;
+    try {
+        dialog.ShowOpen();
+    } catch (const CommonDialogError &) {
+        return;
+    }
+    if (dialog.APIReturn != 1)
+        return;
+
+    const QString chosen = dialog.FileName;
+    const QString ext = screenshotExtension(chosen);
+    const QString name = SafeFileName(title);
+    const QString folder = screenshotFolder();
+    if (holdsForbidden(ext)) {
+        copyFailed(main, services,
+                   QStringLiteral("Расширение файла \"") + ext +
+                       QStringLiteral("\" содержит недопустимые символы."));
+        return;
+    }
+    // The folder comes with the program, but a missing one is no reason to fail.
+    if (!QDir().mkpath(folder)) {
+        copyFailed(main, services, QStringLiteral("Не удалось создать папку ") + folder);
+        return;
+    }
+
+    QString target = folder + name + QLatin1Char('.') + ext;
+    if (FileExists(target)) {
+        const QString prefix = services.prompter->input(
+            &main, QStringLiteral("Пожалуйста введите префикс скриншота"),
+            QStringLiteral("Quirkvale"), QString());
+        if (prefix.isEmpty())
+            return;
+        if (holdsForbidden(prefix)) {
+            copyFailed(main, services,
+                       QStringLiteral("Префикс не может содержать символы \\ / : * ? \" < > |"));
+            return;
+        }
+        target = folder + name + QLatin1Char('_') + prefix + QLatin1Char('.') + ext;
+    }
+    QString error;
+    if (!copyScreenshot(chosen, target, &error)) {
+        copyFailed(main, services, error);
+        return;
+    }
+    // What the list's selection handling would now find.
+    main.cmdViewScreen->setEnabled(true);
+    main.mnuScrShot->setEnabled(true);
+}
+
+void registerScreenshotWindows(Services &services)
+{
+    Services *s = &services;
+    const auto withMain = [](void (*command)(frmMain &, Services &), Services *sv) {
+        return [command, sv](QWidget *owner) {
+            if (auto *main = qobject_cast<frmMain *>(owner))
+                command(*main, *sv);
+        };
+    };
+    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&ShowScreenshots, s));
+    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&ListDoubleClick, s));
+    registerWindow(QStringLiteral("AddScreenshot"), withMain(&AddScreenshot, s));
+    registerWindow(QStringLiteral("PrintRecord"), [](QWidget *owner) {
+        if (auto *main = qobject_cast<frmMain *>(owner))
+            PrintRecord(*main);
+    });
+    registerWindow(QStringLiteral("SaveRecord"), [](QWidget *owner) {
+        if (auto *main = qobject_cast<frmMain *>(owner))
+            SaveRecord(*main);
+    });
+    registerWindow(QStringLiteral("SaveList"), [](QWidget *owner) {
+        if (auto *main = qobject_cast<frmMain *>(owner))
+            SaveList(*main);
+    });
+}
+
+}  // namespace qv

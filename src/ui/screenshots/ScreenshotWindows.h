@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/Services.h"
+
+namespace qv {
+
+class frmMain;
+
+// Registers the screenshot and export commands the main window opens by name:
+// "ShowScreenshots", "ListDoubleClick", "AddScreenshot", "PrintRecord",
+// "SaveRecord" and "SaveList". The owner passed in is the main window.
+void registerScreenshotWindows(Services &services);
+
+// "Скриншот": the viewer for a single screenshot, the picker for several.
+void ShowScreenshots(frmMain &main, Services &services);
+// A double click on a title of the main list.
+void ListDoubleClick(frmMain &main, Services &services);
+// "Добавить скриншот...".
+void AddScreenshot(frmMain &main, Services &services);
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/controls/clsCommonDialog.h"
+
+#include <QList>
+#include <QPrinter>
+#include <QString>
+
+namespace qv::test {
+
+// Answers the file and print dialogs from queues and records every request.
+// An empty queue answers Cancel. The printer prints into pdfPath; with no
+// pdfPath set it is a printer that cannot begin, as with none installed.
+class RecordingDialogs final : public DialogBackend {
+public:
+    struct FileAnswer {
+        int result = 0;
+        QString path;
+        qint32 extendedError = 0;
+    };
+    QList<FileDialogRequest> fileRequests;
+    QList<PrintDialogRequest> printRequests;
+    QList<FileAnswer> fileAnswers;
+    QList<int> printAnswers;
+    QString pdfPath;
+    int printersMade = 0;
+
+    void answerFile(const QString &path) { fileAnswers.append({1, path, 0}); }
+    void cancelFile() { fileAnswers.append({0, QString(), 0}); }
+
+    int fileDialog(const FileDialogRequest &request, QString &chosenPath,
+                   qint32 *extendedError) override
+    {
+        fileRequests.append(request);
+        if (fileAnswers.isEmpty())
+            return 0;
+        const FileAnswer a = fileAnswers.takeFirst();
+        if (a.result == 1)
+            chosenPath = a.path;
+        if (extendedError)
+            *extendedError = a.extendedError;
+        return a.result;
+    }
+
+    int printDialog(PrintDialogRequest &request, qint32 *extendedError) override
+    {
+        printRequests.append(request);
+        if (extendedError)
+            *extendedError = 0x1008;  // only read when the answer is a failure
+        return printAnswers.isEmpty() ? 0 : printAnswers.takeFirst();
+    }
+
+    std::unique_ptr<QPrinter> defaultPrinter() override
+    {
+        ++printersMade;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfPath);
+        return printer;
+    }
+};
+
+}  // namespace qv::test
