@@ -11,6 +11,9 @@ namespace qv::site {
 inline QString projectSite() { return QStringLiteral("http://quirkvale.example.org"); }
 inline QString projectDomain() { return QStringLiteral("quirkvale.example.org"); }
 
+// The page the count label opens for the title "Google Earth".
+inline QString googleEarthPage() { return projectSite() + QStringLiteral("/redir/google_earth.php"); }
+
 // The two partner sites of the banner; the first one's host name is also a
 // hidden word of the search box.
 inline QString partnerHost() { return QStringLiteral("egghunt.example.com"); }
@@ -20,6 +23,7 @@ inline QString secondPartnerSite() { return QStringLiteral("http://hiddenfeature
 // Contact addresses.
 inline QString reportMail() { return QStringLiteral("bugs@quirkvale.example.org"); }
 inline QString authorMail() { return QStringLiteral("author@quirkvale.example.org"); }
+inline QString authorBlog() { return QStringLiteral("http://snegirev.example.net"); }
 
 // The forum's reply pages that open after a record was sent to the site.
 inline QString addForumPage()

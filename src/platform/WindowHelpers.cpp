@@ -13,11 +13,10 @@ namespace qv {
 namespace {
 bool &transparencyFlag()
 {
-    static bool available = [] {
-        // Window opacity needs a compositing platform; the offscreen test
-        // platform keeps the value, which is what tests look at.
-        return true;
-    }();
+    // Wayland gives clients no say over a window's opacity; the other Qt
+    // platforms (the offscreen test platform included) keep and apply it.
+    static bool available =
+        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
     return available;
 }
 
@@ -27,9 +26,14 @@ void setStaysOnTop(QWidget *window, bool on)
         return;
     const QRect geometry = window->geometry();
     const bool visible = window->isVisible();
+    // A window not placed yet keeps being placed by its opener or the system.
+    const bool placed = visible || window->testAttribute(Qt::WA_Moved);
+    const Qt::WindowStates states = window->windowState();
     // Changing window flags re-creates the native window and hides it.
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    window->setGeometry(geometry);
+    if (placed)
+        window->setGeometry(geometry);
+    window->setWindowState(states);
     if (visible)
         window->show();
 }
@@ -53,10 +57,11 @@ void SetWindowAlpha(QWidget *window, int level, Prompter *prompter)
     if (!transparencyAvailable() || !window)
         return;
     window->setWindowOpacity(level / 255.0);
-    if (window->isVisible() && qAbs(window->windowOpacity() - level / 255.0) > 1.5 / 255.0 &&
-        prompter) {
+    // Opacity is kept in 8 bits, so a level reads back within 1/255.
+    if (qAbs(window->windowOpacity() - level / 255.0) > 1.5 / 255.0 && prompter) {
         prompter->message(window,
-                          QStringLiteral("Не удалось задать прозрачность окна Source : Quirkvale"),
+                          QStringLiteral("Не удалось задать прозрачность окна") +
+                              QStringLiteral(" Source : ") + QStringLiteral("Quirkvale"),
                           QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
     }
 }
@@ -69,7 +74,9 @@ void SetFormIcon(QWidget *window, const QString &iconName, bool alsoOwner)
     Q_UNUSED(iconName);  // every window asks for the one application icon
     if (!window)
         return;
-    static const QIcon icon(QStringLiteral(":/icons/app.png"));
+    // One application icon for every window; a missing picture gives an empty
+    // icon, as a missing resource always did.
+    const QIcon icon(QStringLiteral(":/icons/app.png"));
     if (alsoOwner) {
         QWidget *owner = window;
         while (owner->parentWidget())

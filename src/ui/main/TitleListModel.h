@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
+#include <QLocale>
 #include <QStringList>
 
 #include <vector>
@@ -36,8 +37,11 @@ private:
         QString title;
         QString lower;
         QCollatorSortKey key;
+        bool sameLength;  // folding kept the length, so lower answers prefixes
     };
+    Entry makeEntry(const QString &title) const;
     std::vector<Entry> m_titles;
+    QLocale m_locale;  // letter case is folded by the user's locale
     QCollator m_collator;
 };
 

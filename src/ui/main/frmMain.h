@@ -2,9 +2,14 @@
 
 #include "core/Services.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QAction;
+class QCloseEvent;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -70,6 +75,8 @@ public:
     QAction *mnuSaveList = nullptr;
     QAction *mnuAddScreenShot = nullptr;
     QMenu *mnu_move = nullptr;
+    // The nine move entries (mnuTech, mnuWebSites, ...) by target table name.
+    QAction *moveEntry(const QString &table) const { return m_moveEntries.value(table); }
 
     // Runs the load sequence; the program calls it once before showing.
     void load();
@@ -82,6 +89,15 @@ public:
     void MoveItem(const QString &text, const QString &title, const QString &targetTable,
                   const QString &moveName);
     void setCompactLayout(bool compact);
+    bool isCompactLayout() const { return m_compact; }
+
+    // Selects a category by its display name, as a click in Combo1 does.
+    bool selectCategory(const QString &displayName);
+    // The record selection for the current entry of List1, as a click runs it
+    // (the screenshot commands run it again after adding a file).
+    void runRecordSelection();
+    // Delete of the selected record after asking (no title selected: nothing).
+    void deleteSelected();
 
     // List1 as the other windows use it. Selecting by code runs the record
     // selection exactly as a click does (and nothing when nothing changes).
@@ -97,9 +113,57 @@ public:
     // Sets lblCount to prefix followed by the number of titles in List1.
     void showCount(const QString &prefix = QStringLiteral("Записей: "));
 
+    // The welcome text shown after each loading until a title is selected.
+    static QString welcomeText() { return QStringLiteral("Приветствуем в программе Quirkvale"); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Building the window (MainLayout.cpp).
+    void createControls();
+    void createMenu();
+    void connectControls();
+    void applyColours();
+    void loadBannerPictures();
+
+    // Shell behaviour (frmMain.cpp).
+    void GetSettingsMain();
+    void onTopClicked();
+    void bannerClicked();
+    void bannerCloseClicked();
+    void countLabelClicked();
+    void startSearchHint();
+    void hiddenMessage();
+    void endProgram();
+    bool handleWindowKey(QKeyEvent *event);
+
+    // Browsing (MainBrowse.cpp).
+    void categoryChosen();
+    void recordSelected();
+    bool listMousePress(QMouseEvent *event);
+    bool listKeyPress(QKeyEvent *event);
+    void editRecord();
+    void goToSite();
+    void reportDbFailure(const QString &what, const QString &error);
+
+    // Search (MainSearch.cpp).
+    void searchTextChanged(const QString &text);
+
+    // Delete (MainDelete.cpp).
+    void deleteButtonClicked();
+    void disableRecordButtons();
+
     Services &m_services;
     TitleListModel *m_titles = nullptr;
+    QHash<QString, QAction *> m_moveEntries;
+    bool m_compact = false;
+    // Set while the list changes by code in ways that are no click (clearing,
+    // removing an entry), so the record selection does not run.
+    bool m_quietSelection = false;
+    QString m_lastSearchText;
 };
 
 // The main window of the run, or nullptr before it is created.

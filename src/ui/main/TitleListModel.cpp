@@ -1,0 +1,143 @@
+#include "ui/main/TitleListModel.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+QLocale collationLocale()
+{
+    // The C locale has no collation of its own (Qt falls back to code points
+    // there, and its sort keys then keep letter case); the root order stands in.
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+bool keyLess(const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; }
+}  // namespace
+
+TitleListModel::TitleListModel(QObject *parent)
+    : QAbstractListModel(parent), m_collator(collationLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+int TitleListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TitleListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_titles[size_t(index.row())].title;
+    return {};
+}
+
+TitleListModel::Entry TitleListModel::makeEntry(const QString &title) const
+{
+    const QString lower = m_locale.toLower(title);
+    return Entry{title, lower, m_collator.sortKey(title), lower.size() == title.size()};
+}
+
+void TitleListModel::setTitles(QStringList titles)
+{
+    std::vector<Entry> entries;
+    entries.reserve(size_t(titles.size()));
+    for (const QString &t : std::as_const(titles))
+        entries.push_back(makeEntry(t));
+    // Stable, so titles equal but for letter case keep the order they came in.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return keyLess(a.key, b.key); });
+    beginResetModel();
+    m_titles = std::move(entries);
+    endResetModel();
+}
+
+void TitleListModel::clear()
+{
+    if (m_titles.empty())
+        return;
+    beginResetModel();
+    m_titles.clear();
+    endResetModel();
+}
+
+int TitleListModel::insertTitle(const QString &title)
+{
+    Entry entry = makeEntry(title);
+    // After the titles that sort equal, as a sorted list box adds them.
+    const auto at = std::upper_bound(
+        m_titles.begin(), m_titles.end(), entry,
+        [](const Entry &a, const Entry &b) { return keyLess(a.key, b.key); });
+    const int row = int(at - m_titles.begin());
+    beginInsertRows(QModelIndex(), row, row);
+    m_titles.insert(at, std::move(entry));
+    endInsertRows();
+    return row;
+}
+
+void TitleListModel::removeTitle(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_titles.erase(m_titles.begin() + row);
+    endRemoveRows();
+}
+
+QString TitleListModel::title(int row) const
+{
+    return row >= 0 && row < count() ? m_titles[size_t(row)].title : QString();
+}
+
+QStringList TitleListModel::titles() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (const Entry &e : m_titles)
+        out.append(e.title);
+    return out;
+}
+
+int TitleListModel::findPrefix(const QString &prefix) const
+{
+    const QString wanted = m_locale.toLower(prefix);
+    const qsizetype n = prefix.size();
+    for (size_t i = 0; i < m_titles.size(); ++i) {
+        const Entry &e = m_titles[i];
+        if (e.title.size() < n)
+            continue;
+        // The folded copy answers whenever folding kept the length; otherwise
+        // fold the title's own beginning, as the comparison is defined.
+        const bool match = e.sameLength ? e.lower.startsWith(wanted)
+                                        : m_locale.toLower(e.title.left(n)) == wanted;
+        if (match)
+            return int(i);
+    }
+    return -1;
+}
+
+int TitleListModel::findExact(const QString &title) const
+{
+    struct ByKey {
+        bool operator()(const Entry &a, const QCollatorSortKey &b) const { return keyLess(a.key, b); }
+        bool operator()(const QCollatorSortKey &a, const Entry &b) const { return keyLess(a, b.key); }
+    };
+    // Equal texts have equal keys, so the exact title lies among the titles
+    // that sort equal to it.
+    const auto range =
+        std::equal_range(m_titles.begin(), m_titles.end(), m_collator.sortKey(title), ByKey{});
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->title == title)
+            return int(it - m_titles.begin());
+    return -1;
+}
+
+}  // namespace qv
