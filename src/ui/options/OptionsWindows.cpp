@@ -12,7 +12,6 @@ void registerOptionsWindows(Services &services)
     registerWindow(QStringLiteral("frmOptions"), [s](QWidget *owner) {
         // Loaded afresh at each opening and gone when it closes.
         frmOptions dialog(*s, owner);
-        dialog.setWindowModality(Qt::ApplicationModal);
         dialog.load();
         dialog.exec();
     });

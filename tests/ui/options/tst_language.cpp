@@ -1,0 +1,354 @@
+#include "OptionsFixture.h"
+
+#include "ui/options/Language.h"
+#include "ui/options/frmOptions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QStringEncoder>
+#include <QtTest>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kInvalid = u"Invalid language. Trying to correct error."_s;
+const QString kNotFound = u"Language not found. Trying to correct error."_s;
+
+// Every text in the test's Language.ini is its key with a slang tail, so a
+// control that shows the wrong key's text is caught.
+QString slangFor(const QString &key) { return key + u" по-тюлькински"_s; }
+
+QByteArray fullLanguageIni()
+{
+    QString text = u"[Тюлькин]\r\n"_s;
+    for (const LanguageKey &row : languageTable())
+        text += row.key + u'=' + slangFor(row.key) + u"\r\n"_s;
+    return toAnsi(text);
+}
+
+// The eight windows with slang texts as plain stand-ins, named like the real
+// ones and holding their controls in the kinds the real windows use.
+struct AllWindows {
+    MainStandIn main;
+    std::vector<std::unique_ptr<QWidget>> others;
+
+    QWidget *window(const char *name)
+    {
+        auto w = std::make_unique<QWidget>();
+        w->setObjectName(QString::fromLatin1(name));
+        w->setWindowTitle(u"Русский заголовок"_s);
+        others.push_back(std::move(w));
+        return others.back().get();
+    }
+
+    AllWindows()
+    {
+        QWidget *f1 = window("Form1");
+        for (const char *b : {"Command1", "Command2", "Command3", "Command4"})
+            addControl<VistaButton>(f1, b, u"Кнопка"_s);
+        addControl<QLabel>(f1, "Label1", u"Введите название"_s);
+
+        QWidget *about = window("frmAbout");
+        for (const char *l : {"lblVersion", "lblAuthor", "lblProgrammists", "lblSendEgg", "bd"})
+            addControl<QLabel>(about, l, u"Русский текст"_s);
+        auto *frame = addControl<QGroupBox>(about, "Frame1");
+        addControl<QLabel>(frame, "lblReklama", u"Блог"_s);  // inside the frame
+        addControl<VistaButton>(about, "VistaButton1", u"Команда Quirkvale"_s);
+
+        QWidget *add = window("frmAddNewField");
+        addControl<QLabel>(add, "Label1", u"Название:"_s);
+        addControl<QLabel>(add, "Label2", u"Данные:"_s);
+        addControl<VistaButton>(add, "cmdAdd", u"Добавить"_s);
+        addControl<VistaButton>(add, "cmdCancel", u"Отмена"_s);
+
+        QWidget *edit = window("frmEditItem");
+        addControl<QLabel>(edit, "Label1", u"Название:"_s);
+        addControl<VistaButton>(edit, "VistaButton1", u"Сохранить"_s);
+        addControl<VistaButton>(edit, "VistaButton2", u"Отмена"_s);
+
+        QWidget *options = window("frmOptions");
+        addControl<QLabel>(options, "Label1", u"Уровень"_s);
+        addControl<QLabel>(options, "Label2", u"Язык"_s);
+        for (const char *c : {"chkRunsCount", "chkSplash", "chkOnTop", "Taskkill_c", "Check1"})
+            addControl<QCheckBox>(options, c, u"Флажок"_s);
+
+        QWidget *pick = window("frmSelectScreenShot");
+        addControl<QLabel>(pick, "Label1", u"Пожалуйста выберите нужный скриншот."_s);
+        addControl<VistaButton>(pick, "VistaButton1", u"Просмотр"_s);
+        addControl<VistaButton>(pick, "VistaButton2", u"Удалить"_s);
+
+        QWidget *upd = window("frmUpdate");
+        addControl<QLabel>(upd, "stat", u"Вас приветстует"_s);
+        addControl<VistaButton>(upd, "cmdUpdBase", u"Обновить базу"_s);
+        addControl<VistaButton>(upd, "cmdUpdProgram", u"Обновить программу"_s);
+    }
+
+    QWidget *find(const QString &name)
+    {
+        if (name == u"frmMain"_s)
+            return main.window.get();
+        for (const auto &w : others)
+            if (w->objectName() == name)
+                return w.get();
+        return nullptr;
+    }
+};
+
+QString shownText(QObject *control)
+{
+    for (const char *p : {"Caption", "plainText", "text", "title"})
+        if (control->metaObject()->indexOfProperty(p) >= 0)
+            return control->property(p).toString();
+    return QString();
+}
+
+}  // namespace
+
+class LanguageTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramDir> dir;
+    RecordingPrompter prompter;
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<TempProgramDir>();
+        prompter = RecordingPrompter();
+    }
+    void cleanup() { dir.reset(); }
+
+    void russianLeavesTheTextsAlone_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("Русский") << u"Русский"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void russianLeavesTheTextsAlone()
+    {
+        QFETCH(QString, lang);
+        writeOptions(*dir, {{u"Lang"_s, lang}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        const QByteArray before = dir->read(u"Options.ini"_s);
+        MainStandIn main;
+        const int windowsBefore = int(QApplication::topLevelWidgets().size());
+        ApplyLanguage(main.window.get(), prompter);
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(dir->read(u"Options.ini"_s), before);
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+    }
+
+    void invalidLanguageIsRepaired_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("capital letter") << u"Тюлькин"_s;
+        QTest::newRow("lower-case Russian") << u"русский"_s;
+        QTest::newRow("English") << u"English"_s;
+        QTest::newRow("blank around") << u"\"тюлькин \""_s;
+    }
+    void invalidLanguageIsRepaired()
+    {
+        QFETCH(QString, lang);
+        writeOptions(*dir, {{u"Lang"_s, lang}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        MainStandIn main;
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(prompter.texts(), QStringList{kInvalid});
+        QCOMPARE(prompter.last().title, u"Quirkvale"_s);
+        QCOMPARE(prompter.last().buttons, MsgButtons::Ok);
+        QCOMPARE(option("Lang"), u"Русский"_s);
+        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(prompter.calls.size(), 1);
+    }
+
+    void missingLanguageIsRepaired_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no file") << false << QByteArray();
+        QTest::newRow("empty file") << true << QByteArray();
+        QTest::newRow("other section")
+            << true << toAnsi(u"[Русский]\r\nCaption=Привет\r\nAddItem=Запилить\r\n"_s);
+        QTest::newRow("empty Caption")
+            << true << toAnsi(u"[Тюлькин]\r\nCaption=\r\nAddItem=Запилить\r\n"_s);
+        QTest::newRow("no Caption") << true << toAnsi(u"[Тюлькин]\r\nAddItem=Запилить\r\n"_s);
+        // Saved by an editor in UTF-8: the section name is not the one looked for.
+        QTest::newRow("UTF-8") << true
+                               << u"[Тюлькин]\r\nCaption=Прога\r\nAddItem=Запилить\r\n"_s.toUtf8();
+    }
+    void missingLanguageIsRepaired()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, file);
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        if (present)
+            dir->write(u"Language.ini"_s, file);
+        MainStandIn main;
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(prompter.texts(), QStringList{kNotFound});
+        QCOMPARE(prompter.last().title, u"Quirkvale"_s);
+        QCOMPARE(option("Lang"), u"Русский"_s);
+        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(prompter.calls.size(), 1);
+    }
+
+    void slangReachesEveryWindowThatExists()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        AllWindows windows;
+        ApplyLanguage(windows.main.window.get(), prompter);
+        QVERIFY(prompter.calls.isEmpty());
+
+        for (const LanguageKey &row : languageTable()) {
+            QWidget *w = windows.find(row.window);
+            QVERIFY2(w, qPrintable(row.window));
+            const QString shown = row.control.isEmpty()
+                                      ? w->windowTitle()
+                                      : shownText(w->findChild<QObject *>(row.control));
+            QCOMPARE(shown, slangFor(row.key));
+        }
+        // Rows the table could easily get backwards, and controls it must skip.
+        QWidget *f1 = windows.find(u"Form1"_s);
+        QCOMPARE(f1->findChild<VistaButton *>(u"Command1"_s)->caption(), slangFor(u"Exit_f1"_s));
+        QCOMPARE(f1->findChild<VistaButton *>(u"Command2"_s)->caption(), slangFor(u"Close_f1"_s));
+        QCOMPARE(windows.find(u"frmAbout"_s)->findChild<QGroupBox *>(u"Frame1"_s)->title(),
+                 slangFor(u"Frame1_About"_s));
+        QCOMPARE(windows.find(u"frmOptions"_s)->findChild<QCheckBox *>(u"Check1"_s)->text(),
+                 u"Флажок"_s);
+        QCOMPARE(windows.main.chkOnTop->text(), u"Поверх окон"_s);
+        QCOMPARE(windows.main.Label1->text(), u"Программа запущена 1й раз"_s);
+    }
+
+    void welcomeOnlyIntoAnEmptyRecordBox()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        MainStandIn main;
+        main.txtText->setPlainText(u"Текст записи"_s);
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(main.txtText->toPlainText(), u"Текст записи"_s);
+        QCOMPARE(main.cmdConfig->caption(), slangFor(u"Config"_s));
+        main.txtText->clear();
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(main.txtText->toPlainText(), slangFor(u"Welcome"_s));
+    }
+
+    void missingKeysEmptyTheirControlsAndLongValuesAreCut()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        const QString longText = QString(1200, u'ж');
+        dir->write(u"Language.ini"_s,
+                   toAnsi(u"[Тюлькин]\r\nCaption="_s + longText + u"\r\nConfig=Подкрутить\r\n"_s));
+        MainStandIn main;
+        ApplyLanguage(main.window.get(), prompter);
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(main.window->windowTitle(), longText.left(998));
+        QCOMPARE(main.cmdConfig->caption(), u"Подкрутить"_s);
+        QCOMPARE(main.cmdAddItem->caption(), QString());
+    }
+
+    void windowsThatDoNotExistAreNotCreated()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        MainStandIn main;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        ApplyLanguage(main.window.get(), prompter);
+        QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
+        QCOMPARE(main.cmdAbout->caption(), slangFor(u"About"_s));
+    }
+
+    void sampleFileHasEveryKey()
+    {
+        const QString sample = QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini");
+        QFile file(sample);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("\n") || bytes.count("\r\n") == bytes.count("\n"));
+        for (const LanguageKey &row : languageTable()) {
+            const QString value = ReadIniValue(sample, u"Тюлькин"_s, row.key, QString());
+            QVERIFY2(!value.isEmpty(), qPrintable(row.key));
+        }
+    }
+
+    // The dialog: choosing the language writes it and, for the slang, sets
+    // the texts of the windows open at that moment.
+    void languageRoundTripInTheDialog()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        QFile sample(QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        dir->write(u"Language.ini"_s, sample.readAll());
+        const QString slangCaption = ReadLanguageString(u"Caption_frmOptions"_s, QString());
+        QVERIFY(!slangCaption.isEmpty());
+
+        MainStandIn main;
+        Services services;
+        services.prompter = &prompter;
+        frmOptions dialog(services, main.window.get());
+        dialog.load();
+        QVERIFY(prompter.calls.isEmpty());
+        QVERIFY(!dialog.Combo1->isHidden());
+        QVERIFY(!dialog.Label2->isHidden());
+        QCOMPARE(dialog.Combo1->currentText(), u"Русский_тюлькин"_s);
+        QCOMPARE(dialog.windowTitle(), slangCaption);
+        QCOMPARE(dialog.chkSplash->text(), ReadLanguageString(u"frmOptions_Splash"_s, QString()));
+        QCOMPARE(dialog.Check1->text(), u"Убрать рекламу при запуске."_s);
+        QCOMPARE(dialog.VistaButton3->caption(), u"OK"_s);
+        // The main window was open while the dialog loaded.
+        QCOMPARE(main.window->windowTitle(), ReadLanguageString(u"Caption"_s, QString()));
+
+        // Back to Russian: written, but nothing on the screen changes.
+        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский"_s));
+        QCOMPARE(option("Lang"), u"Русский"_s);
+        QCOMPARE(dialog.windowTitle(), slangCaption);
+
+        // A window created meanwhile in Russian takes the slang at once.
+        MainStandIn another;
+        QCOMPARE(another.cmdUpdate->caption(), u"Обновить базу"_s);
+        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский_тюлькин"_s));
+        QCOMPARE(option("Lang"), u"тюлькин"_s);
+        QCOMPARE(another.cmdUpdate->caption(), ReadLanguageString(u"Update"_s, QString()));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void dialogWithAnUnknownLanguage()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"English"_s}});
+        MainStandIn main;
+        Services services;
+        services.prompter = &prompter;
+        frmOptions dialog(services, main.window.get());
+        dialog.load();
+        QCOMPARE(prompter.texts(), QStringList{kInvalid});
+        QVERIFY(dialog.Combo1->isHidden());
+        QCOMPARE(dialog.Combo1->currentIndex(), -1);
+        QCOMPARE(option("Lang"), u"Русский"_s);
+    }
+
+    void dialogWithTheSlangButNoFile()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        MainStandIn main;
+        Services services;
+        services.prompter = &prompter;
+        frmOptions dialog(services, main.window.get());
+        dialog.load();
+        QCOMPARE(prompter.texts(), QStringList{kNotFound});
+        QCOMPARE(option("Lang"), u"Русский"_s);
+        QCOMPARE(dialog.windowTitle(), u"Настройка программы"_s);
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "tst_language.moc"
