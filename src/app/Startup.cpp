@@ -1,19 +1,107 @@
 #include "app/Startup.h"
 
+#include "core/AppState.h"
+#include "core/Categories.h"
+#include "core/RecordDatabase.h"
+#include "core/Settings.h"
+#include "platform/QtPlatform.h"
+#include "platform/WindowRegistry.h"
+#include "ui/main/frmMain.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace qv {
 
+namespace {
+const QString Title = QStringLiteral("Quirkvale");
+}
+
 QString programDirFromArguments(const QStringList &arguments, const QString &executableDir)
 {
-    const int at = arguments.indexOf(QStringLiteral("--dir"));
+    const qsizetype at = arguments.indexOf(QStringLiteral("--dir"));
     if (at >= 0 && at + 1 < arguments.size())
-        return arguments.at(at + 1);
+        return QDir(arguments.at(at + 1)).absolutePath();
     return executableDir;
+}
+
+bool ensureDatabase(Prompter &prompter)
+{
+    const QString path = databasePath();
+    if (!QFileInfo::exists(path)) {
+        // A lone CR between the two lines, as the message has always had it.
+        prompter.message(nullptr,
+                         QStringLiteral("Главний файл программы не найден!") + QChar(13) +
+                             QStringLiteral("       Создан новый, Вы можете загрузить базу с сервера "
+                                            "обновлений!"),
+                         Title, MsgIcon::Warning, MsgButtons::Ok);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (const DbResult created = CreateRecordDatabase(path); !created) {
+            prompter.message(nullptr, created.error + QStringLiteral("\nПрограмма будет закрыта."),
+                             Title, MsgIcon::Critical, MsgButtons::Ok);
+            return false;
+        }
+        return true;
+    }
+    // Someone else's file under our name is never touched, only reported.
+    if (const DbResult checked = CheckRecordDatabase(path); !checked) {
+        prompter.message(nullptr, checked.error + QStringLiteral("\nПрограмма будет закрыта."),
+                         Title, MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool startProgram(Services &services)
+{
+    app().CategoryTables = categoryTableNames();
+    if (!ensureDatabase(*services.prompter))
+        return false;
+    app().VersionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
+    app().VersionFull =
+        QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+    registerWindows(services);
+
+    auto showMain = [&services] {
+        auto *window = new frmMain(services);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->load();
+        window->show();
+    };
+    if (iniTruthOr(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true) &&
+        hasWindow(QStringLiteral("frmLogo"))) {
+        // The splash opens the main window itself when it has grown.
+        registerWindow(QStringLiteral("ShowMain"), [showMain](QWidget *) { showMain(); });
+        openWindow(QStringLiteral("frmLogo"), nullptr);
+    } else {
+        showMain();
+    }
+    return true;
+}
+
+void registerWindows(Services &services)
+{
+    Q_UNUSED(services);
 }
 
 int runProgram(QApplication &application)
 {
+    application.setApplicationName(QStringLiteral("Quirkvale"));
+    const QString dir =
+        programDirFromArguments(application.arguments(), QCoreApplication::applicationDirPath());
+    resetAppState(dir);
+
+    QtPrompter prompter;
+    DesktopShell shell;
+    QtProcessLauncher launcher;
+    Services services;
+    services.prompter = &prompter;
+    services.shell = &shell;
+    services.launcher = &launcher;
+
+    if (!startProgram(services))
+        return 1;
     return application.exec();
 }
 

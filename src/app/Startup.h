@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QApplication;
 
 namespace qv {
@@ -13,13 +15,17 @@ namespace qv {
 QString programDirFromArguments(const QStringList &arguments, const QString &executableDir);
 
 // Makes sure the record database exists, telling the user when it had to be
-// created. False when the program cannot go on (the message was shown).
+// created. False when the program cannot go on (the user was told why).
 bool ensureDatabase(Prompter &prompter);
 
 // Registers every window the main window opens by name.
 void registerWindows(Services &services);
 
-// The whole start-up; returns the exit code of the event loop.
+// Start-up up to the event loop: program-wide state, the database, and the
+// splash or the main window. False when the program must end.
+bool startProgram(Services &services);
+
+// The whole program; returns the exit code.
 int runProgram(QApplication &application);
 
 }  // namespace qv

@@ -55,7 +55,7 @@ DbResult checkTable(const QString &table)
     return DbResult::failure(QStringLiteral("Неизвестный раздел «%1».").arg(table));
 }
 
-DbResult openDatabase(Database &db, const QString &path)
+DbResult openDatabase(Database &db, const QString &path, bool readOnly = false)
 {
     if (!QFileInfo(path).isFile()) {
         db.setError(QStringLiteral("файл не найден"));
@@ -63,7 +63,7 @@ DbResult openDatabase(Database &db, const QString &path)
             QStringLiteral("Не удалось открыть базу данных «%1»: файл не найден.")
                 .arg(QDir::toNativeSeparators(path)));
     }
-    if (!db.open(path))
+    if (!db.open(path, false, readOnly))
         return failure(db, path);
     return {};
 }
@@ -125,7 +125,9 @@ DbResult CreateRecordDatabase(const QString &path)
     if (!db.open(path, true))
         return DbResult::failure(QStringLiteral("Не удалось создать базу данных «%1»: %2")
                                      .arg(QDir::toNativeSeparators(path), db.errorText()));
-    QString ddl = QStringLiteral("BEGIN;");
+    // Titles are compared as UTF-16 by our collation; storing them so spares
+    // a conversion on every comparison.
+    QString ddl = QStringLiteral("PRAGMA encoding = 'UTF-16le'; BEGIN;");
     for (const QString &table : categoryTableNames()) {
         // Name holds at most 50 characters; the index keeps title look-ups
         // fast and uses the case-blind collation of every connection.
@@ -145,6 +147,27 @@ DbResult CreateRecordDatabase(const QString &path)
         return DbResult::failure(QStringLiteral("Не удалось создать базу данных «%1»: %2")
                                      .arg(QDir::toNativeSeparators(path), error));
     }
+    return {};
+}
+
+DbResult CheckRecordDatabase(const QString &path)
+{
+    Database db;
+    if (auto r = openDatabase(db, path, true); !r)
+        return r;
+    Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (!st.isValid())
+        return failure(db, path);
+    int rc;
+    bool ours = false;
+    while ((rc = st.step()) == SQLITE_ROW)
+        ours = ours || categoryByTable(st.text(0).value_or(QString()));
+    if (rc != SQLITE_DONE)
+        return failure(db, path);
+    if (!ours)
+        return DbResult::failure(
+            QStringLiteral("Файл «%1» не является базой данных Quirkvale или повреждён.")
+                .arg(QDir::toNativeSeparators(path)));
     return {};
 }
 

@@ -27,6 +27,9 @@ QString databasePath();
 // first record in storage order is the one acted on.
 
 DbResult CreateRecordDatabase(const QString &path);
+// Reads (never writes) the file: fails when it is not a database or holds none
+// of the nine tables.
+DbResult CheckRecordDatabase(const QString &path);
 DbResult ListTitles(const QString &table, QStringList &titles);
 // text is empty (nullopt) when no record matches or its Ref is null.
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);

@@ -5,18 +5,43 @@
 namespace qv::sql {
 
 namespace {
+// The next code point of s at i, case-folded; i moves past it.
+char32_t foldedAt(const char16_t *s, int n, int &i)
+{
+    char32_t c = s[i++];
+    if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i]))
+        c = QChar::surrogateToUcs4(char16_t(c), s[i++]);
+    if (c < 0x80)  // the common case, without a table look-up
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
 int compareTitles(void *, int lenA, const void *a, int lenB, const void *b)
 {
-    const QStringView sa(static_cast<const char16_t *>(a), lenA / 2);
-    const QStringView sb(static_cast<const char16_t *>(b), lenB / 2);
-    return sa.compare(sb, Qt::CaseInsensitive);
+    const auto *sa = static_cast<const char16_t *>(a);
+    const auto *sb = static_cast<const char16_t *>(b);
+    const int na = lenA / 2, nb = lenB / 2;
+    int i = 0, j = 0;
+    while (i < na && j < nb) {
+        // Equal units need no folding; titles often share long beginnings.
+        if (sa[i] == sb[j] && !QChar::isSurrogate(sa[i])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const char32_t ca = foldedAt(sa, na, i);
+        const char32_t cb = foldedAt(sb, nb, j);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return (i < na) - (j < nb);
 }
 }  // namespace
 
-bool Database::open(const QString &path, bool create)
+bool Database::open(const QString &path, bool create, bool readOnly)
 {
     close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = path.toUtf8();

@@ -19,7 +19,7 @@ public:
 
     // Opens an existing file for reading and writing, or creates one when
     // create is set. Registers the title collation on the connection.
-    bool open(const QString &path, bool create = false);
+    bool open(const QString &path, bool create = false, bool readOnly = false);
     void close();
     bool exec(const char *sql);
     sqlite3 *handle() const { return m_db; }

@@ -51,6 +51,7 @@ private slots:
                               "WebSites", "Movie", "Other"}));
         for (const QString &table : categoryTableNames())
             QCOMPARE(titles(table), QStringList());
+        QVERIFY(CheckRecordDatabase(databasePath()));
         // An existing file is never overwritten.
         QVERIFY(InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(!CreateRecordDatabase(databasePath()));
@@ -224,6 +225,9 @@ private slots:
         else
             dir->write(QStringLiteral("Quirkvale.dat"), content);
 
+        const DbResult checked = CheckRecordDatabase(path);
+        QVERIFY(!checked);
+        QVERIFY2(checked.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(checked.error));
         QStringList list;
         const DbResult listed = ListTitles(Programs, list);
         QVERIFY(!listed);
