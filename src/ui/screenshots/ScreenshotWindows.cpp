@@ -122,9 +122,8 @@ void AddScreenshot(frmMain &main, Services &services)
         copyFailed(main, services, error);
         return;
     }
-    // What the list's selection handling would now find.
-    main.cmdViewScreen->setEnabled(true);
-    main.mnuScrShot->setEnabled(true);
+    // The selection handling now finds a file and enables "Скриншот".
+    main.runRecordSelection();
 }
 
 void registerScreenshotWindows(Services &services)

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "Fakes.h"
+
+#include "core/AppState.h"
+#include "core/Categories.h"
+#include "core/RecordDatabase.h"
+#include "platform/WindowRegistry.h"
+#include "ui/controls/clsCommonDialog.h"
+#include "ui/main/frmMain.h"
+#include "ui/screenshots/ScreenshotWindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace qv::test {
+
+// Runs check on the next visible modal window of the given class as soon as
+// it is up (the code under test is then blocked in its exec()). Gives up
+// after a few seconds so that a missing window fails the test, not hangs it.
+inline void whenModal(const char *className, std::function<void(QWidget *)> check)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, className, check] {
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool found = modal && modal->inherits(className) && modal->isVisible();
+        if (!found && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (found)
+            check(modal);
+    });
+    timer->start();
+}
+
+// A temporary ProgramDir with a database, the fakes, the shared dialog on the
+// recording backend and a main window showing Games.
+struct MainFixture {
+    TempProgramDir dir;
+    RecordingPrompter prompter;
+    RecordingShell shell;
+    RecordingLauncher launcher;
+    RecordingDialogs dialogs;
+    Services services;
+    std::unique_ptr<frmMain> main;
+
+    explicit MainFixture(const QStringList &titles)
+    {
+        app().CategoryTables = categoryTableNames();
+        CreateRecordDatabase(databasePath());
+        for (const QString &t : titles)
+            InsertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+        services.prompter = &prompter;
+        services.shell = &shell;
+        services.launcher = &launcher;
+        services.dialogs = &dialogs;
+        resetCommonDialog();
+        commonDialog(&services);
+        clearWindows();
+        registerScreenshotWindows(services);
+        main = std::make_unique<frmMain>(services);
+        app().CurrentTable = QStringLiteral("Games");
+        main->LoadDB();
+    }
+
+    ~MainFixture()
+    {
+        clearWindows();
+        main.reset();
+        resetCommonDialog();
+    }
+
+    bool select(const QString &title) { return main->selectTitle(title); }
+};
+
+}  // namespace qv::test

@@ -1,0 +1,272 @@
+#include "FakeDialogs.h"
+
+#include "core/Services.h"
+#include "ui/controls/clsCommonDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+using namespace qv;
+
+class tst_CommonDialog final : public QObject {
+    Q_OBJECT
+
+    test::RecordingDialogs dialogs;
+
+private slots:
+    void init()
+    {
+        dialogs = {};
+        resetCommonDialog();
+    }
+    void cleanup() { resetCommonDialog(); }
+
+    void saveProposesAndReturnsPath();
+    void cancelClearsFileName_data();
+    void cancelClearsFileName();
+    void cancelErrorRaises_data();
+    void cancelErrorRaises();
+    void failureKeepsExtendedError();
+    void filters_data();
+    void filters();
+    void sharedInstanceCarriesOver();
+    void printerOwnerAndPages();
+    void qtFileDialog_data();
+    void qtFileDialog();
+};
+
+void tst_CommonDialog::saveProposesAndReturnsPath()
+{
+    QWidget owner;
+    clsCommonDialog &d = commonDialog();
+    d.setBackend(&dialogs);
+    d.hWnd = &owner;
+    d.FileName = QStringLiteral("Тетрис");
+    d.DialogTitle = QStringLiteral("Сохранение пасхалки");
+    d.APIReturn = 7;
+    dialogs.answerFile(QStringLiteral("/home/user/Тетрис"));
+    d.ShowSave();
+
+    QCOMPARE(dialogs.fileRequests.size(), 1);
+    const FileDialogRequest &r = dialogs.fileRequests.constFirst();
+    QVERIFY(r.save);
+    QCOMPARE(r.owner, &owner);
+    QCOMPARE(r.fileName, QStringLiteral("Тетрис"));
+    QCOMPARE(r.title, QStringLiteral("Сохранение пасхалки"));
+    QCOMPARE(d.APIReturn, 1);
+    QCOMPARE(d.FileName, QStringLiteral("/home/user/Тетрис"));
+    QCOMPARE(d.FileTitle, QStringLiteral("Тетрис"));
+    QCOMPARE(d.Action, qint16(0));  // the file dialogs leave it alone
+}
+
+void tst_CommonDialog::cancelClearsFileName_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+void tst_CommonDialog::cancelClearsFileName()
+{
+    QFETCH(bool, save);
+    clsCommonDialog d(&dialogs);
+    d.FileName = QStringLiteral("proposed");
+    d.FileTitle = QStringLiteral("earlier");
+    dialogs.cancelFile();
+    save ? d.ShowSave() : d.ShowOpen();
+    QCOMPARE(dialogs.fileRequests.constFirst().save, save);
+    QCOMPARE(d.APIReturn, 0);
+    QVERIFY(d.FileName.isEmpty());
+    QCOMPARE(d.FileTitle, QStringLiteral("earlier"));
+}
+
+void tst_CommonDialog::cancelErrorRaises_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("open") << 0;
+    QTest::newRow("save") << 1;
+    QTest::newRow("printer") << 2;
+}
+
+void tst_CommonDialog::cancelErrorRaises()
+{
+    QFETCH(int, which);
+    clsCommonDialog d(&dialogs);
+    d.CancelError = true;
+    d.FileName = QStringLiteral("kept");
+    bool raised = false;
+    try {
+        which == 0 ? d.ShowOpen() : which == 1 ? d.ShowSave() : d.ShowPrinter();
+    } catch (const CommonDialogError &e) {
+        raised = true;
+        QCOMPARE(quint32(e.number), 0x800407D1u);
+        QCOMPARE(e.description, QStringLiteral("Cancel Pressed"));
+    }
+    QVERIFY(raised);
+    QCOMPARE(d.APIReturn, 0);
+}
+
+void tst_CommonDialog::failureKeepsExtendedError()
+{
+    clsCommonDialog d(&dialogs);
+    d.FileName = QStringLiteral("kept");
+    dialogs.fileAnswers.append({2, QString(), 0x3003});
+    d.ShowOpen();
+    QCOMPARE(d.APIReturn, 2);
+    QCOMPARE(d.ExtendedError, 0x3003);
+    QCOMPARE(d.FileName, QStringLiteral("kept"));
+
+    // The next call starts from zero again.
+    dialogs.answerFile(QStringLiteral("/x/y.jpg"));
+    d.ShowOpen();
+    QCOMPARE(d.ExtendedError, 0);
+    QCOMPARE(d.APIReturn, 1);
+}
+
+void tst_CommonDialog::filters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QList<QStringList>>("masks");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("text file") << QStringLiteral("Текстовый файл *.txt|*.txt|") << 0
+                               << QStringList{QStringLiteral("Текстовый файл *.txt")}
+                               << QList<QStringList>{{QStringLiteral("*.txt")}} << 0;
+    QTest::newRow("three masks")
+        << QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|") << 1
+        << QStringList{QStringLiteral("Изображения *.jpg *.gif *.bmp")}
+        << QList<QStringList>{
+               {QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.bmp")}}
+        << 0;
+    const QString two = QStringLiteral("Текст|*.txt|Все файлы|*.*|");
+    const QStringList twoNames{QStringLiteral("Текст"), QStringLiteral("Все файлы")};
+    const QList<QStringList> twoMasks{{QStringLiteral("*.txt")}, {QStringLiteral("*.*")}};
+    QTest::newRow("two pairs, index 0") << two << 0 << twoNames << twoMasks << 0;
+    QTest::newRow("two pairs, index 1") << two << 1 << twoNames << twoMasks << 0;
+    QTest::newRow("two pairs, index 2") << two << 2 << twoNames << twoMasks << 1;
+    QTest::newRow("no closing bar") << QStringLiteral("Текст|*.txt") << 0
+                                    << QStringList{QStringLiteral("Текст")}
+                                    << QList<QStringList>{{QStringLiteral("*.txt")}} << 0;
+    QTest::newRow("empty") << QString() << 0 << QStringList{} << QList<QStringList>{} << 0;
+}
+
+void tst_CommonDialog::filters()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, filterIndex);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QList<QStringList>, masks);
+    QFETCH(int, selected);
+
+    clsCommonDialog d(&dialogs);
+    d.Filter = filter;
+    d.FilterIndex = qint16(filterIndex);
+    d.ShowOpen();
+    const FileDialogRequest &r = dialogs.fileRequests.constFirst();
+    QCOMPARE(r.filters.size(), descriptions.size());
+    for (qsizetype i = 0; i < r.filters.size(); ++i) {
+        QCOMPARE(r.filters.at(i).description, descriptions.at(i));
+        QCOMPARE(r.filters.at(i).masks, masks.at(i));
+    }
+    QCOMPARE(r.filterIndex, selected);
+}
+
+void tst_CommonDialog::sharedInstanceCarriesOver()
+{
+    QWidget owner;
+    Services services;
+    services.dialogs = &dialogs;
+    clsCommonDialog &first = commonDialog(&services);
+    first.hWnd = &owner;
+    first.Filter = QStringLiteral("Текстовый файл *.txt|*.txt|");
+    first.DialogTitle = QStringLiteral("Сохранение списка");
+    dialogs.answerFile(QStringLiteral("/tmp/Игры"));
+    first.ShowSave();
+
+    // A later caller that sets only the title sees the rest as left.
+    clsCommonDialog &second = commonDialog();
+    QCOMPARE(&second, &first);
+    second.DialogTitle = QStringLiteral("Добавление скриншота");
+    second.ShowOpen();
+    const FileDialogRequest &r = dialogs.fileRequests.at(1);
+    QCOMPARE(r.owner, &owner);
+    QCOMPARE(r.fileName, QStringLiteral("/tmp/Игры"));
+    QCOMPARE(r.filters.constFirst().masks, QStringList{QStringLiteral("*.txt")});
+    QCOMPARE(r.title, QStringLiteral("Добавление скриншота"));
+}
+
+void tst_CommonDialog::printerOwnerAndPages()
+{
+    clsCommonDialog &d = commonDialog();
+    d.setBackend(&dialogs);
+    d.FromPage = 2;
+    d.ToPage = 3;
+    d.Copies = 0x10002;  // a 16-bit field in the dialog's record
+    d.ShowPrinter();
+    QCOMPARE(d.Action, qint16(5));
+    QCOMPARE(dialogs.printRequests.size(), 1);
+    QCOMPARE(dialogs.printRequests.constFirst().owner, nullptr);
+    QCOMPARE(dialogs.printRequests.constFirst().fromPage, 2);
+    QCOMPARE(dialogs.printRequests.constFirst().copies, 2);
+    QCOMPARE(d.APIReturn, 0);
+
+    QWidget owner;
+    d.hWnd = &owner;
+    dialogs.printAnswers.append(1);
+    d.ShowPrinter();
+    QCOMPARE(dialogs.printRequests.at(1).owner, &owner);
+    QCOMPARE(d.APIReturn, 1);
+    QCOMPARE(d.Copies, 2);
+}
+
+void tst_CommonDialog::qtFileDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("ok") << true;
+}
+
+void tst_CommonDialog::qtFileDialog()
+{
+    QFETCH(bool, accept);
+    QTemporaryDir dir;
+    QWidget owner;
+    QtDialogBackend backend;
+    clsCommonDialog d(&backend);
+    d.hWnd = &owner;
+    d.DialogTitle = QStringLiteral("Добавление скриншота для записи Doom");
+    d.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
+    d.InitDir = dir.path();
+    d.FileName = QStringLiteral("Doom.jpg");
+
+    QStringList filters;
+    QString title;
+    QStringList proposed;
+    QTimer::singleShot(0, [&] {
+        auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!fd)
+            return;
+        filters = fd->nameFilters();
+        title = fd->windowTitle();
+        proposed = fd->selectedFiles();
+        accept ? static_cast<QDialog *>(fd)->accept() : fd->reject();
+    });
+    d.ShowSave();
+
+    QCOMPARE(title, d.DialogTitle);
+    // One entry whose pattern holds all three masks.
+    QCOMPARE(filters, QStringList{QStringLiteral(
+                          "Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")});
+    QCOMPARE(proposed, QStringList{dir.filePath(QStringLiteral("Doom.jpg"))});
+    QCOMPARE(d.APIReturn, accept ? 1 : 0);
+    QCOMPARE(d.FileName, accept ? dir.filePath(QStringLiteral("Doom.jpg")) : QString());
+}
+
+QTEST_MAIN(tst_CommonDialog)
+#include "tst_commondialog.moc"
