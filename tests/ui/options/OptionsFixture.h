@@ -5,9 +5,13 @@
 #include "Fakes.h"
 #include "core/CodePage.h"
 #include "core/Settings.h"
+#include "core/Categories.h"
+#include "core/RecordDatabase.h"
 #include "ui/controls/VistaButton.h"
+#include "ui/main/frmMain.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -58,38 +62,42 @@ T *addControl(QWidget *parent, const char *name, const QString &text = QString()
     return control;
 }
 
-// The main window as the options dialog and the language see it: the run
-// counter, the banner with its close mark, the record text and the buttons
-// with slang captions.
-struct MainStandIn {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+// The program's main window, loaded over an empty catalogue unless asked
+// not to, with its own recording prompter.
+struct MainWindow {
+    RecordingPrompter prompter;
+    Services services;
+    std::unique_ptr<frmMain> form;
+    frmMain *window = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Picture1 = nullptr;
     QLabel *Picture2 = nullptr;
     QCheckBox *chkOnTop = nullptr;
     QPlainTextEdit *txtText = nullptr;
     VistaButton *cmdAddItem = nullptr;
-    VistaButton *cmdViewScreen = nullptr;
     VistaButton *cmdConfig = nullptr;
     VistaButton *cmdUpdate = nullptr;
     VistaButton *cmdAbout = nullptr;
 
-    MainStandIn()
+    explicit MainWindow(bool loaded = true)
     {
-        QWidget *w = window.get();
-        w->setObjectName(QStringLiteral("frmMain"));
-        w->setWindowTitle(QStringLiteral("Quirkvale 6.0 alpha"));
-        Label1 = addControl<QLabel>(w, "Label1", QStringLiteral("Программа запущена 1й раз"));
-        Picture1 = addControl<QLabel>(w, "Picture1");
-        Picture2 = addControl<QLabel>(Picture1, "Picture2");
-        Picture1->hide();  // the banner starts hidden
-        chkOnTop = addControl<QCheckBox>(w, "chkOnTop", QStringLiteral("Поверх окон"));
-        txtText = addControl<QPlainTextEdit>(w, "txtText");
-        cmdAddItem = addControl<VistaButton>(w, "cmdAddItem", QStringLiteral("Добавить запись"));
-        cmdViewScreen = addControl<VistaButton>(w, "cmdViewScreen", QStringLiteral("Скриншот"));
-        cmdConfig = addControl<VistaButton>(w, "cmdConfig", QStringLiteral("Конфигурация"));
-        cmdUpdate = addControl<VistaButton>(w, "cmdUpdate", QStringLiteral("Обновить базу"));
-        cmdAbout = addControl<VistaButton>(w, "cmdAbout", QStringLiteral("О программе..."));
+        services.prompter = &prompter;
+        app().CategoryTables = categoryTableNames();
+        if (!QFile::exists(databasePath()))
+            CreateRecordDatabase(databasePath());
+        form = std::make_unique<frmMain>(services);
+        window = form.get();
+        Label1 = form->Label1;
+        Picture1 = form->Picture1;
+        Picture2 = form->Picture2;
+        chkOnTop = form->chkOnTop;
+        txtText = form->txtText;
+        cmdAddItem = form->cmdAddItem;
+        cmdConfig = form->cmdConfig;
+        cmdUpdate = form->cmdUpdate;
+        cmdAbout = form->cmdAbout;
+        if (loaded)
+            form->load();
     }
 };
 

@@ -1,12 +1,15 @@
 #include "OptionsFixture.h"
 
+#include "platform/WindowRegistry.h"
 #include "ui/options/Language.h"
+#include "ui/options/OptionsWindows.h"
 #include "ui/options/frmOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QStringEncoder>
+#include <QDialog>
+#include <QTimer>
 #include <QtTest>
 
 using namespace qv;
@@ -33,7 +36,7 @@ QByteArray fullLanguageIni()
 // The eight windows with slang texts as plain stand-ins, named like the real
 // ones and holding their controls in the kinds the real windows use.
 struct AllWindows {
-    MainStandIn main;
+    MainWindow main;
     std::vector<std::unique_ptr<QWidget>> others;
 
     QWidget *window(const char *name)
@@ -90,7 +93,7 @@ struct AllWindows {
     QWidget *find(const QString &name)
     {
         if (name == u"frmMain"_s)
-            return main.window.get();
+            return main.window;
         for (const auto &w : others)
             if (w->objectName() == name)
                 return w.get();
@@ -130,17 +133,18 @@ private slots:
     }
     void russianLeavesTheTextsAlone()
     {
+        MainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QByteArray before = dir->read(u"Options.ini"_s);
-        MainStandIn main;
+        const QString recordText = main.txtText->toPlainText();
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
-        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(main.txtText->toPlainText(), recordText);
         QCOMPARE(dir->read(u"Options.ini"_s), before);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
     }
@@ -155,17 +159,17 @@ private slots:
     }
     void invalidLanguageIsRepaired()
     {
+        MainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        MainStandIn main;
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(prompter.last().buttons, MsgButtons::Ok);
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
@@ -186,27 +190,28 @@ private slots:
     }
     void missingLanguageIsRepaired()
     {
+        MainWindow main;
         QFETCH(bool, present);
         QFETCH(QByteArray, file);
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         if (present)
             dir->write(u"Language.ini"_s, file);
-        MainStandIn main;
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
     void slangReachesEveryWindowThatExists()
     {
+        AllWindows windows;
+        windows.main.txtText->clear();
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        AllWindows windows;
-        ApplyLanguage(windows.main.window.get(), prompter);
+        ApplyLanguage(windows.main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
 
         for (const LanguageKey &row : languageTable()) {
@@ -231,26 +236,26 @@ private slots:
 
     void welcomeOnlyIntoAnEmptyRecordBox()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        MainStandIn main;
         main.txtText->setPlainText(u"Текст записи"_s);
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(main.txtText->toPlainText(), u"Текст записи"_s);
         QCOMPARE(main.cmdConfig->caption(), slangFor(u"Config"_s));
         main.txtText->clear();
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(main.txtText->toPlainText(), slangFor(u"Welcome"_s));
     }
 
     void missingKeysEmptyTheirControlsAndLongValuesAreCut()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         const QString longText = QString(1200, u'ж');
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption="_s + longText + u"\r\nConfig=Подкрутить\r\n"_s));
-        MainStandIn main;
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.window->windowTitle(), longText.left(998));
         QCOMPARE(main.cmdConfig->caption(), u"Подкрутить"_s);
@@ -259,11 +264,11 @@ private slots:
 
     void windowsThatDoNotExistAreNotCreated()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        MainStandIn main;
         const QWidgetList before = QApplication::topLevelWidgets();
-        ApplyLanguage(main.window.get(), prompter);
+        ApplyLanguage(main.window, prompter);
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
         QCOMPARE(main.cmdAbout->caption(), slangFor(u"About"_s));
     }
@@ -285,6 +290,7 @@ private slots:
     // the texts of the windows open at that moment.
     void languageRoundTripInTheDialog()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         QFile sample(QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
@@ -292,10 +298,9 @@ private slots:
         const QString slangCaption = ReadLanguageString(u"Caption_frmOptions"_s, QString());
         QVERIFY(!slangCaption.isEmpty());
 
-        MainStandIn main;
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window.get());
+        frmOptions dialog(services, main.window);
         dialog.load();
         QVERIFY(prompter.calls.isEmpty());
         QVERIFY(!dialog.Combo1->isHidden());
@@ -314,21 +319,48 @@ private slots:
         QCOMPARE(dialog.windowTitle(), slangCaption);
 
         // A window created meanwhile in Russian takes the slang at once.
-        MainStandIn another;
-        QCOMPARE(another.cmdUpdate->caption(), u"Обновить базу"_s);
+        QWidget about;
+        about.setObjectName(u"frmAbout"_s);
+        auto *sendEgg = addControl<QLabel>(&about, "lblSendEgg", u"Прислать пасхалку"_s);
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский_тюлькин"_s));
         QCOMPARE(option("Lang"), u"тюлькин"_s);
-        QCOMPARE(another.cmdUpdate->caption(), ReadLanguageString(u"Update"_s, QString()));
+        QCOMPARE(sendEgg->text(), ReadLanguageString(u"Add_egg_About"_s, QString()));
         QVERIFY(prompter.calls.isEmpty());
+    }
+
+    // The main window sets its caption after its own language call, so the
+    // slang caption arrives with the next window of the table.
+    void mainWindowTakesItsCaptionWithTheNextWindow()
+    {
+        writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
+        dir->write(u"Language.ini"_s, fullLanguageIni());
+        MainWindow main;
+        QVERIFY(main.prompter.calls.isEmpty());
+        QCOMPARE(main.cmdAddItem->caption(), slangFor(u"AddItem"_s));
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+
+        registerOptionsWindows(main.services);
+        QString dialogTitle;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                dialogTitle = dialog->windowTitle();
+                dialog->accept();
+            }
+        });
+        QTest::mouseClick(main.cmdConfig, Qt::LeftButton, {}, main.cmdConfig->rect().center());
+        clearWindows();
+        QCOMPARE(dialogTitle, slangFor(u"Caption_frmOptions"_s));
+        QCOMPARE(main.window->windowTitle(), slangFor(u"Caption"_s));
+        QVERIFY(main.prompter.calls.isEmpty());
     }
 
     void dialogWithAnUnknownLanguage()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"English"_s}});
-        MainStandIn main;
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window.get());
+        frmOptions dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
         QVERIFY(dialog.Combo1->isHidden());
@@ -338,11 +370,11 @@ private slots:
 
     void dialogWithTheSlangButNoFile()
     {
+        MainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
-        MainStandIn main;
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window.get());
+        frmOptions dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(option("Lang"), u"Русский"_s);

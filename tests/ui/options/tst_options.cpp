@@ -36,13 +36,13 @@ class OptionsDialogTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<MainStandIn> main;
+    std::unique_ptr<MainWindow> main;
     RecordingPrompter prompter;
     Services services;
 
     std::unique_ptr<frmOptions> openDialog()
     {
-        auto dialog = std::make_unique<frmOptions>(services, main->window.get());
+        auto dialog = std::make_unique<frmOptions>(services, main->window);
         dialog->load();
         return dialog;
     }
@@ -51,7 +51,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<TempProgramDir>();
-        main = std::make_unique<MainStandIn>();
+        main = std::make_unique<MainWindow>();
         prompter = RecordingPrompter();
         services = Services();
         services.prompter = &prompter;
@@ -174,12 +174,12 @@ private slots:
         if (level == 0) {
             QCOMPARE(dialog->HScroll1->value(), 255);
             QCOMPARE(option("TraspLevel"), QStringLiteral("255"));
-            QVERIFY(qAbs(alphaOf(main->window.get()) - 255) <= 1);
+            QVERIFY(qAbs(alphaOf(main->window) - 255) <= 1);
         } else {
             QCOMPARE(dialog->HScroll1->value(), level);
             QCOMPARE(option("TraspLevel"), QString::number(level));
             QVERIFY(qAbs(alphaOf(dialog.get()) - level) <= 1);
-            QVERIFY(qAbs(alphaOf(main->window.get()) - level) <= 1);
+            QVERIFY(qAbs(alphaOf(main->window) - level) <= 1);
         }
     }
 
@@ -189,7 +189,7 @@ private slots:
         dialog->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(dialog->Text1->text(), QStringLiteral("254"));
         QCOMPARE(option("TraspLevel"), QStringLiteral("254"));
-        QVERIFY(qAbs(alphaOf(main->window.get()) - 254) <= 1);
+        QVERIFY(qAbs(alphaOf(main->window) - 254) <= 1);
         QVERIFY(dialog->HScroll1->isEnabled());
     }
 
@@ -338,7 +338,7 @@ private slots:
             auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen = dialog;
-            modal = dialog->isModal() && dialog->parentWidget() == main->window.get();
+            modal = dialog->isModal() && dialog->parentWidget() == main->window;
             // Changing the window band re-creates the native window; the modal
             // run must survive it.
             dialog->chkOnTop->setChecked(true);
@@ -355,7 +355,7 @@ private slots:
                 },
                 Qt::QueuedConnection);
         });
-        QVERIFY(openWindow(u"frmOptions"_s, main->window.get()));
+        QVERIFY(openWindow(u"frmOptions"_s, main->window));
         QVERIFY(modal);
         QVERIFY(stillOpenAfterOnTop);
         QVERIFY(clicked);  // the modal run lasted until OK
