@@ -99,7 +99,8 @@ QByteArray listFileBytes(const QStringList &titles)
 bool writeExportFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !info.isWritable())) {
+    const bool readOnly = !info.isWritable() || !info.permission(QFile::WriteOwner);
+    if (info.exists() && (!info.isFile() || readOnly)) {
         // A save file would quietly replace a read-only file through its rename.
         if (error)
             *error = info.isFile() ? QStringLiteral("Файл доступен только для чтения.")

@@ -70,8 +70,7 @@ struct MainFixture {
         clearWindows();
         registerScreenshotWindows(services);
         main = std::make_unique<frmMain>(services);
-        app().CurrentTable = QStringLiteral("Games");
-        main->LoadDB();
+        main->selectCategory(QStringLiteral("Игры"));
     }
 
     ~MainFixture()

@@ -1,0 +1,343 @@
+#include "ScreenshotFixture.h"
+
+#include "core/SiteConfig.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/main/SaveAndPrint.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+
+using namespace qv;
+using test::MainFixture;
+
+namespace {
+
+// The footer in Windows-1251: "©" is the byte A9.
+QByteArray footer() { return "\xa9 Quirkvale " + site::projectDomain().toLatin1() + "\r\n"; }
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class tst_SavePrint final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordBytes_data();
+    void recordBytes();
+    void listBytes_data();
+    void listBytes();
+    void dialogSetUp();
+    void txtAlwaysAppended();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void nothingToSave();
+    void saveFailures_data();
+    void saveFailures();
+
+    void printsToDefaultPrinter();
+    void longTextGoesOnNextPage();
+    void printCancelled();
+    void printFailures_data();
+    void printFailures();
+    void printWithoutTitle();
+};
+
+void tst_SavePrint::recordBytes_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("plain") << QStringLiteral("Doom") << QStringLiteral("IDDQD")
+                           << QByteArray("Doom\r\nIDDQD\r\n\r\n") + footer();
+    QTest::newRow("cyrillic, lines kept")
+        << QStringLiteral("Тетрис") << QStringLiteral("Стрелка\nвверх")
+        << QByteArray("\xd2\xe5\xf2\xf0\xe8\xf1\r\n\xd1\xf2\xf0\xe5\xeb\xea\xe0\r\n"
+                      "\xe2\xe2\xe5\xf0\xf5\r\n\r\n") +
+               footer();
+    QTest::newRow("text ends with a line break")
+        << QStringLiteral("Doom") << QStringLiteral("a\nb\n")
+        << QByteArray("Doom\r\na\r\nb\r\n\r\n\r\n") + footer();
+    QTest::newRow("outside the code page")
+        << QStringLiteral("Doom") << QStringLiteral("日本 € ok")
+        << QByteArray("Doom\r\n?? \x88 ok\r\n\r\n") + footer();
+    QTest::newRow("empty text") << QStringLiteral("Doom") << QString()
+                                << QByteArray("Doom\r\n\r\n\r\n") + footer();
+}
+
+void tst_SavePrint::recordBytes()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
+    QVERIFY(f.select(title));
+    f.main->txtText->setPlainText(text);  // what the box shows is saved
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("out")));
+    QVERIFY(openWindow(QStringLiteral("SaveRecord"), f.main.get()));
+    QCOMPARE(readFile(f.dir.file(QStringLiteral("out.txt"))), expected);
+    QVERIFY(f.prompter.calls.isEmpty());
+}
+
+void tst_SavePrint::listBytes_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray count0 = "\xc7\xe0\xef\xe8\xf1\xe5\xe9 : 0\r\n";
+    QTest::newRow("empty category")
+        << QStringList{} << count0 + footer() + "\r\n\r\n\r\n\r\n" + count0 + footer();
+    const QByteArray count2 = "\xc7\xe0\xef\xe8\xf1\xe5\xe9 : 2\r\n";
+    QTest::newRow("list order")
+        << QStringList{QStringLiteral("Тетрис"), QStringLiteral("Doom")}
+        << count2 + footer() + "\r\n\r\nDoom\r\n\xd2\xe5\xf2\xf0\xe8\xf1\r\n\r\n\r\n" + count2 +
+               footer();
+}
+
+void tst_SavePrint::listBytes()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QByteArray, expected);
+    MainFixture f(titles);
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("Игры")));
+    QVERIFY(openWindow(QStringLiteral("SaveList"), f.main.get()));
+    QCOMPARE(readFile(f.dir.file(QStringLiteral("Игры.txt"))), expected);
+}
+
+void tst_SavePrint::dialogSetUp()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    openWindow(QStringLiteral("SaveList"), f.main.get());
+    QCOMPARE(f.dialogs.fileRequests.size(), 2);
+
+    const FileDialogRequest &record = f.dialogs.fileRequests.at(0);
+    QVERIFY(record.save);
+    QCOMPARE(record.owner, f.main.get());
+    QCOMPARE(record.title, QStringLiteral("Сохранение пасхалки"));
+    QCOMPARE(record.fileName, QStringLiteral("Doom"));
+    QCOMPARE(record.filters.size(), 1);
+    QCOMPARE(record.filters.constFirst().description, QStringLiteral("Текстовый файл *.txt"));
+    QCOMPARE(record.filters.constFirst().masks, QStringList{QStringLiteral("*.txt")});
+
+    const FileDialogRequest &list = f.dialogs.fileRequests.at(1);
+    QCOMPARE(list.title, QStringLiteral("Сохранение списка"));
+    QCOMPARE(list.fileName, QStringLiteral("Игры"));
+    QCOMPARE(list.fileName, f.main->Combo1->currentText());
+}
+
+void tst_SavePrint::txtAlwaysAppended()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("list.txt")));
+    openWindow(QStringLiteral("SaveList"), f.main.get());
+    QVERIFY(QFile::exists(f.dir.file(QStringLiteral("list.txt.txt"))));
+    QVERIFY(!QFile::exists(f.dir.file(QStringLiteral("list.txt"))));
+
+    // An existing file of the name is replaced.
+    f.dir.write(QStringLiteral("Doom.txt"), QByteArray(5000, 'x'));
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
+    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    QVERIFY(readFile(f.dir.file(QStringLiteral("Doom.txt"))).startsWith("Doom\r\n\xd2"));
+    QVERIFY(readFile(f.dir.file(QStringLiteral("Doom.txt"))).size() < 100);
+}
+
+void tst_SavePrint::cancelWritesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("record") << QStringLiteral("SaveRecord");
+    QTest::newRow("list") << QStringLiteral("SaveList");
+}
+
+void tst_SavePrint::cancelWritesNothing()
+{
+    QFETCH(QString, command);
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
+    f.dialogs.cancelFile();
+    openWindow(command, f.main.get());
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
+    QVERIFY(f.prompter.calls.isEmpty());
+}
+
+void tst_SavePrint::nothingToSave()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    f.main->txtText->clear();
+    QVERIFY(f.main->selectedTitle().isEmpty());
+    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    QVERIFY(f.dialogs.fileRequests.isEmpty());
+
+    // Text without a title still goes out.
+    f.main->txtText->setPlainText(QStringLiteral("x"));
+    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+}
+
+void tst_SavePrint::saveFailures_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("read-only file") << QStringLiteral("readonly");
+    QTest::newRow("missing folder") << QStringLiteral("nofolder");
+    QTest::newRow("folder in the way") << QStringLiteral("folder");
+}
+
+void tst_SavePrint::saveFailures()
+{
+    QFETCH(QString, setup);
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    QString chosen = f.dir.file(QStringLiteral("out"));
+    const QString target = chosen + QStringLiteral(".txt");
+    if (setup == QStringLiteral("readonly")) {
+        f.dir.write(QStringLiteral("out.txt"), "old");
+        QFile::setPermissions(target, QFile::ReadOwner);
+    } else if (setup == QStringLiteral("nofolder")) {
+        chosen = f.dir.file(QStringLiteral("gone/out"));
+    } else {
+        QDir().mkpath(target);
+    }
+    f.dialogs.answerFile(chosen);
+    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+
+    QCOMPARE(f.prompter.calls.size(), 1);
+    QVERIFY(f.prompter.last().text.startsWith(QStringLiteral("Не удалось сохранить файл ") +
+                                              chosen + QStringLiteral(".txt\n")));
+    QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
+    if (setup == QStringLiteral("readonly"))
+        QCOMPARE(readFile(target), QByteArray("old"));
+    // No temporary file is left behind either.
+    const QFileInfo info(chosen);
+    QCOMPARE(QDir(info.path()).entryList({QStringLiteral("out*")}, QDir::Files),
+             setup == QStringLiteral("readonly") ? QStringList{QStringLiteral("out.txt")}
+                                                  : QStringList{});
+}
+
+void tst_SavePrint::printsToDefaultPrinter()
+{
+    MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
+    QVERIFY(f.select(QStringLiteral("Тетрис")));
+    f.main->txtText->setPlainText(QStringLiteral("Стрелка вверх\nповорачивает фигуру"));
+    f.dialogs.pdfPath = f.dir.file(QStringLiteral("print.pdf"));
+    f.dialogs.printAnswers.append(1);
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+
+    QVERIFY(f.prompter.calls.isEmpty());
+    QCOMPARE(f.dialogs.printRequests.size(), 1);
+    // Nothing set an owner before: the print command sets no property.
+    QCOMPARE(f.dialogs.printRequests.constFirst().owner, nullptr);
+    const QStringList lines = pdfText(f.dialogs.pdfPath).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.at(0).trimmed(), QStringLiteral("Тетрис"));
+    QCOMPARE(lines.at(1).trimmed(), QStringLiteral("Стрелка вверх"));
+    QCOMPARE(lines.at(2).trimmed(), QStringLiteral("поворачивает фигуру"));
+
+    // After a file dialog the print dialog is owned by what that one left.
+    f.dialogs.cancelFile();
+    openWindow(QStringLiteral("SaveList"), f.main.get());
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    QCOMPARE(f.dialogs.printRequests.at(1).owner, f.main.get());
+}
+
+void tst_SavePrint::longTextGoesOnNextPage()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    QStringList text;
+    for (int i = 1; i <= 120; ++i)
+        text.append(QStringLiteral("line %1").arg(i));
+    f.main->txtText->setPlainText(text.join(u'\n'));
+    f.dialogs.pdfPath = f.dir.file(QStringLiteral("long.pdf"));
+    f.dialogs.printAnswers.append(1);
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+
+    const QString printed = pdfText(f.dialogs.pdfPath);
+    QVERIFY(printed.count(QLatin1Char('\f')) >= 2);  // pages end in form feeds
+    for (int i = 1; i <= 120; ++i)
+        QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("\\bline %1\\b").arg(i))),
+                 qPrintable(QString::number(i)));
+}
+
+void tst_SavePrint::printCancelled()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    f.dialogs.pdfPath = f.dir.file(QStringLiteral("print.pdf"));
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    QCOMPARE(f.dialogs.printRequests.size(), 1);
+    QCOMPARE(f.dialogs.printersMade, 0);
+    QVERIFY(!QFile::exists(f.dialogs.pdfPath));
+    QVERIFY(f.prompter.calls.isEmpty());
+}
+
+void tst_SavePrint::printFailures_data()
+{
+    QTest::addColumn<int>("dialogAnswer");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no printer") << 1 << QString()
+                                << QStringLiteral("Произошла ошибка при печати!\n482; Принтер недоступен.");
+    QTest::newRow("printer cannot write")
+        << 1 << QStringLiteral("gone/print.pdf")
+        << QStringLiteral("Произошла ошибка при печати!\n482; Принтер недоступен.");
+    QTest::newRow("dialog failed")
+        << 3 << QStringLiteral("print.pdf")
+        << QStringLiteral("Произошла ошибка при печати!\n4104; Ошибка диалога печати.");
+}
+
+void tst_SavePrint::printFailures()
+{
+    QFETCH(int, dialogAnswer);
+    QFETCH(QString, pdf);
+    QFETCH(QString, message);
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    if (!pdf.isEmpty())
+        f.dialogs.pdfPath = f.dir.file(pdf);
+    f.dialogs.printAnswers.append(dialogAnswer);
+    if (dialogAnswer == 1)
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    QCOMPARE(f.prompter.texts(), QStringList{message});
+    QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
+    QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
+    QCOMPARE(f.prompter.last().icon, MsgIcon::None);
+}
+
+void tst_SavePrint::printWithoutTitle()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.main->selectedTitle().isEmpty());
+    f.main->Print_cmd->setEnabled(true);
+    f.main->EditButton->setEnabled(true);
+    f.main->DeleteButton->setEnabled(true);
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    QVERIFY(f.dialogs.printRequests.isEmpty());
+    QVERIFY(!f.main->Print_cmd->isEnabled());
+    QVERIFY(!f.main->EditButton->isEnabled());
+    QVERIFY(!f.main->DeleteButton->isEnabled());
+}
+
+QTEST_MAIN(tst_SavePrint)
+#include "tst_saveprint.moc"
