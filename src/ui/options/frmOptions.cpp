@@ -23,6 +23,7 @@ const QString kComboRussian = QStringLiteral("Русский");
 const QString kComboSlang = QStringLiteral("Русский_тюлькин");
 
 QString opt(const char *key) { return QString::fromLatin1(key); }
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // A check box takes 0 or 1; any other number shows as the nearer of the two.
 bool checkValue(const QString &text) { return qBound(0, int(iniInt16(text)), 1) == 1; }
@@ -206,7 +207,7 @@ void frmOptions::Text1_Change()
 void frmOptions::chkOnTop_Click()
 {
     const bool on = chkOnTop->isChecked();
-    WriteOption(opt("OnTop"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteOption(opt("OnTop"), flag(on));
     QWidget *main = mainForm();
     if (on) {
         SetTopmost(this);
@@ -220,20 +221,20 @@ void frmOptions::chkOnTop_Click()
 void frmOptions::chkRunsCount_Click()
 {
     const bool on = chkRunsCount->isChecked();
-    WriteOption(opt("ShowRun"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteOption(opt("ShowRun"), flag(on));
     if (QWidget *counter = mainControl(QStringLiteral("Label1")))
         counter->setVisible(on);
 }
 
 void frmOptions::chkSplash_Click()
 {
-    WriteOption(opt("SplashScreen"), chkSplash->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteOption(opt("SplashScreen"), flag(chkSplash->isChecked()));
 }
 
 void frmOptions::Check1_Click()
 {
     const bool hideBanner = Check1->isChecked();
-    WriteOption(opt("adds"), hideBanner ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteOption(opt("adds"), flag(hideBanner));
     for (const QString &name : {QStringLiteral("Picture1"), QStringLiteral("Picture2")})
         if (QWidget *w = mainControl(name))
             w->setVisible(!hideBanner);
@@ -241,7 +242,7 @@ void frmOptions::Check1_Click()
 
 void frmOptions::Taskkill_c_Click()
 {
-    WriteOption(opt("taskkill"), Taskkill_c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteOption(opt("taskkill"), flag(Taskkill_c->isChecked()));
 }
 
 void frmOptions::Combo1_Click()
