@@ -1,0 +1,417 @@
+#include "MainFixture.h"
+
+#include "core/SiteConfig.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/main/SafeFileName.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using namespace qv;
+using test::MainFixture;
+
+class tst_MainBrowse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    void listSortsByLocaleIgnoringCaseAndKeepsDuplicates_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("C falls back to the root order")
+            << QLocale::c()
+            << QStringList{"apple", "Apple", "banana", "Zebra", "арбуз", "Банан", "ёлка", "ель",
+                           "Жук", "жук"};
+        QTest::newRow("Russian puts Cyrillic first")
+            << QLocale(QLocale::Russian, QLocale::Russia)
+            << QStringList{"арбуз", "Банан", "ёлка", "ель", "Жук", "жук", "apple", "Apple",
+                           "banana", "Zebra"};
+    }
+    void listSortsByLocaleIgnoringCaseAndKeepsDuplicates()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, order);
+        QLocale::setDefault(locale);
+        MainFixture f;
+        for (const char *t : {"Жук", "banana", "ель", "apple", "Zebra", "Банан", "жук", "ёлка",
+                              "Apple", "арбуз"})
+            f.add(QString::fromUtf8(t));
+        frmMain &main = f.load();
+        QCOMPARE(main.titleList(), order);
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 10"));
+
+        // Added titles find their sorted place, after those that sort equal.
+        const int row = main.addTitle(QStringLiteral("APPLE"));
+        QCOMPARE(main.titleList().at(row), QStringLiteral("APPLE"));
+        QCOMPARE(main.titleList().at(row - 1).toLower(), QStringLiteral("apple"));
+        QVERIFY(main.titleList().at(row + 1).toLower() != QStringLiteral("apple"));
+        QCOMPARE(main.titles()->findExact(QStringLiteral("Apple")), order.indexOf("Apple"));
+    }
+
+    void choosingACategory()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Word"));
+        f.add(QStringLiteral("example.com"), QStringLiteral("site"), QStringLiteral("WebSites"));
+        f.add(QStringLiteral("Another.org"), QStringLiteral("site 2"), QStringLiteral("WebSites"));
+        frmMain &main = f.load();
+        QVERIFY(!main.moveEntry(QStringLiteral("Programs"))->isVisible());
+        QVERIFY(main.moveEntry(QStringLiteral("WebSites"))->isVisible());
+        QVERIFY(!main.mnuGoToSite->isVisible());
+
+        // With an empty search box nothing is selected.
+        QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
+        QCOMPARE(app().CurrentTable, QStringLiteral("WebSites"));
+        QCOMPARE(main.selectedRow(), -1);
+        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(main.moveEntry(QStringLiteral("Programs"))->isVisible());
+        QVERIFY(!main.moveEntry(QStringLiteral("WebSites"))->isVisible());
+        QVERIFY(main.mnuGoToSite->isVisible());
+
+        // With text in it, the box empties and the first title is shown.
+        main.txtSearch->setText(QStringLiteral("zzz"));
+        QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
+        QVERIFY(main.txtSearch->text().isEmpty());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Another.org"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("site 2"));
+        QVERIFY(main.EditButton->isEnabled());
+
+        main.mnuGoToSite->trigger();
+        QCOMPARE(f.shell.opened, QStringList{QStringLiteral("http://Another.org")});
+        QCOMPARE(f.shell.showCommands, QList<int>{2});
+
+        // An empty category is no failure.
+        main.txtSearch->setText(QStringLiteral("x"));
+        QVERIFY(main.selectCategory(QStringLiteral("Фильмы")));
+        QCOMPARE(main.titleCount(), 0);
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+        QVERIFY(!main.EditButton->isEnabled());
+        QVERIFY(!main.mnuGoToSite->isVisible());
+        QVERIFY(f.prompter.calls.isEmpty());
+        QCOMPARE(main.Combo1->itemText(0), QStringLiteral("Бытовая техника"));
+        QCOMPARE(main.Combo1->itemText(8), QStringLiteral("Фильмы"));
+    }
+
+    void selectingATitleShowsItsRecord()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Paint"), QStringLiteral("Line one\r\nLine two"));
+        f.add(QStringLiteral("Calc: 2?"), QStringLiteral("calc"));
+        f.add(QStringLiteral("Windows 7"));
+        f.add(QStringLiteral("Empty"), QStringLiteral(""));
+        f.dir.write(QStringLiteral("ScreenShots/Calc 2 1.png"), "png");
+        f.dir.write(QStringLiteral("ScreenShots/Paintbrush.png"), "png");
+        frmMain &main = f.load();
+
+        QVERIFY(main.selectTitle(QStringLiteral("Paint")));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(app().SelectedTitle, QStringLiteral("Paint"));
+        QVERIFY(main.EditButton->isEnabled());
+        QVERIFY(main.Print_cmd->isEnabled());
+        QVERIFY(main.DeleteButton->isEnabled());
+        // "Paintbrush.png" begins with the title too.
+        QVERIFY(main.cmdViewScreen->isEnabled());
+        QVERIFY(main.mnuScrShot->isEnabled());
+
+        QVERIFY(main.selectTitle(QStringLiteral("Calc: 2?")));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("calc"));
+        QVERIFY(main.cmdViewScreen->isEnabled());
+
+        QVERIFY(main.selectTitle(QStringLiteral("Empty")));
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QVERIFY(!main.cmdViewScreen->isEnabled());
+        QVERIFY(!main.mnuScrShot->isEnabled());
+
+        QVERIFY(main.selectTitle(QStringLiteral("Windows 7")));
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Windows 7"));
+
+        // Selecting what is selected runs nothing: the typed text stays.
+        main.txtText->setPlainText(QStringLiteral("typed"));
+        main.selectRow(main.selectedRow());
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("typed"));
+        QVERIFY(f.prompter.calls.isEmpty());
+    }
+
+    void safeFileNameDropsTheNineCharacters()
+    {
+        QCOMPARE(SafeFileName(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j. k")),
+                 QStringLiteral("abcdefghij. k"));
+        QCOMPARE(SafeFileName(QStringLiteral("?*")), QString());
+    }
+
+    void rightClickPicksTheRowUnderThePointer()
+    {
+        MainFixture f;
+        for (const char *t : {"a", "b", "c"})
+            f.add(QString::fromLatin1(t));
+        frmMain &main = f.load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget *viewport = main.List1->viewport();
+
+        const QRect second = main.List1->visualRect(main.titles()->index(1));
+        QTest::mouseClick(viewport, Qt::RightButton, {}, second.center());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("b"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(main.lstMenu->isVisible());
+        main.lstMenu->hide();
+
+        // Below the last row: nothing selected, no menu, the text stays.
+        const QRect third = main.List1->visualRect(main.titles()->index(2));
+        QTest::mouseClick(viewport, Qt::RightButton, {}, third.center() + QPoint(0, third.height()));
+        QCOMPARE(main.selectedRow(), -1);
+        QCOMPARE(app().SelectedTitle, QString());
+        QVERIFY(!main.lstMenu->isVisible());
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
+
+        // A left click selects as usual and opens no menu.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
+        QVERIFY(!main.lstMenu->isVisible());
+    }
+
+    void listKeysAndDoubleClick()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Shot"));
+        f.add(QStringLiteral("Plain"));
+        f.dir.write(QStringLiteral("ScreenShots/Shot.jpg"), "jpg");
+        frmMain &main = f.load();
+        f.prompter.answers = {MsgResult::No};
+
+        test::pressKey(main.List1, Qt::Key_Delete);  // nothing selected: nothing
+        QVERIFY(f.prompter.calls.isEmpty());
+
+        QVERIFY(main.selectTitle(QStringLiteral("Plain")));
+        test::pressKey(main.List1, Qt::Key_Space);
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Plain"));
+
+        QVERIFY(main.selectTitle(QStringLiteral("Shot")));
+        test::pressKey(main.List1, Qt::Key_Space);
+        QCOMPARE(f.opened, QStringList{QStringLiteral("ShowScreenshots")});
+
+        test::pressKey(main.List1, Qt::Key_Delete);
+        QCOMPARE(f.prompter.calls.size(), 1);
+        QCOMPARE(main.titleCount(), 2);
+
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect row = main.List1->visualRect(main.titles()->index(0));
+        // As the platform reports it: a click, then a press followed by the double click.
+        QTest::mouseClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mousePress(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(f.opened.last(), QStringLiteral("ListDoubleClick"));
+    }
+
+    void menuEntriesOpenTheirWindows()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("One"));
+        f.dir.write(QStringLiteral("ScreenShots/One.png"), "png");
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("One")));
+        for (QAction *a : {main.mnuScrShot, main.mnuPrint, main.mnuSaveItem, main.mnuSaveList,
+                           main.mnuAddScreenShot})
+            a->trigger();
+        emit main.Print_cmd->Click();
+        emit main.cmdViewScreen->Click();
+        QCOMPARE(f.opened, QStringList({"ShowScreenshots", "PrintRecord", "SaveRecord", "SaveList",
+                                        "AddScreenshot", "PrintRecord", "ShowScreenshots"}));
+    }
+
+    void editGetsTheTitleAndTheTextAsTyped()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("One"));
+        frmMain &main = f.load();
+
+        emit main.EditButton->Click();  // nothing selected
+        QVERIFY(f.opened.isEmpty());
+
+        QVERIFY(main.selectTitle(QStringLiteral("One")));
+        QVERIFY(main.EditButton->isEnabled());
+        main.txtText->setPlainText(QStringLiteral("changed by hand"));
+        QString title, text;
+        f.onOpen = [&](const QString &) {
+            title = main.selectedTitle();
+            text = main.txtText->toPlainText();
+        };
+        emit main.EditButton->Click();
+        QCOMPARE(f.opened, QStringList{QStringLiteral("frmEditItem")});
+        QCOMPARE(title, QStringLiteral("One"));
+        QCOMPARE(text, QStringLiteral("changed by hand"));
+        main.mnuEditItem->trigger();
+        QCOMPARE(f.opened.size(), 2);
+
+        // With the selection gone the button disables the record buttons.
+        main.selectRow(-1);
+        emit main.EditButton->Click();
+        QCOMPARE(f.opened.size(), 2);
+        QVERIFY(!main.EditButton->isEnabled());
+        QVERIFY(!main.Print_cmd->isEnabled());
+        QVERIFY(!main.DeleteButton->isEnabled());
+    }
+
+    void databaseFailuresAreReportedAndTheWindowGoesOn()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("One"));
+        frmMain &main = f.load();
+
+        MainFixture::sql("DROP TABLE Programs");
+        QVERIFY(main.selectTitle(QStringLiteral("One")));
+        QCOMPARE(f.prompter.calls.size(), 1);
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
+        QVERIFY(f.prompter.last().text.contains(QStringLiteral("One")));
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(app().SelectedTitle, QStringLiteral("One"));
+        QVERIFY(main.EditButton->isEnabled());  // the later steps still ran
+
+        main.LoadDB();
+        QCOMPARE(f.prompter.calls.size(), 2);
+        QCOMPARE(main.titleCount(), 0);
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+
+        QFile::remove(databasePath());
+        QVERIFY(main.selectCategory(QStringLiteral("Игры")));
+        QCOMPARE(f.prompter.calls.size(), 3);
+        QCOMPARE(main.titleCount(), 0);
+        QCOMPARE(app().CurrentTable, QStringLiteral("Games"));
+    }
+
+    // Search box.
+
+    void searchSelectsTheFirstTitleWithThatBeginning()
+    {
+        MainFixture f;
+        for (const char *t : {"Excel", "dos", "Doom", "Ёлка", "Ель", "Далеко", "дом", "Дорога"})
+            f.add(QString::fromUtf8(t));
+        frmMain &main = f.load();
+
+        test::typeText(main.txtSearch, QStringLiteral("d"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Doom"));
+        test::typeText(main.txtSearch, QStringLiteral("os"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("dos"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("dos text"));
+
+        main.txtSearch->clear();
+        test::typeText(main.txtSearch, QStringLiteral("ДО"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("дом"));
+        test::typeText(main.txtSearch, QStringLiteral("Р"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
+
+        // No title begins with it: the selection and its record stay.
+        test::typeText(main.txtSearch, QStringLiteral("огаX"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Дорога text"));
+
+        // "ё" and "е" are different letters here.
+        main.txtSearch->setText(QStringLiteral("ёл"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Ёлка"));
+
+        main.txtSearch->clear();
+        QCOMPARE(main.selectedRow(), 0);
+        QVERIFY(f.prompter.calls.isEmpty());
+        QVERIFY(f.opened.isEmpty());
+    }
+
+    void emptySearchInAnEmptyListSelectsNothing()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        main.txtSearch->setText(QStringLiteral("a"));
+        main.txtSearch->clear();
+        QCOMPARE(main.selectedRow(), -1);
+        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QVERIFY(f.prompter.calls.isEmpty());
+    }
+
+    void hiddenWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("shell");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("quiet_lamp") << QStringLiteral("quiet_lamp") << QStringList{"Form1"}
+                                    << QStringList() << QString() << QString();
+        QTest::newRow("capital") << QStringLiteral("Quiet_lamp") << QStringList() << QStringList()
+                                 << QString() << QString();
+        // The same keys under the Ukrainian and the Russian layout: both forms
+        // are this word, and each match shows the tool.
+        QTest::newRow("Cyrillic keys") << QStringLiteral("йгшуе_дфьз")
+                                       << QStringList{"Form1", "Form1"} << QStringList()
+                                       << QString() << QString();
+        QTest::newRow("partner") << site::partnerHost() << QStringList()
+                                 << QStringList{site::partnerSite()} << QString() << QString();
+        QTest::newRow("fern") << QStringLiteral("fern") << QStringList{"frmLogo2"} << QStringList()
+                              << QString() << QStringLiteral("Fernando");
+        QTest::newRow("slang") << QStringLiteral("тюлькин") << QStringList() << QStringList()
+                               << QStringLiteral("тюлькин") << QString();
+    }
+    void hiddenWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, shell);
+        QFETCH(QString, lang);
+        QFETCH(QString, selected);
+        MainFixture f;
+        f.add(QStringLiteral("Fernando"));
+        frmMain &main = f.load();
+        test::typeText(main.txtSearch, word.chopped(1));
+        QVERIFY(f.opened.isEmpty());
+        QVERIFY(f.prompter.calls.isEmpty());
+        test::typeText(main.txtSearch, word.right(1));
+        QCOMPARE(f.opened, opened);
+        QCOMPARE(f.shell.opened, shell);
+        if (!shell.isEmpty()) {
+            QCOMPARE(f.prompter.calls.size(), 1);
+            QCOMPARE(f.prompter.last().text, QStringLiteral("Добро пожаловать на сайт"));
+            QCOMPARE(f.prompter.last().icon, MsgIcon::None);
+            QCOMPARE(f.shell.showCommands, QList<int>{2});
+        } else {
+            QVERIFY(f.prompter.calls.isEmpty());
+        }
+        QCOMPARE(ReadOption(QStringLiteral("Lang"), QString()), lang);
+        QCOMPARE(main.selectedTitle(), selected);
+
+        // The same text set again is no change.
+        main.txtSearch->setText(word);
+        QCOMPARE(f.opened, opened);
+        QCOMPARE(f.shell.opened, shell);
+    }
+
+    void focusSelectsTheWholeSearchText()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.txtSearch->setText(QStringLiteral("abc"));
+        main.List1->setFocus(Qt::OtherFocusReason);
+        main.txtSearch->deselect();
+        main.txtSearch->setFocus(Qt::TabFocusReason);
+        QCOMPARE(main.txtSearch->selectedText(), QStringLiteral("abc"));
+
+        // Clicking into it also starts the hint timer.
+        main.Timer2->stop();
+        QTest::mouseClick(main.txtSearch, Qt::LeftButton);
+        QVERIFY(main.Timer2->isActive());
+    }
+};
+
+QTEST_MAIN(tst_MainBrowse)
+#include "tst_mainbrowse.moc"

@@ -1,0 +1,344 @@
+#include "MainFixture.h"
+
+#include "core/SiteConfig.h"
+#include "platform/WindowHelpers.h"
+#include "ui/controls/VistaButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using namespace qv;
+using test::MainFixture;
+
+namespace {
+QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+}  // namespace
+
+class tst_MainShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { setTransparencyAvailable(true); }
+
+    void runCounterShowsTheValueReadAndCountsOn_data()
+    {
+        QTest::addColumn<QString>("stored");   // null: no Options.ini at all
+        QTest::addColumn<QString>("showRun");  // null: key missing
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("first start") << QString() << QString()
+                                     << QStringLiteral("Программа запущена 1й раз")
+                                     << QStringLiteral("2") << true;
+        QTest::newRow("seventh") << QStringLiteral("7") << QString()
+                                 << QStringLiteral("Программа запущена 7й раз")
+                                 << QStringLiteral("8") << true;
+        QTest::newRow("hidden still counts") << QStringLiteral("3") << QStringLiteral("0")
+                                             << QStringLiteral("Программа запущена 3й раз")
+                                             << QStringLiteral("4") << false;
+        QTest::newRow("ShowRun True") << QStringLiteral("3") << QStringLiteral("True")
+                                      << QStringLiteral("Программа запущена 3й раз")
+                                      << QStringLiteral("4") << true;
+        QTest::newRow("no number counts as missing")
+            << QStringLiteral("abc") << QString() << QStringLiteral("Программа запущена abcй раз")
+            << QStringLiteral("2") << true;
+    }
+    void runCounterShowsTheValueReadAndCountsOn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, showRun);
+        QFETCH(QString, label);
+        QFETCH(QString, written);
+        QFETCH(bool, shown);
+        MainFixture f;
+        if (!stored.isNull())
+            WriteOption(QStringLiteral("RunCount"), stored);
+        if (!showRun.isNull())
+            WriteOption(QStringLiteral("ShowRun"), showRun);
+        frmMain &main = f.load();
+        QCOMPARE(main.Label1->text(), label);
+        QCOMPARE(textColour(main.Label1), QColor(255, 0, 0));
+        QCOMPARE(main.Label1->isHidden(), !shown);
+        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), written);
+        QVERIFY(f.prompter.calls.isEmpty());
+    }
+
+    void nextStartReadsTheCounterWritten()
+    {
+        MainFixture f;
+        f.load();
+        frmMain &second = f.load();
+        QCOMPARE(second.Label1->text(), QStringLiteral("Программа запущена 2й раз"));
+        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
+    }
+
+    void loadOpensOnProgramsWithCaptionAndHint()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Word"));
+        f.add(QStringLiteral("Paint"));
+        frmMain &main = f.load();
+        QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
+        QCOMPARE(mainWindow(), &main);
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
+        QCOMPARE(app().CurrentTable, QStringLiteral("Programs"));
+        QCOMPARE(main.Combo1->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.selectedRow(), -1);
+        QVERIFY(main.Picture1->isHidden());
+        QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(main.size(), QSize(tw(12375), tw(7860)));
+        QVERIFY(main.Timer1->isActive());
+        QCOMPARE(main.Timer1->interval(), 1000);
+        QVERIFY(!main.Timer2->isActive());
+        for (const QString &name : {"Print_cmd", "cmdViewScreen", "EditButton", "DeleteButton",
+                                    "txtSearch", "List1", "lstMenu", "mnuTech", "Timer2"})
+            QVERIFY2(main.findChild<QObject *>(name), qPrintable(name));
+        f.main.reset();
+        QCOMPARE(mainWindow(), nullptr);
+    }
+
+    void oddOptionsStillLoad_data()
+    {
+        QTest::addColumn<QString>("trasp");
+        QTest::addColumn<QString>("onTop");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("topmost");
+        QTest::newRow("defaults") << QString() << QString() << 255 << false << false;
+        QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("yes") << 125 << false
+                                 << false;
+        QTest::newRow("200 and 1") << QStringLiteral("200") << QStringLiteral("1") << 200 << true
+                                   << true;
+        QTest::newRow("True is on top but no tick")
+            << QStringLiteral("999999") << QStringLiteral("True") << 255 << false << true;
+    }
+    void oddOptionsStillLoad()
+    {
+        QFETCH(QString, trasp);
+        QFETCH(QString, onTop);
+        QFETCH(int, alpha);
+        QFETCH(bool, ticked);
+        QFETCH(bool, topmost);
+        MainFixture f;
+        if (!trasp.isNull())
+            WriteOption(QStringLiteral("TraspLevel"), trasp);
+        if (!onTop.isNull())
+            WriteOption(QStringLiteral("OnTop"), onTop);
+        frmMain &main = f.load();
+        QVERIFY(qAbs(main.windowOpacity() - alpha / 255.0) <= 1.0 / 255.0);
+        QCOMPARE(main.chkOnTop->isChecked(), ticked);
+        QCOMPARE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        QVERIFY(f.prompter.calls.isEmpty());
+    }
+
+    void onTopBoxWritesAndApplies()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect before = main.geometry();
+        main.chkOnTop->click();
+        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
+        QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.geometry(), before);
+
+        // The next start ticks the box and is on top again.
+        frmMain &next = f.load();
+        QVERIFY(next.chkOnTop->isChecked());
+        QVERIFY(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        next.chkOnTop->click();
+        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
+        QVERIFY(!next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void layoutsSwitchAndPersist()
+    {
+        MainFixture f;
+        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        frmMain &main = f.load();
+        auto checkCompact = [&](bool compact) {
+            QCOMPARE(main.width(), tw(compact ? 10905 - 75 : 12450 - 75));
+            QCOMPARE(main.Frame2->isHidden(), compact);
+            QCOMPARE(main.FullButton->isHidden(), !compact);
+            QCOMPARE(main.txtSearch->pos(), QPoint(tw(compact ? 120 : 1680), tw(120)));
+            QCOMPARE(main.List1->pos(), QPoint(tw(compact ? 120 : 1680), tw(480)));
+            QCOMPARE(main.Combo1->pos(), QPoint(tw(compact ? 4080 : 5640), tw(120)));
+            QCOMPARE(main.txtText->pos(), QPoint(tw(compact ? 4080 : 5640), tw(480)));
+            QCOMPARE(main.Label1->pos(), QPoint(tw(compact ? 8280 : 9840), tw(120)));
+            QCOMPARE(main.height(), tw(7860));
+        };
+        checkCompact(true);
+        QCOMPARE(main.FullButton->pos(), QPoint(tw(6840), tw(120)));
+
+        emit main.FullButton->Click();
+        checkCompact(false);
+        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
+
+        emit main.VistaButton3->Click();
+        checkCompact(true);
+        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
+
+        // Only exactly "1" opens compact.
+        WriteOption(QStringLiteral("Compact"), QStringLiteral("01"));
+        QVERIFY(!f.load().isCompactLayout());
+    }
+
+    void escapeAndClosingEndTheProgram()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        test::pressKey(main.txtSearch, Qt::Key_Escape);
+        QCOMPARE(f.launcher.exits, QList<int>{0});
+        test::pressKey(main.txtText, Qt::Key_Escape);
+        QCOMPARE(f.launcher.exits, QList<int>({0, 0}));
+
+        // A dialog of the program keeps its own Escape.
+        QDialog dialog(&main);
+        test::pressKey(&dialog, Qt::Key_Escape);
+        QCOMPARE(f.launcher.exits.size(), 2);
+
+        main.show();
+        main.close();
+        QCOMPARE(f.launcher.exits, QList<int>({0, 0, 0}));
+        QVERIFY(f.prompter.calls.isEmpty());
+    }
+
+    void shiftCtrlAltShowsTheMessageAndOpensTheFolder()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        test::pressKey(main.txtSearch, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+        test::pressKey(main.List1, Qt::Key_A,
+                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                           Qt::MetaModifier);
+        QVERIFY(f.prompter.calls.isEmpty());
+
+        test::pressKey(main.List1, Qt::Key_F5,
+                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(f.prompter.calls.size(), 1);
+        QCOMPARE(f.prompter.last().text, QStringLiteral("Это не пасхальное яйцо!!"));
+        QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Information);
+        QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
+        QCOMPARE(f.shell.opened, QStringList{app().ProgramDir});
+        QVERIFY(f.launcher.started.isEmpty());
+        QVERIFY(main.txtSearch->text().isEmpty());
+    }
+
+    void bannerOpensPartnersOrJustCloses()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        main.show();
+        main.Picture1->show();
+        main.Picture2->show();
+        QTest::mouseClick(main.Picture2, Qt::LeftButton);
+        QVERIFY(main.Picture1->isHidden());
+        QVERIFY(main.Picture2->isHidden());
+        QVERIFY(f.shell.opened.isEmpty());
+
+        main.Picture1->show();
+        main.Picture2->show();
+        QTest::mouseClick(main.Picture1, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(f.shell.opened, QStringList({site::partnerSite(), site::secondPartnerSite()}));
+        QCOMPARE(f.shell.showCommands, QList<int>({2, 2}));
+        QVERIFY(main.Picture1->isHidden());
+        QVERIFY(main.Picture2->isHidden());
+    }
+
+    void greetingOnlyForTheExactWord_data()
+    {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<bool>("greeted");
+        QTest::newRow("exact") << QStringLiteral("mild oven") << true;
+        QTest::newRow("case differs") << QStringLiteral("Mild oven") << false;
+    }
+    void greetingOnlyForTheExactWord()
+    {
+        QFETCH(QString, sex);
+        QFETCH(bool, greeted);
+        MainFixture f;
+        WriteOption(QStringLiteral("Sex"), sex);
+        f.load();
+        QCOMPARE(f.prompter.calls.size(), greeted ? 1 : 0);
+        if (greeted) {
+            QCOMPARE(f.prompter.last().icon, MsgIcon::None);
+            QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
+            QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
+        }
+    }
+
+    void searchLabelHintColours()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        QCOMPARE(textColour(main.Label3), QApplication::palette().color(QPalette::Light));
+        main.txtSearch->setText(QStringLiteral("x"));
+        QVERIFY(main.Timer2->isActive());
+        QCOMPARE(main.Timer2->interval(), 300);
+        QTRY_COMPARE(textColour(main.Label3), QColor(49, 49, 49));
+        QVERIFY(!main.Timer2->isActive());
+        QTRY_COMPARE(textColour(main.Label3),
+                     QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(!main.Timer1->isActive());
+
+        // Moving over the window's own surface starts it again; over a control not.
+        QMouseEvent overControl(QEvent::MouseMove, main.Combo1->geometry().center(),
+                                main.mapToGlobal(main.Combo1->geometry().center()), Qt::NoButton,
+                                Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&main, &overControl);
+        QVERIFY(!main.Timer1->isActive());
+        const QPoint surface(tw(5600), tw(200));
+        QVERIFY(!main.childAt(surface));
+        QMouseEvent overSurface(QEvent::MouseMove, surface, main.mapToGlobal(surface), Qt::NoButton,
+                                Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&main, &overSurface);
+        QVERIFY(main.Timer1->isActive());
+    }
+
+    void countLabelOpensOnlyForGoogleEarth()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Google Earth"));
+        f.add(QStringLiteral("Google Earth Pro"));
+        frmMain &main = f.load();
+        main.show();
+        QTest::mouseClick(main.lblCount, Qt::LeftButton);  // nothing selected
+        QVERIFY(main.selectTitle(QStringLiteral("Google Earth Pro")));
+        QTest::mouseClick(main.lblCount, Qt::LeftButton);
+        QVERIFY(f.shell.opened.isEmpty());
+        QVERIFY(main.selectTitle(QStringLiteral("Google Earth")));
+        QTest::mouseClick(main.lblCount, Qt::LeftButton);
+        QCOMPARE(f.shell.opened, QStringList{site::googleEarthPage()});
+        QCOMPARE(f.shell.showCommands, QList<int>{2});
+    }
+
+    void buttonsOpenTheirWindows()
+    {
+        MainFixture f;
+        frmMain &main = f.load();
+        emit main.cmdAddItem->Click();
+        emit main.cmdConfig->Click();
+        emit main.cmdUpdate->Click();
+        emit main.cmdAbout->Click();
+        QCOMPARE(f.opened, QStringList({"frmAddNewField", "frmOptions", "frmUpdate", "frmAbout"}));
+        // A window nobody registered does nothing.
+        clearWindows();
+        emit main.cmdAbout->Click();
+        QCOMPARE(f.opened.size(), 4);
+    }
+};
+
+QTEST_MAIN(tst_MainShell)
+#include "tst_mainshell.moc"
