@@ -1,0 +1,168 @@
+#include "update/UpdateFiles.h"
+
+#include "core/AppState.h"
+#include "core/Base64.h"
+#include "core/CodePage.h"
+#include "core/RecordDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qv::update {
+
+QString tmpDir() { return programPath(QStringLiteral("tmp/")); }
+QString tableTmpDir(const QString &table) { return tmpDir() + table + QLatin1Char('/'); }
+QString listPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("spisok.txt"); }
+QString newListPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("new.txt"); }
+QString baseDir(const QString &table) { return tableTmpDir(table) + QStringLiteral("base/"); }
+QString versionFilePath() { return programPath(QStringLiteral("ProgVer.ini")); }
+
+QString recordPath(const QString &table, const QString &titleLine)
+{
+    return isSafeTitleLine(titleLine) ? baseDir(table) + titleLine : QString();
+}
+
+QString trimBlanks(const QString &line)
+{
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && line.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && line.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return line.mid(from, to - from);
+}
+
+bool isSafeTitleLine(const QString &titleLine)
+{
+    if (titleLine.isEmpty() || titleLine == QLatin1String(".") || titleLine == QLatin1String(".."))
+        return false;
+    for (const QChar c : titleLine) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> readTextLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = fromAnsi(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    // The break after the last line does not open another one.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+int CheckNewItems(const QString &table)
+{
+    const std::optional<QStringList> lines = readTextLines(listPath(table));
+    if (!lines)
+        return -1;
+    QSaveFile out(newListPath(table));
+    if (!out.open(QIODevice::WriteOnly))
+        return -1;
+    int count = 0;
+    QByteArray bytes;
+    for (const QString &line : *lines) {
+        const QString trimmed = trimBlanks(line);
+        if (trimmed.isEmpty())
+            continue;
+        if (RecordExists(table, DecodeStoredText(trimmed)))
+            continue;
+        bytes += toAnsi(line);
+        bytes += "\r\n";
+        ++count;
+    }
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return -1;
+    return count;
+}
+
+QStringList newTitleLines(const QString &table)
+{
+    QStringList titles;
+    const std::optional<QStringList> lines = readTextLines(newListPath(table));
+    if (!lines)
+        return titles;
+    for (const QString &line : *lines) {
+        const QString trimmed = trimBlanks(line);
+        if (!trimmed.isEmpty())
+            titles.append(trimmed);
+    }
+    return titles;
+}
+
+std::optional<QString> readRecordFile(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromAnsi(file.readAll());
+}
+
+bool PathExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+namespace {
+
+int removeTree(const QString &path)
+{
+    QDir dir(path);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDir::NoSort);
+    QStringList subfolders;
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            subfolders.append(entry.fileName());
+            continue;
+        }
+        QFile file(entry.filePath());
+        // A read-only file is made writable first, as a file without
+        // attributes would be.
+        if (!entry.isSymLink() && !entry.isWritable() &&
+            !file.setPermissions(file.permissions() | QFileDevice::WriteOwner))
+            return int(file.error());
+        if (!file.remove())
+            return int(file.error()) ? int(file.error()) : 1;
+    }
+    for (const QString &name : subfolders) {
+        const int result = removeTree(path + QLatin1Char('/') + name);
+        if (result != 0)
+            return result;
+    }
+    return QDir().rmdir(path) ? 0 : 1;
+}
+
+}  // namespace
+
+int removeFolderTree(const QString &folder)
+{
+    QString path = trimBlanks(folder.isEmpty() ? tmpDir() : folder);
+    if (path.isEmpty())
+        return -1;
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
+        return -1;
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return -1;
+    return removeTree(path);
+}
+
+}  // namespace qv::update

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qv::update {
+
+// The temporary folder of an update run below ProgramDir:
+//   tmp/<table>/spisok.txt, tmp/<table>/new.txt, tmp/<table>/base/<title line>
+QString tmpDir();
+QString tableTmpDir(const QString &table);
+QString listPath(const QString &table);
+QString newListPath(const QString &table);
+QString baseDir(const QString &table);
+// Empty for a title line that is not a plain file name (see isSafeTitleLine).
+QString recordPath(const QString &table, const QString &titleLine);
+QString versionFilePath();
+
+// A list line without the blanks at both ends (spaces only).
+QString trimBlanks(const QString &line);
+
+// A title line names a file inside its table's base folder only when it is a
+// single plain name: no slash or backslash, not "." or "..", no NUL.
+bool isSafeTitleLine(const QString &titleLine);
+
+// The lines of a Windows-1251 text file split at CR LF (a lone LF also ends a
+// line), each exactly as read. nullopt when the file cannot be read.
+std::optional<QStringList> readTextLines(const QString &path);
+
+// Writes the table's new.txt: every list line whose title the database lacks,
+// as read, with CR LF. The number of such lines, or -1 when a file failed.
+int CheckNewItems(const QString &table);
+
+// The trimmed, non-empty lines of the table's new.txt, in order.
+QStringList newTitleLines(const QString &table);
+
+// A whole record file through the code page, every character kept.
+std::optional<QString> readRecordFile(const QString &path);
+
+// True when the path names an existing file or folder.
+bool PathExists(const QString &path);
+
+// Deletes a folder tree: 0 when deleted, -1 when there was nothing to delete
+// (blank path, no folder separator, not a folder), otherwise the number of the
+// error that stopped it, with the rest of the tree left in place. Symbolic
+// links are removed, never followed.
+int removeFolderTree(const QString &folder);
+
+}  // namespace qv::update

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv::update {
+
+// The folder below a server's root that holds the update files.
+inline const QString UpdateFolder = QStringLiteral("/quirkvale_upd_new/");
+
+// The servers offered in the update window, in order (the configured three,
+// then in a development build the local one).
+QStringList serverList();
+// The entry shown when the window opens: the project site.
+constexpr int DefaultServerIndex = 1;
+
+// Request addresses, built by plain concatenation onto a base that ends with
+// "/", so each path begins with a doubled slash as the servers expect.
+QString versionFileUrl(const QString &base);
+QString listUrl(const QString &base, const QString &table);
+// The title line goes into the path percent-encoded (UTF-8).
+QString recordUrl(const QString &base, const QString &table, const QString &titleLine);
+
+QString newsPageUrl();
+QString downloadPageUrl();
+// mailto: address with the prepared subject and body of the report that the
+// site announces an older build than the user's.
+QString reportMailUrl(const QString &serverVersion, const QString &runningVersion);
+
+// The running program's revision (third part of VersionFull) and version text.
+int runningRevision();
+QString runningVersion();
+
+// What a downloaded ProgVer.ini says.
+struct ServerVersion {
+    QString major;
+    QString minor;
+    QString build;
+    int buildNumber = 0;
+    bool valid = false;  // Build is a whole number
+    QString text() const { return major + QLatin1Char('.') + minor + QLatin1Char('.') + build; }
+};
+
+// Reads [Update] of the version file, then deletes the file.
+ServerVersion readVersionFile(const QString &path);
+
+}  // namespace qv::update

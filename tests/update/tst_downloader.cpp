@@ -1,0 +1,185 @@
+#include "UpdateTestServer.h"
+
+#include "update/CurlDownloader.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qv;
+using qv::test::UpdateTestServer;
+
+class tst_Downloader : public QObject {
+    Q_OBJECT
+
+private:
+    static CurlDownloader::Options quick()
+    {
+        CurlDownloader::Options o;
+        o.connectTimeoutMs = 2000;
+        o.stallMs = 700;
+        o.totalTimeoutMs = 10000;
+        return o;
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // A loopback port that was free a moment ago and has no listener.
+    static int unusedPort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        int port = -1;
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+        ::close(fd);
+        return port;
+    }
+
+private slots:
+    void bodyLandsInFile()
+    {
+        UpdateTestServer server;
+        QVERIFY(server.isValid());
+        QByteArray body("\xC8\xE3\xF0\xFB\r\nline two\r\n");
+        server.put(QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), body);
+        QTemporaryDir dir;
+        CurlDownloader downloader(quick());
+        const QString path = dir.filePath(QStringLiteral("Doom"));
+        const DownloadResult r =
+            downloader.DownloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.httpStatus, 200);
+        QCOMPARE(readAll(path), body);
+        // Nothing but the file itself is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Doom")});
+        // The doubled slash reaches the server as sent.
+        QCOMPARE(server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom")});
+    }
+
+    void failureKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("expectedStatus");
+        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << 404;
+        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << 500;
+        QTest::newRow("missing") << -1 << 0 << 404;
+        QTest::newRow("dropped mid-body") << int(UpdateTestServer::Mode::Drop) << 200 << 200;
+        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << 200;
+    }
+    void failureKeepsOldFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(int, expectedStatus);
+        UpdateTestServer server;
+        const QString file = QStringLiteral("/x/ProgVer.ini");
+        if (mode >= 0)
+            server.put(file, QByteArray("<html>error page</html>").repeated(50),
+                       UpdateTestServer::Mode(mode), status);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ProgVer.ini"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+
+        CurlDownloader downloader(quick());
+        QElapsedTimer timer;
+        timer.start();
+        const DownloadResult r = downloader.DownloadFile(server.base() + file, path);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(r.httpStatus, expectedStatus);
+        QVERIFY2(timer.elapsed() < 4000, "a failing download must end promptly");
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ProgVer.ini")});
+    }
+
+    void redirectFollowedAndConnectionReused()
+    {
+        UpdateTestServer server;
+        server.put(QStringLiteral("/a.txt"), QByteArray("A"));
+        server.put(QStringLiteral("/b.txt"), QByteArray("B"));
+        httplib::Server redirector;
+        redirector.Get("/go", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect((server.base() + QStringLiteral("b.txt")).toStdString());
+        });
+        const int port = redirector.bind_to_any_port("127.0.0.1");
+        std::thread t([&] { redirector.listen_after_bind(); });
+        UpdateTestServer::waitUntilRunning(redirector);
+
+        QTemporaryDir dir;
+        DownloadResult first, second, r;
+        {
+            CurlDownloader downloader(quick());
+            first = downloader.DownloadFile(server.base() + QStringLiteral("a.txt"),
+                                            dir.filePath(QStringLiteral("a")));
+            second = downloader.DownloadFile(server.base() + QStringLiteral("b.txt"),
+                                             dir.filePath(QStringLiteral("a2")));
+            r = downloader.DownloadFile(QStringLiteral("http://127.0.0.1:%1/go").arg(port),
+                                        dir.filePath(QStringLiteral("b")));
+        }
+        redirector.stop();
+        t.join();
+        QVERIFY(first.ok && second.ok);
+        // One connection served all requests to the update server.
+        const QList<int> ports = server.remotePorts();
+        QCOMPARE(ports.size(), 3);
+        QCOMPARE(ports.at(1), ports.at(0));
+        QCOMPARE(ports.at(2), ports.at(0));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("b"))), QByteArray("B"));
+    }
+
+    void unreachableOrUnwritable()
+    {
+        // A port nobody listens on: a connection failure, not a hang.
+        const int port = unusedPort();
+        QVERIFY(port > 0);
+        QTemporaryDir dir;
+        CurlDownloader downloader(quick());
+        DownloadResult r = downloader.DownloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(port),
+                                                   dir.filePath(QStringLiteral("x")));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.httpStatus, 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x"))));
+
+        UpdateTestServer server;
+        server.put(QStringLiteral("/x"), QByteArray("x"));
+        r = downloader.DownloadFile(server.base() + QStringLiteral("x"),
+                                    dir.filePath(QStringLiteral("no/such/folder/x")));
+        QVERIFY(!r.ok);
+    }
+
+    void nonWebSchemesRefused()
+    {
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret"));
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("secret");
+        f.close();
+        CurlDownloader downloader(quick());
+        const DownloadResult r = downloader.DownloadFile(QStringLiteral("file://") + secret,
+                                                         dir.filePath(QStringLiteral("copy")));
+        QVERIFY(!r.ok);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Downloader)
+#include "tst_downloader.moc"
