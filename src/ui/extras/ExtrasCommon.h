@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace qv::extras {
+
+// The screen a window of this area appears on (the primary one).
+QRect screenRect();
+// Top-left corner that centres a window of size (pixels) on the screen.
+QPoint centredOnScreen(const QSize &size);
+// Colours written as &H00BBGGRR& in the window layouts.
+inline QColor bgr(unsigned value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+// A rectangle given in twips, in pixels.
+QRect twipsRect(int left, int top, int width, int height);
+// Text colour of a label (its palette's WindowText).
+void setTextColour(QWidget *widget, const QColor &colour);
+QColor textColour(const QWidget *widget);
+void setBackground(QWidget *widget, const QColor &colour);
+
+// &H80000006&, the system's window-frame colour: a dark grey.
+inline const QColor WindowFrameColour{0x64, 0x64, 0x64};
+// &H80000002&, the system's active title bar colour.
+inline const QColor ActiveTitleColour{0x99, 0xB4, 0xD1};
+
+inline const QString AppTitle = QStringLiteral("Quirkvale");
+
+}  // namespace qv::extras
