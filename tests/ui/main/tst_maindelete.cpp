@@ -1,0 +1,239 @@
+#include "MainFixture.h"
+
+#include "ui/controls/VistaButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace qv;
+using test::MainFixture;
+
+namespace {
+const QString Programs = QStringLiteral("Programs");
+}
+
+class tst_MainDelete : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteAsksThenRemovesInPlace_data()
+    {
+        QTest::addColumn<int>("how");  // 0 button, 1 menu entry, 2 Delete key
+        QTest::newRow("button") << 0;
+        QTest::newRow("menu") << 1;
+        QTest::newRow("key") << 2;
+    }
+    void deleteAsksThenRemovesInPlace()
+    {
+        QFETCH(int, how);
+        MainFixture f;
+        for (const char *t : {"Alpha", "Beta", "Gamma"})
+            f.add(QString::fromLatin1(t));
+        frmMain &main = f.load();
+        auto remove = [&] {
+            if (how == 0)
+                emit main.DeleteButton->Click();
+            else if (how == 1)
+                main.mnuDeleteItem->trigger();
+            else
+                test::pressKey(main.List1, Qt::Key_Delete);
+        };
+        QVERIFY(main.selectTitle(QStringLiteral("Beta")));
+
+        f.prompter.answers = {MsgResult::No};
+        remove();
+        QCOMPARE(f.prompter.last().text, QStringLiteral("Вы действительно хотите удалить запись Beta ?"));
+        QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
+        QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(f.stored(), QStringList({"Alpha", "Beta", "Gamma"}));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Beta text"));
+
+        remove();  // answered Yes
+        QCOMPARE(f.prompter.calls.size(), 2);
+        QCOMPARE(f.stored(), QStringList({"Alpha", "Gamma"}));
+        QCOMPARE(main.titleList(), QStringList({"Alpha", "Gamma"}));
+        QCOMPARE(main.selectedRow(), -1);
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        // The buttons stay as they were until clicked without a selection.
+        QVERIFY(main.DeleteButton->isEnabled());
+    }
+
+    void nothingSelected()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Alpha"));
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
+        main.selectRow(-1);
+        main.mnuDeleteItem->trigger();
+        test::pressKey(main.List1, Qt::Key_Delete);
+        QVERIFY(main.DeleteButton->isEnabled());
+        emit main.DeleteButton->Click();
+        QVERIFY(f.prompter.calls.isEmpty());
+        QVERIFY(!main.DeleteButton->isEnabled());
+        QVERIFY(!main.EditButton->isEnabled());
+        QVERIFY(!main.Print_cmd->isEnabled());
+        QCOMPARE(f.stored(), QStringList{QStringLiteral("Alpha")});
+    }
+
+    void deleteWithSearchTextSelectsTheFirstThenEmptiesTheText()
+    {
+        MainFixture f;
+        for (const char *t : {"Alpha", "Beta", "Gamma"})
+            f.add(QString::fromLatin1(t));
+        frmMain &main = f.load();
+        test::typeText(main.txtSearch, QStringLiteral("ga"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Gamma"));
+        main.deleteSelected();
+        QVERIFY(main.txtSearch->text().isEmpty());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+    }
+
+    void deletingTheOnlyRecord()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Only"));
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("Only")));
+        main.deleteSelected();
+        QCOMPARE(main.titleCount(), 0);
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(f.stored(), QStringList());
+    }
+
+    void sharedTitleLosesOnlyTheFirstRecord_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("delete") << false;
+        QTest::newRow("move") << true;
+    }
+    void sharedTitleLosesOnlyTheFirstRecord()
+    {
+        QFETCH(bool, move);
+        MainFixture f;
+        f.add(QStringLiteral("Twin"), QStringLiteral("first"));
+        f.add(QStringLiteral("Other"));
+        f.add(QStringLiteral("Twin"), QStringLiteral("second"));
+        frmMain &main = f.load();
+        QCOMPARE(main.titleList(), QStringList({"Other", "Twin", "Twin"}));
+        main.selectRow(2);
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("first"));
+        if (move)
+            main.moveEntry(QStringLiteral("Games"))->trigger();
+        else
+            main.deleteSelected();
+        QCOMPARE(main.titleList(), QStringList({"Other", "Twin"}));
+        QCOMPARE(f.stored(), QStringList({"Other", "Twin"}));
+        QCOMPARE(f.storedText(QStringLiteral("Twin")), QStringLiteral("second"));
+        if (move)
+            QCOMPARE(f.storedText(QStringLiteral("Twin"), QStringLiteral("Games")),
+                     QStringLiteral("first"));
+    }
+
+    void moveAsksWithTheMoveName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("moveName");
+        QTest::newRow("Tech") << QStringLiteral("Tech") << QStringLiteral("Бытовая Техника");
+        QTest::newRow("WebSites") << QStringLiteral("WebSites") << QStringLiteral("Веб-Сайты");
+        QTest::newRow("Games") << QStringLiteral("Games") << QStringLiteral("Игры");
+        QTest::newRow("Other") << QStringLiteral("Other") << QStringLiteral("Разное");
+    }
+    void moveAsksWithTheMoveName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, moveName);
+        MainFixture f;
+        f.add(QStringLiteral("Alpha"), QStringLiteral("stored"));
+        f.add(QStringLiteral("Beta"));
+        frmMain &main = f.load();
+        test::typeText(main.txtSearch, QStringLiteral("al"));
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
+        main.txtText->setPlainText(QStringLiteral("edited\nin the box"));
+
+        f.prompter.answers = {MsgResult::No};
+        main.moveEntry(table)->trigger();
+        QCOMPARE(f.prompter.last().text,
+                 QStringLiteral("Вы действительно хотите переместить запись Alpha в категорию ") +
+                     moveName + QStringLiteral(" ?"));
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
+        QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(f.stored(), QStringList({"Alpha", "Beta"}));
+        QCOMPARE(f.stored(table), QStringList());
+        QCOMPARE(main.titleCount(), 2);
+
+        main.moveEntry(table)->trigger();
+        QCOMPARE(f.stored(), QStringList{QStringLiteral("Beta")});
+        QCOMPARE(f.stored(table), QStringList{QStringLiteral("Alpha")});
+        // The text as it was in the box, not as it was stored.
+        QCOMPARE(f.storedText(QStringLiteral("Alpha"), table),
+                 QStringLiteral("edited\nin the box"));
+        QCOMPARE(main.titleList(), QStringList{QStringLiteral("Beta")});
+        QVERIFY(main.txtSearch->text().isEmpty());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));  // the emptied search chose it
+        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 1"));
+        QCOMPARE(f.prompter.calls.size(), 2);
+    }
+
+    void moveIntoACategoryHoldingTheTitleMakesASecondRecord()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Same"), QStringLiteral("program"));
+        f.add(QStringLiteral("Same"), QStringLiteral("game"), QStringLiteral("Games"));
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("Same")));
+        main.moveEntry(QStringLiteral("Games"))->trigger();
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList({"Same", "Same"}));
+        QCOMPARE(f.stored(), QStringList());
+    }
+
+    void failedMoveKeepsTheRecordWhereItWas()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Keep me"), QStringLiteral("precious"));
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("Keep me")));
+        MainFixture::sql("DROP TABLE Tech");
+
+        main.moveEntry(QStringLiteral("Tech"))->trigger();
+        QCOMPARE(f.prompter.calls.size(), 2);  // the question, then the failure
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
+        QVERIFY(f.prompter.last().text.contains(QStringLiteral("Keep me")));
+        QCOMPARE(f.stored(), QStringList{QStringLiteral("Keep me")});
+        QCOMPARE(f.storedText(QStringLiteral("Keep me")), QStringLiteral("precious"));
+        QCOMPARE(main.titleList(), QStringList{QStringLiteral("Keep me")});
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Keep me"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("precious"));
+
+        // The window goes on working: the move elsewhere succeeds.
+        main.moveEntry(QStringLiteral("Games"))->trigger();
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Keep me")});
+        QCOMPARE(main.titleCount(), 0);
+    }
+
+    void failedDeleteIsReportedAndChangesNothing()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Alpha"));
+        frmMain &main = f.load();
+        QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
+        QFile::remove(databasePath());
+        main.deleteSelected();
+        QCOMPARE(f.prompter.calls.size(), 2);
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
+        QCOMPARE(main.titleList(), QStringList{QStringLiteral("Alpha")});
+        QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
+        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 1"));
+    }
+};
+
+QTEST_MAIN(tst_MainDelete)
+#include "tst_maindelete.moc"
