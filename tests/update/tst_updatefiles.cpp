@@ -1,0 +1,216 @@
+#include "Fakes.h"
+
+#include "core/AppState.h"
+#include "core/Base64.h"
+#include "core/CodePage.h"
+#include "core/RecordDatabase.h"
+#include "core/SiteConfig.h"
+#include "update/UpdateFiles.h"
+#include "update/UpdateServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::update;
+
+class tst_UpdateFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        const QString b = QStringLiteral("http://127.0.0.1:8080/");
+        QTest::newRow("version file")
+            << versionFileUrl(b) << b + QStringLiteral("/quirkvale_upd_new/ProgVer.ini");
+        QTest::newRow("list") << listUrl(b, QStringLiteral("Games"))
+                              << b + QStringLiteral("/quirkvale_upd_new//Games/spisok.txt");
+        QTest::newRow("record") << recordUrl(b, QStringLiteral("Games"), QStringLiteral("Doom"))
+                                << b + QStringLiteral("/quirkvale_upd_new/Games/base/Doom");
+        QTest::newRow("record, blanks and Cyrillic")
+            << recordUrl(b, QStringLiteral("OS"), QStringLiteral("Окна 7"))
+            << b + QStringLiteral("/quirkvale_upd_new/OS/base/%D0%9E%D0%BA%D0%BD%D0%B0%207");
+        QTest::newRow("record, marked")
+            << recordUrl(b, QStringLiteral("Tech"), QStringLiteral("!Base64!yOPw+w=="))
+            << b + QStringLiteral("/quirkvale_upd_new/Tech/base/!Base64!yOPw%2Bw%3D%3D");
+        QTest::newRow("record, path characters escaped")
+            << recordUrl(b, QStringLiteral("Other"), QStringLiteral("../a?b#c"))
+            << b + QStringLiteral("/quirkvale_upd_new/Other/base/..%2Fa%3Fb%23c");
+        QTest::newRow("news page")
+            << newsPageUrl() << site::projectSite() + QStringLiteral("/quirkvale_upd_new/whatsnew.txt");
+        QTest::newRow("download page")
+            << downloadPageUrl() << site::projectSite() + QStringLiteral("/content/view/2/8/");
+    }
+    void addresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        QCOMPARE(url, expected);
+    }
+
+    void serverBox()
+    {
+        const QStringList servers = serverList();
+        QVERIFY(servers.size() >= 3);
+        for (const QString &s : servers)
+            QVERIFY2(s.startsWith(QLatin1String("http://")) && s.endsWith(QLatin1Char('/')), qPrintable(s));
+        QCOMPARE(servers.at(DefaultServerIndex), site::projectSite() + QLatin1Char('/'));
+#ifdef QV_DEV_SERVER
+        QCOMPARE(servers.size(), 4);
+        QCOMPARE(servers.constLast(), QStringLiteral("http://127.0.0.1:8080/"));
+#endif
+    }
+
+    void reportMail()
+    {
+        const QString url = reportMailUrl(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"));
+        QVERIFY(url.startsWith(QStringLiteral("mailto:") + site::reportMail() + QStringLiteral("?subject=%5BQuirkvale%5D%20%D3%F1")));
+        QVERIFY(url.contains(QStringLiteral("&body=%C2%E5%F0%F1%E8%FF%20%ED%E0%20%F1%E0%E9%F2%E5%3A%206.0.600%0D%0A")));
+        QVERIFY(url.contains(QStringLiteral("%3A%206.0.670%0D%0A%CF%EE")));
+        QVERIFY(url.endsWith(QStringLiteral("%ED%E0%20%F1%E0%E9%F2%E5.")));
+        // Decoded through the code page, the body reads as the developers expect.
+        const QByteArray body = QByteArray::fromPercentEncoding(url.section(QStringLiteral("&body="), 1).toLatin1());
+        QCOMPARE(fromAnsi(body), QStringLiteral("Версия на сайте: 6.0.600\r\nВерсия пользователя: 6.0.670\r\n"
+                                                "Пожалуйста, обновите версию программы на сайте."));
+        // A version file cannot smuggle further mail fields in.
+        const QString evil = reportMailUrl(QStringLiteral("6&cc=x@example.com.0.600"), QStringLiteral("6.0.670"));
+        QCOMPARE(evil.count(QLatin1Char('&')), 1);
+    }
+
+    void versionFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("build");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ours") << QByteArray("[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n") << true << 670 << QStringLiteral("6.0.670");
+        QTest::newRow("blanks, other case") << QByteArray("[update]\r\nmajor = 7 \r\nMINOR=1\r\nbuild= 680\r\n") << true << 680 << QStringLiteral("7.1.680");
+        QTest::newRow("no build") << QByteArray("[Update]\r\nMajor=6\r\nMinor=0\r\n") << false << 0 << QStringLiteral("6.0.");
+        QTest::newRow("build not a number") << QByteArray("[Update]\r\nBuild=new\r\n") << false << 0 << QStringLiteral("..new");
+        QTest::newRow("build with letters") << QByteArray("[Update]\r\nBuild=680a\r\n") << false << 0 << QStringLiteral("..680a");
+        QTest::newRow("error page") << QByteArray("<html><body>404 Not Found</body></html>") << false << 0 << QStringLiteral("..");
+    }
+    void versionFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        QFETCH(int, build);
+        QFETCH(QString, text);
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("ProgVer.ini"), content);
+        const ServerVersion v = readVersionFile(versionFilePath());
+        QCOMPARE(v.valid, valid);
+        QCOMPARE(v.buildNumber, build);
+        QCOMPARE(v.text(), text);
+        QVERIFY(!QFile::exists(versionFilePath()));
+    }
+
+    void safeTitleLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << QStringLiteral("Doom") << true;
+        QTest::newRow("Cyrillic and blanks") << QStringLiteral("Окна 7 домашняя") << true;
+        QTest::newRow("marked") << QStringLiteral("!Base64!yOPw+w==") << true;
+        QTest::newRow("dots inside") << QStringLiteral("v1.0...") << true;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("parent") << QStringLiteral("../../Quirkvale.dat") << false;
+        QTest::newRow("backslash") << QStringLiteral("..\\Options.ini") << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
+    }
+    void safeTitleLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, safe);
+        QCOMPARE(isSafeTitleLine(line), safe);
+        QCOMPARE(recordPath(QStringLiteral("Games"), line).isEmpty(), !safe);
+    }
+
+    void listLines()
+    {
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("a.txt"), toAnsi(QStringLiteral("Игры\r\n  Окна 7  \r\n\r\nLF only\nlast")));
+        const auto lines = readTextLines(dir.file(QStringLiteral("a.txt")));
+        QVERIFY(lines);
+        QCOMPARE(*lines, (QStringList{QStringLiteral("Игры"), QStringLiteral("  Окна 7  "), QString(),
+                                      QStringLiteral("LF only"), QStringLiteral("last")}));
+        QVERIFY(!readTextLines(dir.file(QStringLiteral("missing.txt"))));
+        QCOMPARE(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+        // Only blanks are trimmed, as the list format says.
+        QCOMPARE(trimBlanks(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
+    }
+
+    void checkNewItems()
+    {
+        test::TempProgramDir dir;
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Ёжик в тумане"), QStringLiteral("x")));
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Игры"), QStringLiteral("x")));
+        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("x")));
+        const QString games = EncodeStoredText(QStringLiteral("Игры"));
+        const QString fresh = EncodeStoredText(QStringLiteral("Новая игра"));
+        const QStringList list{
+            QStringLiteral("DOOM"),                  // present in another letter case
+            QStringLiteral("  ёЖИК В ТУМАНЕ "),      // Cyrillic, other case, blanks
+            games,                                  // marked form of a present title
+            QStringLiteral("   "),                  // blank line
+            QStringLiteral("  Quake  "),            // present only in another table
+            fresh,
+            QStringLiteral("Quake"),                // listed twice: counted twice
+            QStringLiteral("Монстр"),
+        };
+        dir.write(QStringLiteral("tmp/Games/spisok.txt"), toAnsi(list.join(QStringLiteral("\r\n"))));
+        QCOMPARE(CheckNewItems(QStringLiteral("Games")), 4);
+        const QString expected = QStringLiteral("  Quake  \r\n") + fresh +
+                                 QStringLiteral("\r\nQuake\r\nМонстр\r\n");
+        QCOMPARE(dir.read(QStringLiteral("tmp/Games/new.txt")), toAnsi(expected));
+        QCOMPARE(newTitleLines(QStringLiteral("Games")),
+                 (QStringList{QStringLiteral("Quake"), fresh, QStringLiteral("Quake"), QStringLiteral("Монстр")}));
+
+        // An empty list gives an empty new.txt; a missing one is an error.
+        dir.write(QStringLiteral("tmp/Movie/spisok.txt"), QByteArray());
+        QCOMPARE(CheckNewItems(QStringLiteral("Movie")), 0);
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
+        QCOMPARE(CheckNewItems(QStringLiteral("Tech")), -1);
+    }
+
+    void recordFileKeptWhole()
+    {
+        test::TempProgramDir dir;
+        const QString text = QStringLiteral("Нажмите Ctrl+Shift+F10.\r\n!Base64!QQ==\r\n");
+        dir.write(QStringLiteral("tmp/Games/base/Doom"), toAnsi(text));
+        QCOMPARE(readRecordFile(recordPath(QStringLiteral("Games"), QStringLiteral("Doom"))), text);
+        QVERIFY(!readRecordFile(recordPath(QStringLiteral("Games"), QStringLiteral("Quake"))));
+        QVERIFY(!readRecordFile(recordPath(QStringLiteral("Games"), QStringLiteral(".."))));
+    }
+
+    void removeTree()
+    {
+        test::TempProgramDir dir;
+        QCOMPARE(removeFolderTree(QString()), -1);  // nothing there
+        dir.write(QStringLiteral("tmp/Games/spisok.txt"), "a");
+        dir.write(QStringLiteral("tmp/Games/base/.hidden"), "b");
+        dir.write(QStringLiteral("tmp/Games/base/Doom"), "c");
+        QFile::setPermissions(dir.file(QStringLiteral("tmp/Games/base/Doom")), QFileDevice::ReadOwner);
+        dir.write(QStringLiteral("keep/file"), "k");
+        // A link inside the tree goes, what it points to stays.
+        QVERIFY(QFile::link(dir.file(QStringLiteral("keep")), dir.file(QStringLiteral("tmp/link"))));
+        QVERIFY(PathExists(tmpDir()));
+        QCOMPARE(removeFolderTree(QString()), 0);
+        QVERIFY(!PathExists(tmpDir()));
+        QCOMPARE(dir.read(QStringLiteral("keep/file")), QByteArray("k"));
+        QCOMPARE(removeFolderTree(QStringLiteral("   ")), -1);
+        QCOMPARE(removeFolderTree(QStringLiteral("relative")), -1);
+        QCOMPARE(removeFolderTree(dir.file(QStringLiteral("keep/file"))), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_UpdateFiles)
+#include "tst_updatefiles.moc"
