@@ -91,6 +91,7 @@ private slots:
     void viewerPagingWraps();
     void viewerCaption_data();
     void viewerCaption();
+    void viewerLook();
     void viewerUnreadablePicture();
     void viewerMissingFile();
     void pagingPosition_data();
@@ -596,6 +597,20 @@ void tst_Screenshots::viewerCaption()
     QCOMPARE(viewer.objectName(), QStringLiteral("frmScreen"));
     QCOMPARE(viewer.Image1->objectName(), QStringLiteral("Image1"));
     QCOMPARE(viewer.Image1->pos(), QPoint(0, 0));
+}
+
+void tst_Screenshots::viewerLook()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
+    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
+    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    frmScreen viewer(f.services, f.main.get());
+    QVERIFY(viewer.load());
+    QVERIFY(qAbs(viewer.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
+    QVERIFY(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(viewer.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!viewer.windowIcon().isNull());
 }
 
 void tst_Screenshots::viewerUnreadablePicture()
