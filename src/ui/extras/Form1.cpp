@@ -55,7 +55,7 @@ const QStringList &Form1::CleanerProcesses()
 }
 
 Form1::Form1(Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
@@ -144,7 +144,7 @@ void Form1::Command4_Click()
 // frmHiddenPicture -----------------------------------------------------------
 
 frmHiddenPicture::frmHiddenPicture(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , m_picture(u":/pictures/hidden.png"_s)
 {
     setObjectName(u"frmHiddenPicture"_s);
@@ -189,21 +189,27 @@ void frmHiddenPicture::mouseReleaseEvent(QMouseEvent *event)
 Form1 *showForm1(Services &services)
 {
     QPointer<Form1> &window = form1Instance();
-    if (!window)
-        window = new Form1(services);
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    window = new Form1(services);
     window->show();
-    window->raise();
-    window->activateWindow();
     return window;
 }
 
 frmHiddenPicture *showHiddenPicture()
 {
     QPointer<frmHiddenPicture> &window = hiddenInstance();
-    if (!window)
-        window = new frmHiddenPicture;
+    if (window) {
+        window->show();
+        window->raise();
+        return window;
+    }
+    window = new frmHiddenPicture;
     window->show();
-    window->raise();
     return window;
 }
 

@@ -15,7 +15,8 @@
 namespace qv {
 
 namespace {
-constexpr Qt::WindowFlags PictureWindow = Qt::Tool | Qt::FramelessWindowHint;
+// Borderless, without a taskbar button.
+constexpr Qt::WindowFlags PictureWindow = Qt::SplashScreen | Qt::FramelessWindowHint;
 
 QPointer<frmLogo2> &logo2Instance()
 {
@@ -192,24 +193,22 @@ void frmLogo3::mouseReleaseEvent(QMouseEvent *event)
     close();
 }
 
-frmLogo2 *showLogo2()
+// Shows the one instance, bringing an open one forward.
+template<typename Window>
+Window *showSingle(QPointer<Window> &window)
 {
-    QPointer<frmLogo2> &window = logo2Instance();
-    if (!window)
-        window = new frmLogo2;
+    if (window) {
+        window->show();
+        window->raise();
+        return window;
+    }
+    window = new Window;
     window->show();
-    window->raise();
     return window;
 }
 
-frmLogo3 *showLogo3()
-{
-    QPointer<frmLogo3> &window = logo3Instance();
-    if (!window)
-        window = new frmLogo3;
-    window->show();
-    window->raise();
-    return window;
-}
+frmLogo2 *showLogo2() { return showSingle(logo2Instance()); }
+
+frmLogo3 *showLogo3() { return showSingle(logo3Instance()); }
 
 }  // namespace qv

@@ -21,7 +21,7 @@ constexpr int TwipsPerPixel = 15;
 }
 
 frmTitles::frmTitles(Services &services, QWidget *owner)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , m_services(services)
 {
     setObjectName(u"frmTitles"_s);

@@ -1,0 +1,289 @@
+#include "Fakes.h"
+
+#include "core/AppState.h"
+#include "core/SiteConfig.h"
+#include "platform/WindowRegistry.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/extras/ExtraWindows.h"
+#include "ui/extras/ExtrasCommon.h"
+#include "ui/extras/frmAbout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QtTest>
+
+using namespace qv;
+using namespace Qt::StringLiterals;
+
+using Item = frmAbout::Item;
+Q_DECLARE_METATYPE(frmAbout::Item)
+
+namespace {
+
+void moveOver(QWidget *widget)
+{
+    const QPointF pos(2, 2);
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+bool showsPicture(const QLabel *image, const QLabel *source)
+{
+    return image->pixmap().toImage() == source->pixmap().toImage();
+}
+
+}  // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+    test::RecordingPrompter prompter;
+    test::RecordingShell shell;
+    test::RecordingLauncher launcher;
+    Services services{&prompter, &shell, &launcher, nullptr, nullptr};
+    std::unique_ptr<test::TempProgramDir> dir;
+    std::unique_ptr<frmAbout> about;
+
+    // Checks every item against the one expected to be lit.
+    void verifyOnlyLit(Item lit)
+    {
+        frmAbout &w = *about;
+        QCOMPARE(w.highlighted(), lit);
+        const QColor white(Qt::white);
+        const QColor frame = extras::WindowFrameColour;
+        QVERIFY(showsPicture(w.imgWeb, lit == Item::Site ? w.imgWeb1 : w.imgWebOrig));
+        QCOMPARE(extras::textColour(w.lblWeb), lit == Item::Site ? white : frame);
+        QVERIFY(showsPicture(w.imgMail, lit == Item::Mail ? w.imgMail1 : w.imgMailOrig));
+        QCOMPARE(extras::textColour(w.lblMail), lit == Item::Mail ? white : frame);
+        QVERIFY(showsPicture(w.imgICQ, lit == Item::Messenger ? w.imgICQ1 : w.imgICQOrig));
+        QCOMPARE(extras::textColour(w.lblICQ), lit == Item::Messenger ? white : frame);
+        QVERIFY(showsPicture(w.imgForum, lit == Item::Forum ? w.imgForum1 : w.imgForumOrig));
+        QCOMPARE(extras::textColour(w.lblForum), lit == Item::Forum ? white : frame);
+        QVERIFY(showsPicture(w.imgLogo, lit == Item::Logo ? w.imgLogo1 : w.imgLogoOrig));
+        QCOMPARE(extras::textColour(w.lblCopyright),
+                 lit == Item::Copyright ? white : QColor(0, 0, 0x80));
+        QCOMPARE(extras::textColour(w.lblSendEgg),
+                 lit == Item::SendEgg ? QColor(0, 0xFF, 0) : QColor(0xFF, 0, 0));
+    }
+
+    QWidget *control(const QString &name)
+    {
+        if (name == u"frmAbout"_s)
+            return about.get();
+        return about->findChild<QWidget *>(name);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<test::TempProgramDir>();
+        app().VersionShort = u"6.0"_s;
+        app().VersionFull = u"6.0.670"_s;
+        prompter.calls.clear();
+        shell.opened.clear();
+        shell.showCommands.clear();
+        about = std::make_unique<frmAbout>(services);
+        about->show();
+    }
+    void cleanup()
+    {
+        about.reset();
+        dir.reset();
+        clearWindows();
+    }
+
+    void loadsWithVersionAndNormalPictures()
+    {
+        QCOMPARE(about->lblVersion->text(), u"Quirkvale 6.0.670"_s);
+        QCOMPARE(about->windowTitle(), u"Quirkvale 6.0"_s);
+        QCOMPARE(about->size(), QSize(448, 234));
+        QCOMPARE(about->VistaButton1->caption(), u"Команда Quirkvale"_s);
+        QCOMPARE(about->bd->text(), u"Сборка от 1 марта 2011"_s);
+        QVERIFY(about->lblAuthor->text().startsWith(u"Автор: "_s));
+        QVERIFY(about->lblProgrammists->text().startsWith(u"Программисты: "_s));
+        QCOMPARE(about->imgLogo->pixmap().size(), QSize(116, 116));
+        QCOMPARE(about->imgWeb->pixmap().size(), QSize(47, 35));
+        QCOMPARE(about->imgMail->pixmap().size(), QSize(50, 50));
+        QCOMPARE(about->imgICQ->pixmap().size(), QSize(51, 43));
+        QCOMPARE(about->imgForum->pixmap().size(), QSize(52, 43));
+        // The lit pictures differ from the normal ones.
+        QVERIFY(!showsPicture(about->imgWeb1, about->imgWebOrig));
+        QVERIFY(!showsPicture(about->imgLogo1, about->imgLogoOrig));
+        QVERIFY(!about->imgWeb1->isVisible());
+        verifyOnlyLit(Item::None);
+    }
+
+    void hoverLightsOneItemAtMost_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<Item>("lit");
+        QTest::newRow("site picture") << QStringList{u"imgWeb"_s} << Item::Site;
+        QTest::newRow("site label") << QStringList{u"lblWeb"_s} << Item::Site;
+        QTest::newRow("site straight onto mail") << QStringList{u"imgWeb"_s, u"imgMail"_s}
+                                                 << Item::Mail;
+        QTest::newRow("mail label then messenger") << QStringList{u"lblMail"_s, u"imgICQ"_s}
+                                                   << Item::Messenger;
+        QTest::newRow("forum") << QStringList{u"lblICQ"_s, u"lblForum"_s} << Item::Forum;
+        QTest::newRow("emblem") << QStringList{u"imgForum"_s, u"imgLogo"_s} << Item::Logo;
+        QTest::newRow("copyright") << QStringList{u"lblCopyright"_s} << Item::Copyright;
+        QTest::newRow("send egg") << QStringList{u"imgMail"_s, u"lblSendEgg"_s} << Item::SendEgg;
+        QTest::newRow("blog line keeps the light")
+            << QStringList{u"imgICQ"_s, u"lblReklama"_s} << Item::Messenger;
+        QTest::newRow("frame keeps the light") << QStringList{u"imgForum"_s, u"Frame1"_s}
+                                               << Item::Forum;
+        QTest::newRow("build date keeps the light") << QStringList{u"lblSendEgg"_s, u"bd"_s}
+                                                    << Item::SendEgg;
+        QTest::newRow("background clears") << QStringList{u"imgWeb"_s, u"frmAbout"_s}
+                                           << Item::None;
+        QTest::newRow("version clears") << QStringList{u"lblCopyright"_s, u"lblVersion"_s}
+                                        << Item::None;
+        QTest::newRow("author clears") << QStringList{u"imgLogo"_s, u"lblAuthor"_s} << Item::None;
+        QTest::newRow("programmers clear") << QStringList{u"lblMail"_s, u"lblProgrammists"_s}
+                                           << Item::None;
+    }
+    void hoverLightsOneItemAtMost()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(Item, lit);
+        for (const QString &name : path) {
+            QWidget *w = control(name);
+            QVERIFY2(w, qPrintable(name));
+            moveOver(w);
+        }
+        verifyOnlyLit(lit);
+    }
+
+    void buttonMoveClearsTheLight()
+    {
+        moveOver(about->imgWeb);
+        emit about->VistaButton1->MouseMove(0, 0, 1.0f, 1.0f);
+        verifyOnlyLit(Item::None);
+    }
+
+    void linksOpenThroughTheShell_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");
+        const QString site = site::projectSite();
+        const QString mail = u"mailto:"_s + site::authorMail();
+        QTest::newRow("site picture") << u"imgWeb"_s << site;
+        QTest::newRow("site label") << u"lblWeb"_s << site;
+        QTest::newRow("copyright") << u"lblCopyright"_s << site;
+        QTest::newRow("mail picture") << u"imgMail"_s << mail;
+        QTest::newRow("mail label") << u"lblMail"_s << mail;
+        QTest::newRow("forum picture") << u"imgForum"_s << site + u"/forum"_s;
+        QTest::newRow("forum label") << u"lblForum"_s << site + u"/forum"_s;
+        QTest::newRow("send egg") << u"lblSendEgg"_s
+                                  << site + u"/forum/post.php?action=reply&forum=17&topic=13"_s;
+        QTest::newRow("blog") << u"lblReklama"_s << site::authorBlog();
+    }
+    void linksOpenThroughTheShell()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QVERIFY(!site::projectSite().endsWith(u'/'));
+        QTest::mouseClick(control(name), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(shell.opened, QStringList{target});
+        QCOMPARE(shell.showCommands, QList<int>{2});
+    }
+
+    void messengerPutsTheContactsOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << u"imgICQ"_s;
+        QTest::newRow("label") << u"lblICQ"_s;
+    }
+    void messengerPutsTheContactsOnTheClipboard()
+    {
+        QFETCH(QString, name);
+        QGuiApplication::clipboard()->setText(u"something else"_s);
+        QTest::mouseClick(control(name), Qt::LeftButton, {}, QPoint(2, 2));
+        const QString text = QGuiApplication::clipboard()->text();
+        const QStringList lines = text.split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.first(), u"ICQ"_s);
+        for (int i = 1; i < 5; ++i) {
+            const QStringList parts = lines[i].split(u": "_s);
+            QCOMPARE(parts.size(), 2);
+            QVERIFY(!parts[0].isEmpty());
+            QVERIFY(!parts[1].isEmpty());
+        }
+        QVERIFY(!text.endsWith(u'\n'));
+        QCOMPARE(text.count(u'\n'), 4);
+        QCOMPARE(text.count(u'\r'), 4);
+        QVERIFY(shell.opened.isEmpty());
+    }
+
+    void emblemBouncesAndComesBack()
+    {
+        const int startTw = about->logoTopTwips();
+        const int startY = about->imgLogo->y();
+        for (int click = 1; click <= 11; ++click) {
+            QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+            const int lifts = click <= 5 ? click : click <= 10 ? 10 - click : 0;
+            QCOMPARE(about->logoTopTwips(), startTw - 250 * lifts);
+            QCOMPARE(about->LogoUpClicks, qint16(click <= 10 ? std::min(click, 5) : 0));
+            QCOMPARE(about->LogoDownClicks, qint16(click <= 5 ? 0 : click <= 10 ? click - 5 : 0));
+        }
+        QCOMPARE(about->imgLogo->y(), startY);
+        // The cycle starts over.
+        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(about->logoTopTwips(), startTw - 250);
+    }
+
+    void doubleClickTellsTheJokeAndCloses()
+    {
+        const int startTw = about->logoTopTwips();
+        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        // A double click as the system delivers it: click, double click, release.
+        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+
+        QCOMPARE(about->logoTopTwips(), startTw - 750);
+        const QStringList texts = prompter.texts();
+        QCOMPARE(texts.size(), 6);
+        for (int i = 0; i < 2; ++i) {
+            const QStringList lines = texts[i].split(u'\r');
+            QCOMPARE(lines.size(), 4);
+            QVERIFY(lines[0].endsWith(u": "_s));
+            QVERIFY(!texts[i].contains(u'\n'));
+        }
+        QCOMPARE(texts.mid(2), (QStringList{u"3"_s, u"2"_s, u"1"_s, u"0"_s}));
+        for (const test::PromptCall &call : prompter.calls) {
+            QCOMPARE(call.title, u"Quirkvale"_s);
+            QCOMPARE(call.buttons, MsgButtons::Ok);
+        }
+        QVERIFY(!about->isVisible());
+    }
+
+    void registeredModalOverTheOwner()
+    {
+        about.reset();
+        registerExtraWindows(services);
+        QWidget owner;
+        owner.show();
+        QPointer<frmAbout> seen;
+        bool modal = false;
+        // Close the modal window from inside its own event loop.
+        QTimer::singleShot(0, &owner, [&] {
+            seen = owner.findChild<frmAbout *>();
+            if (seen) {
+                modal = seen->isModal() && seen->isVisible();
+                seen->close();
+            }
+        });
+        QVERIFY(openWindow(u"frmAbout"_s, &owner));
+        QVERIFY(modal);
+        QVERIFY(seen.isNull());  // destroyed once closed
+        QVERIFY(prompter.calls.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

@@ -1,0 +1,180 @@
+#include "Fakes.h"
+
+#include "core/Settings.h"
+#include "platform/WindowRegistry.h"
+#include "ui/extras/ExtraWindows.h"
+#include "ui/extras/frmLogo.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qv;
+using namespace Qt::StringLiterals;
+
+class TestSplash : public QObject {
+    Q_OBJECT
+
+    test::RecordingPrompter prompter;
+    test::RecordingShell shell;
+    test::RecordingLauncher launcher;
+    Services services{&prompter, &shell, &launcher, nullptr, nullptr};
+    std::unique_ptr<test::TempProgramDir> dir;
+
+    // Bringing an open window forward warns on the headless platform.
+    static void expectRaise()
+    {
+        if (QGuiApplication::platformName() == u"offscreen"_s)
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    }
+
+    QPoint screenCentre() const { return QGuiApplication::primaryScreen()->geometry().center(); }
+
+    static void closeExtras()
+    {
+        if (frmLogo2::instance())
+            frmLogo2::instance()->close();
+        if (frmLogo3::instance())
+            frmLogo3::instance()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() { dir = std::make_unique<test::TempProgramDir>(); }
+    void cleanup()
+    {
+        closeExtras();
+        dir.reset();
+        clearWindows();
+    }
+
+    void growsStepByStepToExactlyFullSize()
+    {
+        int handovers = 0;
+        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
+        splash->Timer1->stop();  // driven by hand below
+        QCOMPARE(splash->sizeTwips(), QSize(0, 0));
+
+        for (int tick = 1; tick <= 24; ++tick) {
+            splash->Timer1_Timer();
+            const QSize size = splash->sizeTwips();
+            QCOMPARE(size.width(), 250 * tick);
+            QCOMPARE(size.height(), std::min(150 * tick, 3000));
+            // Centred on every step (within the rounding of one pixel).
+            QVERIFY(qAbs(splash->geometry().center().x() - screenCentre().x()) <= 1);
+            QVERIFY(qAbs(splash->geometry().center().y() - screenCentre().y()) <= 1);
+            QCOMPARE(splash->Timer2->isActive(), tick == 24);
+        }
+        QCOMPARE(splash->size(), QSize(400, 200));
+
+        // Later ticks only re-centre; nothing grows past the full size.
+        splash->Timer1_Timer();
+        QCOMPARE(splash->sizeTwips(), QSize(6000, 3000));
+        QCOMPARE(handovers, 0);
+
+        splash->Timer2_Timer();
+        QCOMPARE(handovers, 1);
+        QTRY_VERIFY(splash.isNull());  // closed and gone
+    }
+
+    void runsByItselfAndHandsOverOnce()
+    {
+        QSize sizeAtHandover;
+        int handovers = 0;
+        QPointer<frmLogo> splash;
+        splash = new frmLogo(services, [&] {
+            ++handovers;
+            if (splash)
+                sizeAtHandover = splash->size();
+        });
+        splash->show();
+        QTRY_COMPARE_WITH_TIMEOUT(handovers, 1, 5000);
+        QCOMPARE(sizeAtHandover, QSize(400, 200));
+        QTRY_VERIFY(splash.isNull());
+        QTest::qWait(150);
+        QCOMPARE(handovers, 1);
+    }
+
+    void clickOnPictureHandsOverAtOnce()
+    {
+        int handovers = 0;
+        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
+        splash->show();
+        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(handovers, 1);
+        QTRY_VERIFY(splash.isNull());
+        QTest::qWait(300);  // Timer2 never fires afterwards
+        QCOMPARE(handovers, 1);
+    }
+
+    void hotSpotOpensTheHiddenPictures()
+    {
+        int handovers = 0;
+        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
+        splash->show();
+        QTest::mouseClick(splash->Label1, Qt::LeftButton);
+        QPointer<frmLogo2> two = frmLogo2::instance();
+        QVERIFY(two && two->isVisible());
+        QCOMPARE(two->size(), QSize(473, 255));
+        QVERIFY(qAbs(two->geometry().center().x() - screenCentre().x()) <= 1);
+
+        // The splash closes by itself as usual; the picture stays open.
+        QTRY_COMPARE_WITH_TIMEOUT(handovers, 1, 5000);
+        QTRY_VERIFY(splash.isNull());
+        QVERIFY(two && two->isVisible());
+
+        QTest::mouseClick(two, Qt::LeftButton);
+        QPointer<frmLogo3> three = frmLogo3::instance();
+        QVERIFY(three && three->isVisible());
+        QVERIFY(!two->windowIcon().isNull());
+        QTest::mouseClick(three, Qt::LeftButton);
+        QTRY_VERIFY(two.isNull() && three.isNull());
+    }
+
+    void logo3ClosesWhenLogo2IsAlreadyGone()
+    {
+        QPointer<frmLogo2> two = showLogo2();
+        QTest::mouseClick(two, Qt::LeftButton);
+        QPointer<frmLogo3> three = frmLogo3::instance();
+        two->close();
+        QTRY_VERIFY(two.isNull());
+        QTest::mouseClick(three, Qt::LeftButton);
+        QTRY_VERIFY(three.isNull());
+    }
+
+    void registeredWordOpensOneInstance()
+    {
+        registerExtraWindows(services);
+        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
+        QPointer<frmLogo2> first = frmLogo2::instance();
+        QVERIFY(first && first->isVisible());
+        expectRaise();
+        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
+        QCOMPARE(frmLogo2::instance(), first.data());
+    }
+
+    void growsWithTheWindowLook()
+    {
+        WriteOption(u"TraspLevel"_s, u"125"_s);
+        WriteOption(u"OnTop"_s, u"1"_s);
+        QPointer<frmLogo> splash = new frmLogo(services, [] {});
+        QVERIFY(qAbs(splash->windowOpacity() - 125 / 255.0) <= 1.5 / 255);
+        QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!splash->windowIcon().isNull());
+        splash->close();
+        QTRY_VERIFY(splash.isNull());
+    }
+
+    void showSplashStartsTheGrowth()
+    {
+        bool shown = false;
+        showSplash(services, [&] { shown = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"
