@@ -6,11 +6,19 @@
 #include "core/Settings.h"
 #include "platform/QtPlatform.h"
 #include "platform/WindowRegistry.h"
+#include "ui/controls/clsCommonDialog.h"
+#include "ui/extras/ExtraWindows.h"
 #include "ui/main/frmMain.h"
+#include "ui/options/OptionsWindows.h"
+#include "ui/records/RecordWindows.h"
+#include "ui/screenshots/ScreenshotWindows.h"
+#include "ui/update/UpdateWindows.h"
+#include "update/CurlDownloader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 
 namespace qv {
 
@@ -65,29 +73,37 @@ bool startProgram(Services &services)
 
     auto showMain = [&services] {
         auto *window = new frmMain(services);
-        window->setAttribute(Qt::WA_DeleteOnClose);
         window->load();
         window->show();
     };
-    if (iniTruthOr(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true) &&
-        hasWindow(QStringLiteral("frmLogo"))) {
-        // The splash opens the main window itself when it has grown.
-        registerWindow(QStringLiteral("ShowMain"), [showMain](QWidget *) { showMain(); });
-        openWindow(QStringLiteral("frmLogo"), nullptr);
-    } else {
+    // A value that is no truth value counts as missing: the splash is shown.
+    if (iniTruthOr(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
+        showSplash(services, showMain);  // it opens the main window when grown
+    else
         showMain();
-    }
     return true;
 }
 
 void registerWindows(Services &services)
 {
-    Q_UNUSED(services);
+    registerRecordWindows(services);
+    registerOptionsWindows(services);
+    registerScreenshotWindows(services);
+    registerUpdateWindows(services);
+    registerExtraWindows(services);
 }
 
 int runProgram(QApplication &application)
 {
     application.setApplicationName(QStringLiteral("Quirkvale"));
+    // The layouts were drawn for a small 8-point sans face; Liberation Sans has
+    // the narrow metrics they need where the old face is missing.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
     const QString dir =
         programDirFromArguments(application.arguments(), QCoreApplication::applicationDirPath());
     resetAppState(dir);
@@ -95,10 +111,14 @@ int runProgram(QApplication &application)
     QtPrompter prompter;
     DesktopShell shell;
     QtProcessLauncher launcher;
+    CurlDownloader downloader;
+    QtDialogBackend dialogs;
     Services services;
     services.prompter = &prompter;
     services.shell = &shell;
     services.launcher = &launcher;
+    services.downloader = &downloader;
+    services.dialogs = &dialogs;
 
     if (!startProgram(services))
         return 1;

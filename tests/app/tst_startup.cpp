@@ -1,0 +1,166 @@
+#include "Fakes.h"
+
+#include "app/Startup.h"
+#include "core/AppState.h"
+#include "core/RecordDatabase.h"
+#include "core/Settings.h"
+#include "platform/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+using namespace qv;
+
+namespace {
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+}  // namespace
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+
+    test::RecordingPrompter prompter;
+    test::RecordingShell shell;
+    test::RecordingLauncher launcher;
+    Services services;
+
+private slots:
+    void init()
+    {
+        prompter = {};
+        services = {};
+        services.prompter = &prompter;
+        services.shell = &shell;
+        services.launcher = &launcher;
+    }
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!w->parentWidget())
+                windows.append(w);
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        clearWindows();
+    }
+
+    void firstStartCreatesTheCatalogue()
+    {
+        test::TempProgramDir dir;
+        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        prompter.onPrompt = [](const test::PromptCall &) {
+            // The box comes before the file and before any window.
+            QVERIFY(!QFile::exists(databasePath()));
+            QVERIFY(!topLevel(QStringLiteral("frmMain")));
+        };
+        QVERIFY(startProgram(services));
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Главний файл программы не найден!\r       Создан новый, Вы можете "
+                                "загрузить базу с сервера обновлений!"));
+        QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
+        QCOMPARE(prompter.last().icon, MsgIcon::Warning);
+        QVERIFY(CheckRecordDatabase(databasePath()));
+        QCOMPARE(app().VersionShort, QStringLiteral("6.0"));
+        QCOMPARE(app().VersionFull, QStringLiteral("6.0.670"));
+        QCOMPARE(app().CurrentTable, QStringLiteral("Programs"));
+        QWidget *main = topLevel(QStringLiteral("frmMain"));
+        QVERIFY(main);
+        QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("Записей: 0"));
+
+        // The next start finds the file, empty as it is, and says nothing.
+        cleanup();
+        prompter.calls.clear();
+        prompter.onPrompt = nullptr;
+        QVERIFY(startProgram(services));
+        QCOMPARE(prompter.calls.size(), 0);
+    }
+
+    void splashOrMainWindow_data()
+    {
+        QTest::addColumn<QString>("splash");  // empty: no key
+        QTest::addColumn<QString>("firstWindow");
+        QTest::newRow("missing") << QString() << "frmLogo";
+        QTest::newRow("1") << "1" << "frmLogo";
+        QTest::newRow("True") << "True" << "frmLogo";
+        QTest::newRow("0") << "0" << "frmMain";
+        QTest::newRow("false") << "false" << "frmMain";
+    }
+    void splashOrMainWindow()
+    {
+        QFETCH(QString, splash);
+        QFETCH(QString, firstWindow);
+        test::TempProgramDir dir;
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        if (!splash.isNull())
+            WriteOption(QStringLiteral("SplashScreen"), splash);
+        QVERIFY(startProgram(services));
+        QVERIFY(topLevel(firstWindow));
+        if (firstWindow == QStringLiteral("frmLogo"))
+            QVERIFY(!topLevel(QStringLiteral("frmMain")));
+    }
+
+    void foreignFilesAreReportedAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("random bytes") << QByteArray(3000, '\x93') << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("text file") << QByteArray("Список пасхалок\r\n") << false;
+        QTest::newRow("folder") << QByteArray() << true;
+    }
+    void foreignFilesAreReportedAndKept()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        test::TempProgramDir dir;
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Quirkvale.dat")));
+        else
+            dir.write(QStringLiteral("Quirkvale.dat"), content);
+        QVERIFY(!startProgram(services));
+        QCOMPARE(prompter.calls.size(), 1);
+        QVERIFY(prompter.last().text.contains(QStringLiteral("Quirkvale.dat")));
+        QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+        QVERIFY(!topLevel(QStringLiteral("frmMain")) && !topLevel(QStringLiteral("frmLogo")));
+        if (folder)
+            QVERIFY(QFileInfo(dir.file(QStringLiteral("Quirkvale.dat"))).isDir());
+        else
+            QCOMPARE(dir.read(QStringLiteral("Quirkvale.dat")), content);
+    }
+
+    void unwritableProgramDir()
+    {
+        test::TempProgramDir dir;
+        dir.write(QStringLiteral("plain-file"), "x");
+        // A folder below a plain file can be created by nobody, root included.
+        resetAppState(dir.file(QStringLiteral("plain-file/data")));
+        QVERIFY(!startProgram(services));
+        QCOMPARE(prompter.calls.size(), 2);
+        QVERIFY(prompter.calls.at(0).text.startsWith(QStringLiteral("Главний файл")));
+        QVERIFY(prompter.calls.at(1).text.contains(QStringLiteral("Quirkvale.dat")));
+        QVERIFY(!topLevel(QStringLiteral("frmMain")));
+    }
+
+    void programDirFromCommandLine()
+    {
+        QCOMPARE(programDirFromArguments({QStringLiteral("quirkvale")}, QStringLiteral("/opt/qv")),
+                 QStringLiteral("/opt/qv"));
+        QCOMPARE(programDirFromArguments({QStringLiteral("quirkvale"), QStringLiteral("--dir"),
+                                          QStringLiteral("/srv/eggs/")},
+                                         QStringLiteral("/opt/qv")),
+                 QStringLiteral("/srv/eggs"));
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
