@@ -12,6 +12,9 @@
 #include "ui/screenshots/ScreenshotWindows.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +84,40 @@ struct MainFixture {
     }
 
     bool select(const QString &title) { return main->selectTitle(title); }
+};
+
+inline QString shots(const MainFixture &f) { return f.dir.file(QStringLiteral("ScreenShots/")); }
+
+// A real picture of the given size under ScreenShots.
+inline void picture(const MainFixture &f, const QString &name, QSize size)
+{
+    QDir().mkpath(shots(f));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(shots(f) + name, "PNG"));
+}
+
+inline QStringList shotNames(const MainFixture &f)
+{
+    return QDir(shots(f)).entryList(QDir::Files, QDir::Name);
+}
+
+// Closes any modal window that opens while alive and counts them, so that a
+// window that should not open fails the test instead of blocking it.
+struct ModalGuard {
+    QTimer timer;
+    QStringList opened;
+    ModalGuard()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened.append(d->objectName());
+                d->reject();
+            }
+        });
+        timer.start();
+    }
 };
 
 }  // namespace qv::test

@@ -17,41 +17,15 @@
 
 using namespace qv;
 using test::MainFixture;
+using test::ModalGuard;
+using test::picture;
+using test::shotNames;
+using test::shots;
 using test::whenModal;
 
 namespace {
 
-QString shots(const MainFixture &f) { return f.dir.file(QStringLiteral("ScreenShots/")); }
-
-// A real picture of the given size under ScreenShots.
-void picture(const MainFixture &f, const QString &name, QSize size)
-{
-    QDir().mkpath(shots(f));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QVERIFY(image.save(shots(f) + name, "PNG"));
-}
-
-QStringList shotNames(const MainFixture &f) { return QDir(shots(f)).entryList(QDir::Files, QDir::Name); }
-
-// Closes any modal window that opens while alive and counts them, so that a
-// window that should not open fails the test instead of blocking it.
-struct ModalGuard {
-    QTimer timer;
-    QStringList opened;
-    ModalGuard()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                opened.append(d->objectName());
-                d->reject();
-            }
-        });
-        timer.start();
-    }
-};
-
+// What the viewer showed while it was open.
 struct ViewerSeen {
     bool shown = false;
     QSize size;
@@ -61,7 +35,7 @@ struct ViewerSeen {
 
 }  // namespace
 
-class tst_Screenshots final : public QObject {
+class tst_ScreenshotFiles final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,24 +57,11 @@ private slots:
     void doubleClickGoesThroughSearch();
     void doubleClickWithoutScreenshots();
 
-    void pickerLayout();
-    void pickerSlang();
-    void pickerDelete();
-    void pickerViewNeedsSelection();
-
-    void viewerPagingWraps();
-    void viewerCaption_data();
-    void viewerCaption();
-    void viewerLook();
-    void viewerUnreadablePicture();
-    void viewerMissingFile();
-    void pagingPosition_data();
-    void pagingPosition();
 };
 
 // ---- adding ----------------------------------------------------------------
 
-void tst_Screenshots::addNames_data()
+void tst_ScreenshotFiles::addNames_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("chosen");
@@ -128,7 +89,7 @@ void tst_Screenshots::addNames_data()
         << QStringLiteral("2") << QStringLiteral("Windows 7_2.jpg");
 }
 
-void tst_Screenshots::addNames()
+void tst_ScreenshotFiles::addNames()
 {
     QFETCH(QString, title);
     QFETCH(QString, chosen);
@@ -170,7 +131,7 @@ void tst_Screenshots::addNames()
     QVERIFY(f.main->mnuScrShot->isEnabled());
 }
 
-void tst_Screenshots::addDialogSetUp()
+void tst_ScreenshotFiles::addDialogSetUp()
 {
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
@@ -191,14 +152,14 @@ void tst_Screenshots::addDialogSetUp()
              (QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.bmp")}));
 }
 
-void tst_Screenshots::addStops_data()
+void tst_ScreenshotFiles::addStops_data()
 {
     QTest::addColumn<bool>("cancelDialog");
     QTest::newRow("dialog cancelled") << true;
     QTest::newRow("empty answer") << false;
 }
 
-void tst_Screenshots::addStops()
+void tst_ScreenshotFiles::addStops()
 {
     QFETCH(bool, cancelDialog);
     MainFixture f({QStringLiteral("Doom")});
@@ -215,7 +176,7 @@ void tst_Screenshots::addStops()
     QCOMPARE(f.prompter.calls.size(), cancelDialog ? 0 : 1);
 }
 
-void tst_Screenshots::addFailures_data()
+void tst_ScreenshotFiles::addFailures_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("answer");
@@ -231,7 +192,7 @@ void tst_Screenshots::addFailures_data()
                                         << QStringLiteral("Не удалось прочитать файл ");
 }
 
-void tst_Screenshots::addFailures()
+void tst_ScreenshotFiles::addFailures()
 {
     QFETCH(QString, source);
     QFETCH(QString, answer);
@@ -256,7 +217,7 @@ void tst_Screenshots::addFailures()
     QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("x.jpg"))));
 }
 
-void tst_Screenshots::addCreatesMissingFolder()
+void tst_ScreenshotFiles::addCreatesMissingFolder()
 {
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("a.bmp"), "bmp");
@@ -270,7 +231,7 @@ void tst_Screenshots::addCreatesMissingFolder()
 
 // ---- listing and opening ---------------------------------------------------
 
-void tst_Screenshots::listing_data()
+void tst_ScreenshotFiles::listing_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
@@ -290,7 +251,7 @@ void tst_Screenshots::listing_data()
     QTest::newRow("none") << QStringLiteral("Quake") << QStringList{};
 }
 
-void tst_Screenshots::listing()
+void tst_ScreenshotFiles::listing()
 {
     QFETCH(QString, title);
     QFETCH(QStringList, expected);
@@ -305,7 +266,7 @@ void tst_Screenshots::listing()
     QCOMPARE(got, want);
 }
 
-void tst_Screenshots::oneScreenshotOpensViewer_data()
+void tst_ScreenshotFiles::oneScreenshotOpensViewer_data()
 {
     QTest::addColumn<int>("closeBy");  // 0 Space, 1 Esc, 2 click
     QTest::newRow("Space") << 0;
@@ -313,7 +274,7 @@ void tst_Screenshots::oneScreenshotOpensViewer_data()
     QTest::newRow("click") << 2;
 }
 
-void tst_Screenshots::oneScreenshotOpensViewer()
+void tst_ScreenshotFiles::oneScreenshotOpensViewer()
 {
     QFETCH(int, closeBy);
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Quake")});
@@ -346,7 +307,7 @@ void tst_Screenshots::oneScreenshotOpensViewer()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void tst_Screenshots::severalOpenPicker()
+void tst_ScreenshotFiles::severalOpenPicker()
 {
     MainFixture f({QStringLiteral("Windows"), QStringLiteral("Windows 7")});
     picture(f, QStringLiteral("Windows.png"), QSize(8, 8));
@@ -364,7 +325,7 @@ void tst_Screenshots::severalOpenPicker()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void tst_Screenshots::noTitleDisablesButtons()
+void tst_ScreenshotFiles::noTitleDisablesButtons()
 {
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
@@ -379,7 +340,7 @@ void tst_Screenshots::noTitleDisablesButtons()
     QVERIFY(!f.main->DeleteButton->isEnabled());
 }
 
-void tst_Screenshots::doubleClickGoesThroughSearch()
+void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
 {
     MainFixture f({QStringLiteral("Windows"), QStringLiteral("Windows 7"), QStringLiteral("Doom")});
     picture(f, QStringLiteral("Windows.png"), QSize(8, 8));
@@ -401,7 +362,7 @@ void tst_Screenshots::doubleClickGoesThroughSearch()
     QVERIFY(f.main->mnuScrShot->isEnabled());
 }
 
-void tst_Screenshots::doubleClickWithoutScreenshots()
+void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
 {
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Quake")});
     picture(f, QStringLiteral("Quake.png"), QSize(8, 8));
@@ -413,282 +374,5 @@ void tst_Screenshots::doubleClickWithoutScreenshots()
     QVERIFY(!f.main->cmdViewScreen->isEnabled());
 }
 
-// ---- the picker --------------------------------------------------------------
-
-void tst_Screenshots::pickerLayout()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    picture(f, QStringLiteral("Doom_2.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
-    QCOMPARE(picker.objectName(), QStringLiteral("frmSelectScreenShot"));
-    QCOMPARE(picker.windowTitle(), QStringLiteral("Выберите скриншот"));
-    QCOMPARE(picker.size(), QSize(tw(3495), tw(5625)));
-    QVERIFY(picker.windowFlags().testFlag(Qt::Tool));
-    QVERIFY(!picker.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QCOMPARE(picker.palette().color(QPalette::Window), QColor(240, 238, 224));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Пожалуйста выберите нужный скриншот."));
-    QCOMPARE(picker.File1->geometry(), QRect(tw(120), tw(480), tw(3255), tw(4575)));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Просмотр"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Удалить"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
-    for (QObject *o : std::initializer_list<QObject *>{picker.Label1, picker.File1, picker.VistaButton1,
-                                                       picker.VistaButton2, picker.VistaButton3})
-        QCOMPARE(picker.findChild<QObject *>(o->objectName()), o);
-    QCOMPARE(picker.fileNames(), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_2.png")}));
-    QVERIFY(!picker.windowIcon().isNull());
-}
-
-void tst_Screenshots::pickerSlang()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    f.dir.write(QStringLiteral("Options.ini"), toAnsi(u"[Main]\r\nLang=тюлькин\r\n"));
-    f.dir.write(QStringLiteral("Language.ini"),
-                toAnsi(u"[Тюлькин]\r\nCaption=Квирквейл\r\nCaption_frmSelectScreenShot=Шо глянуть\r\n"
-                       u"frmSelectScreenShot_ChooseSCR=Тыкни малюнок\r\n"
-                       u"frmSelectScreenShot_Show=Зырить\r\nfrmSelectScreenShot_Delete=Стерти\r\n"));
-    frmSelectScreenShot picker(f.services, f.main.get());
-    QCOMPARE(picker.windowTitle(), QStringLiteral("Шо глянуть"));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Тыкни малюнок"));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Зырить"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Стерти"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
-    QVERIFY(f.prompter.calls.isEmpty());
-}
-
-void tst_Screenshots::pickerDelete()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    for (const char *name : {"Doom.png", "Doom_2.png", "Doom_3.png"})
-        picture(f, QString::fromUtf8(name), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
-
-    // Nothing selected: the reminder, nothing deleted.
-    picker.VistaButton2->Click();
-    QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Пожалуйста выберите что нужно удалить!")});
-    QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
-    QCOMPARE(shotNames(f).size(), 3);
-
-    // No keeps the file.
-    picker.File1->setCurrentRow(1);
-    f.prompter.answers = {MsgResult::No};
-    picker.VistaButton2->Click();
-    QCOMPARE(f.prompter.last().text, QStringLiteral("Вы действительно хотите удалить этот скриншот?"));
-    QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
-    QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
-    QCOMPARE(shotNames(f).size(), 3);
-
-    // Yes deletes it and fills the list again.
-    picker.VistaButton2->Click();
-    QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_3.png")}));
-    QCOMPARE(picker.fileNames(), shotNames(f));
-
-    for (int i = 0; i < 2; ++i) {
-        picker.File1->setCurrentRow(0);
-        picker.VistaButton2->Click();
-    }
-    QVERIFY(shotNames(f).isEmpty());
-    QCOMPARE(picker.File1->count(), 0);
-    // The main window's button stays as it was until its selection runs again.
-    ModalGuard guard;
-    picker.VistaButton1->Click();
-    QVERIFY(guard.opened.isEmpty());
-}
-
-void tst_Screenshots::pickerViewNeedsSelection()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    picture(f, QStringLiteral("Doom_2.png"), QSize(12, 9));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
-    {
-        ModalGuard guard;
-        picker.VistaButton1->Click();
-        QTest::keyClick(picker.File1, Qt::Key_Return);
-        QVERIFY(guard.opened.isEmpty());
-    }
-    // A character key, Enter and a double click each view the selection.
-    picker.File1->setCurrentRow(1);
-    for (int how = 0; how < 3; ++how) {
-        ModalGuard guard;
-        if (how == 0)
-            QTest::keyClick(picker.File1, Qt::Key_X);
-        else if (how == 1)
-            QTest::keyClick(picker.File1, Qt::Key_Return);
-        else
-            emit picker.File1->itemDoubleClicked(picker.File1->item(1));
-        QCOMPARE(guard.opened, QStringList{QStringLiteral("frmScreen")});
-        QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
-    }
-    // The arrows still move the selection.
-    QTest::keyClick(picker.File1, Qt::Key_Up);
-    QCOMPARE(picker.File1->currentRow(), 0);
-}
-
-// ---- the viewer --------------------------------------------------------------
-
-void tst_Screenshots::viewerPagingWraps()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
-    picture(f, QStringLiteral("Doom_2.png"), QSize(50, 20));
-    picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
-    picker.File1->setCurrentRow(2);
-
-    QList<QSize> sizes;
-    QList<int> pages;
-    QString caption;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
-        auto *viewer = static_cast<frmScreen *>(w);
-        const auto note = [&] {
-            sizes.append(viewer->size());
-            pages.append(viewer->PageIndex);
-        };
-        note();
-        QTest::keyClick(viewer, Qt::Key_Down);  // past the last: the first
-        note();
-        QTest::keyClick(viewer, Qt::Key_Up);  // before the first: the last
-        note();
-        QTest::keyClick(viewer, Qt::Key_Left);
-        note();
-        QTest::keyClick(viewer, Qt::Key_Right);
-        note();
-        caption = viewer->windowTitle();
-        QTest::keyClick(viewer, Qt::Key_Escape);
-    });
-    picker.viewSelected();
-    QCOMPARE(pages, (QList<int>{2, 0, 2, 1, 2}));
-    QCOMPARE(sizes, (QList<QSize>{{60, 70}, {40, 30}, {60, 70}, {50, 20}, {60, 70}}));
-    QCOMPARE(caption, QStringLiteral("Скриншот к Doom"));
-    // Paging leaves the shared path and the picker's selection alone.
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
-    QCOMPARE(picker.File1->currentRow(), 2);
-}
-
-void tst_Screenshots::viewerCaption_data()
-{
-    QTest::addColumn<QString>("lang");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("russian") << QString() << QStringLiteral("Скриншот к Doom");
-    QTest::newRow("slang") << QStringLiteral("тюлькин") << QStringLiteral("Малюног к Doom");
-    QTest::newRow("other value") << QStringLiteral("Тюлькин") << QStringLiteral("Скриншот к Doom");
-}
-
-void tst_Screenshots::viewerCaption()
-{
-    QFETCH(QString, lang);
-    QFETCH(QString, caption);
-    MainFixture f({QStringLiteral("Doom")});
-    if (!lang.isEmpty())
-        f.dir.write(QStringLiteral("Options.ini"), toAnsi(QStringLiteral("[Main]\r\nLang=") + lang));
-    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
-    QVERIFY(viewer.load());
-    QCOMPARE(viewer.windowTitle(), caption);
-    QCOMPARE(viewer.objectName(), QStringLiteral("frmScreen"));
-    QCOMPARE(viewer.Image1->objectName(), QStringLiteral("Image1"));
-    QCOMPARE(viewer.Image1->pos(), QPoint(0, 0));
-}
-
-void tst_Screenshots::viewerLook()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
-    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
-    QVERIFY(viewer.load());
-    QVERIFY(qAbs(viewer.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
-    QVERIFY(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(viewer.windowFlags().testFlag(Qt::Tool));
-    QVERIFY(!viewer.windowIcon().isNull());
-}
-
-void tst_Screenshots::viewerUnreadablePicture()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
-    f.dir.write(QStringLiteral("ScreenShots/Doom.txt"), "not a picture");
-    picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
-
-    // Opened on it: the window says so rather than staying empty.
-    app().OpenedFromPicker = false;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.txt");
-    {
-        frmScreen viewer(f.services, f.main.get());
-        QVERIFY(viewer.load());
-        QVERIFY(!viewer.showsPicture());
-        QVERIFY(viewer.Image1->text().contains(QStringLiteral("Doom.txt")));
-        QVERIFY(viewer.width() > 50 && viewer.height() > 30);
-    }
-
-    // Paging onto it stops there and says so; the next key goes on.
-    app().OpenedFromPicker = true;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    const QStringList list{QStringLiteral("Doom.png"), QStringLiteral("Doom.txt"),
-                           QStringLiteral("Doom_3.png")};
-    frmScreen viewer(f.services, f.main.get(), list, 0);
-    QVERIFY(viewer.load());
-    QVERIFY(viewer.showsPicture());
-    viewer.page(+1);
-    QCOMPARE(viewer.PageIndex, qint16(1));
-    QVERIFY(!viewer.showsPicture());
-    QVERIFY(viewer.Image1->text().startsWith(QStringLiteral("Не удалось показать скриншот\nDoom.txt")));
-    viewer.page(+1);
-    QVERIFY(viewer.showsPicture());
-    QCOMPARE(viewer.size(), QSize(60, 70));
-    QVERIFY(viewer.Image1->text().isEmpty());
-}
-
-void tst_Screenshots::viewerMissingFile()
-{
-    MainFixture f({QStringLiteral("Doom")});
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
-    QVERIFY(!viewer.load());
-    ModalGuard guard;
-    showScreenshotViewer(f.services, f.main.get());
-    QVERIFY(guard.opened.isEmpty());
-}
-
-void tst_Screenshots::pagingPosition_data()
-{
-    QTest::addColumn<QRect>("screen");
-    QTest::addColumn<QSize>("outer");
-    QTest::addColumn<QSize>("allowance");
-    QTest::addColumn<QPoint>("expected");
-
-    // The allowance, already in the outer size, counts once more.
-    QTest::newRow("allowance twice") << QRect(0, 0, 1000, 800) << QSize(208, 130) << QSize(8, 30)
-                                     << QPoint(500 - 108, 400 - 80);
-    QTest::newRow("no frame") << QRect(0, 0, 1000, 800) << QSize(200, 100) << QSize(0, 0)
-                              << QPoint(400, 350);
-    QTest::newRow("second screen") << QRect(1000, 0, 1000, 800) << QSize(200, 100) << QSize(0, 0)
-                                   << QPoint(1400, 350);
-    QTest::newRow("would stick out: back on screen")
-        << QRect(0, 0, 1000, 800) << QSize(990, 780) << QSize(20, 40) << QPoint(0, 0);
-    QTest::newRow("larger than the screen: negative")
-        << QRect(0, 0, 1000, 800) << QSize(1400, 1000) << QSize(0, 0) << QPoint(-200, -100);
-}
-
-void tst_Screenshots::pagingPosition()
-{
-    QFETCH(QRect, screen);
-    QFETCH(QSize, outer);
-    QFETCH(QSize, allowance);
-    QFETCH(QPoint, expected);
-    QCOMPARE(frmScreen::pagingPosition(screen, outer, allowance), expected);
-}
-
-QTEST_MAIN(tst_Screenshots)
-#include "tst_screenshots.moc"
+QTEST_MAIN(tst_ScreenshotFiles)
+#include "tst_screenshotfiles.moc"
