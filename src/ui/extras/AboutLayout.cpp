@@ -19,14 +19,7 @@ namespace {
 constexpr int WindowWidth = 6720;  // twips
 constexpr int WindowHeight = 3510;
 
-QFont sansFont(bool bold = false)
-{
-    QFont font(u"MS Sans Serif"_s);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
+QFont sansFont(bool bold = false) { return extras::dialogFont(u"MS Sans Serif"_s, bold); }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &twips,
               const QColor &colour)
@@ -76,6 +69,7 @@ void frmAbout::buildControls()
     setFixedSize(size);
     move(extras::centredOnScreen(size));
     extras::setBackground(this, Qt::black);
+    setFont(sansFont());
     setMouseTracking(true);
 
     const QColor silver = extras::bgr(0x00C0C0C0);
@@ -112,9 +106,7 @@ void frmAbout::buildControls()
                        {4395, 1080, 780, 645});
     imgForum->setToolTip(u"Форум программы"_s);
 
-    QFont arial(u"Arial"_s);
-    arial.setStyleHint(QFont::SansSerif);
-    arial.setPointSizeF(8.25);
+    const QFont arial = extras::dialogFont(u"Arial"_s);
     const auto linkLabel = [&](const QString &name, const QString &text, const QRect &twips) {
         QLabel *l = label(this, name, text, twips, extras::WindowFrameColour);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,6 +26,8 @@ QRect twipsRect(int left, int top, int width, int height);
 void setTextColour(QWidget *widget, const QColor &colour);
 QColor textColour(const QWidget *widget);
 void setBackground(QWidget *widget, const QColor &colour);
+// The old 8.25-point dialog fonts: 11 pixels high at 96 dpi.
+QFont dialogFont(const QString &family, bool bold = false);
 
 // &H80000006&, the system's window-frame colour: a dark grey.
 inline const QColor WindowFrameColour{0x64, 0x64, 0x64};

@@ -2,6 +2,7 @@
 
 #include "platform/WindowHelpers.h"
 #include "ui/extras/ExtrasCommon.h"
+#include "ui/extras/WrapButton.h"
 #include "ui/options/Language.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ QPointer<frmHiddenPicture> &hiddenInstance()
 
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &twips)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new WrapButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(extras::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     return b;
@@ -66,6 +67,7 @@ Form1::Form1(Services &services, QWidget *parent)
     setFixedSize(size);
     move(extras::centredOnScreen(size));
     extras::setBackground(this, extras::ActiveTitleColour);
+    setFont(extras::dialogFont(u"MS Sans Serif"_s));
 
     Label1 = new QLabel(u"Введите название"_s, this);
     Label1->setObjectName(u"Label1"_s);

@@ -30,10 +30,10 @@ QString authorLine() { return u"Автор: Аркадий Снегирёв"_s; 
 
 QString programmersLine()
 {
-    return u"Программисты: Снегирёв А., Мартынюк Л., Векшина И., Галеев Т."_s;
+    return u"Программисты: Снегирёв, Мартынюк, Векшина, Галеев"_s;
 }
 
-QString copyrightNotice() { return u"© 2004-2011 Аркадий Снегирёв"_s; }
+QString copyrightNotice() { return u"© 2004-2011 Снегирёв"_s; }
 
 QString buildDate() { return u"Сборка от 1 марта 2011"_s; }
 
