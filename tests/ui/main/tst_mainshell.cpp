@@ -99,9 +99,9 @@ private slots:
         QVERIFY(main.Timer1->isActive());
         QCOMPARE(main.Timer1->interval(), 1000);
         QVERIFY(!main.Timer2->isActive());
-        for (const QString &name : {"Print_cmd", "cmdViewScreen", "EditButton", "DeleteButton",
-                                    "txtSearch", "List1", "lstMenu", "mnuTech", "Timer2"})
-            QVERIFY2(main.findChild<QObject *>(name), qPrintable(name));
+        for (const char *name : {"Print_cmd", "cmdViewScreen", "EditButton", "DeleteButton",
+                                 "txtSearch", "List1", "lstMenu", "mnuTech", "Timer2"})
+            QVERIFY2(main.findChild<QObject *>(QString::fromLatin1(name)), name);
         f.main.reset();
         QCOMPARE(mainWindow(), nullptr);
     }
