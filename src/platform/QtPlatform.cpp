@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -72,14 +73,32 @@ bool QtProcessLauncher::start(const QString &program, const QStringList &argumen
     return QProcess::startDetached(program, arguments);
 }
 
+bool processNameMatches(const QString &name, const QString &exePath, const QString &comm)
+{
+    // Names come as Windows image names; here programs carry no ".exe".
+    QStringList wanted{name};
+    if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        wanted.append(name.chopped(4));
+    wanted.removeIf([](const QString &w) { return w.isEmpty() || w.contains(QLatin1Char('/')); });
+    if (wanted.isEmpty())
+        return false;
+    if (!exePath.isEmpty()) {
+        // The image name is the executable's file name (a replaced file reads
+        // "name (deleted)").
+        QString exe = exePath;
+        if (exe.endsWith(QStringLiteral(" (deleted)")))
+            exe.chop(10);
+        return wanted.contains(QFileInfo(exe).fileName());
+    }
+    // Without the executable only the short name is known, and it is cut to
+    // 15 characters: a longer name cannot be told apart from its namesakes.
+    return std::any_of(wanted.cbegin(), wanted.cend(),
+                       [&](const QString &w) { return w.size() <= 15 && w == comm; });
+}
+
 int QtProcessLauncher::endProcessesNamed(const QString &name)
 {
     // Only our own user's processes whose name is exactly name, never this one.
-    QString wanted = name;
-    if (wanted.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-        wanted.chop(4);
-    if (wanted.isEmpty() || wanted.contains(QLatin1Char('/')))
-        return 0;
     const uid_t me = getuid();
     const qint64 self = QCoreApplication::applicationPid();
     int ended = 0;
@@ -92,11 +111,12 @@ int QtProcessLauncher::endProcessesNamed(const QString &name)
         const QFileInfo info(QStringLiteral("/proc/") + entry);
         if (info.ownerId() != me)
             continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QString procName = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        if (procName != wanted)
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        QFile commFile(QStringLiteral("/proc/%1/comm").arg(pid));
+        const QString comm = commFile.open(QIODevice::ReadOnly)
+                                 ? QString::fromLocal8Bit(commFile.readAll()).trimmed()
+                                 : QString();
+        if (!processNameMatches(name, exe, comm))
             continue;
         if (::kill(static_cast<pid_t>(pid), SIGKILL) == 0)
             ++ended;

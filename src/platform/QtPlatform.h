@@ -26,4 +26,8 @@ public:
     void exitNow(int code) override;
 };
 
+// Whether a process with this executable path (empty when unreadable) and
+// short name is one that endProcessesNamed(name) ends.
+bool processNameMatches(const QString &name, const QString &exePath, const QString &comm);
+
 }  // namespace qv
