@@ -1,6 +1,8 @@
 #include "Fakes.h"
 
 #include "core/AppState.h"
+#include "core/CodePage.h"
+#include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/VistaButton.h"
@@ -115,6 +117,21 @@ private slots:
         QVERIFY(!showsPicture(about->imgLogo1, about->imgLogoOrig));
         QVERIFY(!about->imgWeb1->isVisible());
         verifyOnlyLit(Item::None);
+    }
+
+    void slangTextsReplaceTheVersion()
+    {
+        about.reset();
+        WriteOption(u"Lang"_s, u"тюлькин"_s);
+        dir->write(u"Language.ini"_s,
+                   toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_About=Шо за прога\r\n"
+                          "Program_version_About=Версия, шоб ты знал\r\n"
+                          "Team_About=Наши хлопцы\r\n"_s));
+        about = std::make_unique<frmAbout>(services);
+        QCOMPARE(about->windowTitle(), u"Шо за прога"_s);
+        QCOMPARE(about->lblVersion->text(), u"Версия, шоб ты знал"_s);
+        QCOMPARE(about->VistaButton1->caption(), u"Наши хлопцы"_s);
+        QVERIFY(prompter.calls.isEmpty());
     }
 
     void hoverLightsOneItemAtMost_data()

@@ -1,5 +1,7 @@
 #include "Fakes.h"
 
+#include "core/CodePage.h"
+#include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/Form1.h"
@@ -65,6 +67,20 @@ private slots:
         QVERIFY(!tool->windowIcon().isNull());
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void slangTexts()
+    {
+        tool->close();
+        QTRY_VERIFY(tool.isNull());
+        WriteOption(u"Lang"_s, u"тюлькин"_s);
+        dir->write(u"Language.ini"_s,
+                   toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_f1=Тулза\r\n"
+                          "Exit_f1=Прибить\r\nClear_f1=Почистить\r\n"_s));
+        tool = showForm1(services);
+        QCOMPARE(tool->windowTitle(), u"Тулза"_s);
+        QCOMPARE(tool->Command1->text(), u"Прибить"_s);
+        QCOMPARE(tool->Command4->text(), u"Почистить"_s);
     }
 
     void closeEndsTheNamedProcess_data()
