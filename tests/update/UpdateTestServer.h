@@ -24,6 +24,7 @@ public:
     UpdateTestServer()
     {
         m_server.set_keep_alive_max_count(1000000);
+        m_server.set_tcp_nodelay(true);  // no 40 ms wait on each small answer
         m_server.set_keep_alive_timeout(1);  // a client left connected must not hold up stop()
         m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
             handle(req, res);

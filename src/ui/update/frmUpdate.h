@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/Services.h"
+#include "update/UpdateServer.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace qv {
+
+class VistaButton;
+class frmMain;
+
+// The update window: the database update run and the program version check.
+// Controls are public members named like their objectName.
+class frmUpdate final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmUpdate(Services &services, QWidget *parent = nullptr);
+    ~frmUpdate() override;
+
+    QLabel *stat = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cmbServer = nullptr;
+    QLabel *Image1 = nullptr;
+    QCheckBox *chkUpdAll = nullptr;
+    VistaButton *cmdUpdBase = nullptr;
+    VistaButton *cmdUpdProgram = nullptr;
+
+    // Window state of the current action.
+    QString ServerUrl;
+    QStringList RunTables;
+    int NewTitleCount = 0;
+
+    // Enables cmdUpdProgram, cmbServer and chkUpdAll exactly when lockOthers
+    // is false, cmdUpdBase exactly when lockUpdate is false.
+    void LockControls(bool lockOthers, bool lockUpdate);
+    // Deletes a folder tree (the run's tmp folder when folder is empty),
+    // showing its work on the status line; see update::removeFolderTree.
+    int RemoveTEMP(const QString &folder = QString());
+
+    // What the buttons do.
+    void runUpdate();
+    void requestStop();
+    void checkProgramVersion();
+
+    // True from the start of a run until it has completely ended.
+    bool isRunning() const { return m_phase != Phase::Idle; }
+
+    static QString stopCaption() { return QStringLiteral("Остановить"); }
+    static QString stoppingCaption() { return QStringLiteral("Останавливаю..."); }
+
+protected:
+    void reject() override;
+
+private:
+    enum class Phase { Idle, Checking, Downloading, Adding };
+
+    void buildControls();
+    void GetSettingUpdate();
+    void onUpdBaseClick();
+    bool mayClose() const;
+    void setStatus(const QString &text);
+    void yieldToEvents();
+    MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
+                  MsgButtons buttons = MsgButtons::Ok);
+    // Downloads and reads ProgVer.ini; false (and no file left) on failure.
+    bool fetchServerVersion(update::ServerVersion &out);
+    int CheckNewItems(const QString &table);
+    void updbase();
+    bool adding();  // true when everything was added and the window closed
+    void Whatsnew();
+
+    Services &m_services;
+    Phase m_phase = Phase::Idle;
+    bool m_stopRequested = false;
+    bool m_closing = false;
+    QString m_idleCaption;
+};
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+// The program version check of the update window.
+#include "ui/update/frmUpdate.h"
+
+#include "platform/WindowHelpers.h"
+
+#include <QComboBox>
+
+namespace qv {
+
+void frmUpdate::checkProgramVersion()
+{
+    if (isRunning())
+        return;
+    ServerUrl = cmbServer->currentText();
+
+    update::ServerVersion version;
+    if (!fetchServerVersion(version)) {
+        say(QStringLiteral("Ошибка подключения к серверу!"), MsgIcon::Warning);
+        return;
+    }
+
+    const int revision = update::runningRevision();
+    if (revision < version.buildNumber) {
+        const QString question = QStringLiteral("Доступна версия ") + version.text() +
+                                 QStringLiteral("! Перейти на страницу загрузки?");
+        if (say(question, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
+            m_services.shell)
+            ShellOpen(*m_services.shell, update::downloadPageUrl(), 2, this);
+    } else if (revision == version.buildNumber) {
+        say(QStringLiteral("Вы используете последнюю версию программы!"), MsgIcon::Information);
+    } else {
+        const QString question =
+            QStringLiteral("Версия, указанная на сайте, старее установленной у Вас.\r\n"
+                           "Пожалуйста, напомните нам об обновлении версии на сайте. Спасибо.\r\n\r\n"
+                           "Написать разработчикам об этой досадной ошибке?");
+        if (say(question, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
+            m_services.shell)
+            ShellOpen(*m_services.shell,
+                      update::reportMailUrl(version.text(), update::runningVersion()), 2, this);
+    }
+}
+
+}  // namespace qv

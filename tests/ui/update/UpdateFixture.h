@@ -1,0 +1,178 @@
+#pragma once
+
+// The update window over a temporary ProgramDir, a main window showing
+// "Программы", recording fakes, and a real update server on 127.0.0.1.
+
+#include "../../update/UpdateTestServer.h"
+#include "Fakes.h"
+
+#include "core/AppState.h"
+#include "core/Base64.h"
+#include "core/CodePage.h"
+#include "core/RecordDatabase.h"
+#include "platform/WindowRegistry.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/main/frmMain.h"
+#include "ui/update/frmUpdate.h"
+#include "update/CurlDownloader.h"
+#include "update/UpdateFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace qv::test {
+
+// Passes downloads on to libcurl and notes each address with the status line
+// as it read when the download began.
+class RecordingDownloader final : public Downloader {
+public:
+    explicit RecordingDownloader(Downloader &inner) : m_inner(inner) {}
+    QStringList urls;
+    QStringList statuses;
+    QLabel *status = nullptr;
+    std::function<void(const QString &url)> beforeDownload;
+
+    DownloadResult DownloadFile(const QString &url, const QString &path) override
+    {
+        urls.append(url);
+        statuses.append(status ? status->text() : QString());
+        if (beforeDownload)
+            beforeDownload(url);
+        return m_inner.DownloadFile(url, path);
+    }
+
+private:
+    Downloader &m_inner;
+};
+
+inline CurlDownloader::Options quickDownloads()
+{
+    CurlDownloader::Options o;
+    o.connectTimeoutMs = 2000;
+    o.stallMs = 700;
+    o.totalTimeoutMs = 10000;
+    return o;
+}
+
+struct UpdateFixture {
+    TempProgramDir dir;
+    RecordingPrompter prompter;
+    RecordingShell shell;
+    RecordingLauncher launcher;
+    UpdateTestServer server;  // outlives the client's open connection
+    CurlDownloader curl{quickDownloads()};
+    RecordingDownloader downloader{curl};
+    Services services;
+    std::unique_ptr<frmMain> main;
+    std::unique_ptr<frmUpdate> window;
+
+    UpdateFixture()
+    {
+        app().CategoryTables = QStringList{
+            QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
+            QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
+            QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
+        app().VersionShort = QStringLiteral("6.0");
+        app().VersionFull = QStringLiteral("6.0.670");
+        CreateRecordDatabase(databasePath());
+        services.prompter = &prompter;
+        services.shell = &shell;
+        services.launcher = &launcher;
+        services.downloader = &downloader;
+        clearWindows();
+        version(QStringLiteral("670"));
+    }
+    ~UpdateFixture()
+    {
+        window.reset();
+        main.reset();
+        clearWindows();
+    }
+
+    // The main window showing Programs, then the update window over it,
+    // shown and pointed at the test server.
+    frmUpdate &open()
+    {
+        main = std::make_unique<frmMain>(services);
+        main->load();
+        window = std::make_unique<frmUpdate>(services, main.get());
+        window->cmbServer->addItem(server.base());
+        window->cmbServer->setCurrentIndex(window->cmbServer->count() - 1);
+        // Offscreen, a tool window's show asks for a raise it cannot do.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        window->show();
+        downloader.status = window->stat;
+        return *window;
+    }
+
+    void version(const QString &build, const QString &major = QStringLiteral("6"),
+                 const QString &minor = QStringLiteral("0"))
+    {
+        server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"),
+                   toAnsi(QStringLiteral("[Update]\r\nMajor=%1\r\nMinor=%2\r\nBuild=%3\r\n")
+                              .arg(major, minor, build)));
+    }
+
+    // A table's list on the server, and a record file for each line that
+    // names a plain file (text: "<title> — text" with a line break inside).
+    void list(const QString &table, const QStringList &lines, bool withFiles = true)
+    {
+        server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
+                   toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        if (!withFiles)
+            return;
+        for (const QString &line : lines) {
+            const QString t = update::trimBlanks(line);
+            if (!t.isEmpty())
+                record(table, t, textFor(DecodeStoredText(t)));
+        }
+    }
+    void record(const QString &table, const QString &titleLine, const QString &text,
+                UpdateTestServer::Mode mode = UpdateTestServer::Mode::Normal, int status = 200)
+    {
+        server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/base/") + titleLine,
+                   toAnsi(text), mode, status);
+    }
+    static QString textFor(const QString &title)
+    {
+        return title + QStringLiteral(": нажмите F1 трижды.\r\nСекрет откроется.\r\n");
+    }
+    // Empty lists for every table not given one yet.
+    void emptyLists(const QStringList &except)
+    {
+        for (const QString &table : app().CategoryTables)
+            if (!except.contains(table))
+                list(table, {});
+    }
+
+    void clickUpdate() { emit window->cmdUpdBase->Click(); }
+    void clickProgram() { emit window->cmdUpdProgram->Click(); }
+
+    QStringList stored(const QString &table) const
+    {
+        QStringList titles;
+        ListTitles(table, titles);
+        return titles;
+    }
+    QString storedText(const QString &table, const QString &title) const
+    {
+        std::optional<QString> text;
+        ReadRecordText(table, title, text);
+        return text.value_or(QStringLiteral("<none>"));
+    }
+    bool idle() const
+    {
+        return window->cmdUpdBase->isEnabled() && window->cmdUpdProgram->isEnabled() &&
+               window->cmbServer->isEnabled() && window->chkUpdAll->isEnabled() &&
+               window->cmdUpdBase->caption() == QStringLiteral("Обновить базу");
+    }
+};
+
+}  // namespace qv::test
