@@ -88,6 +88,9 @@ bool TrackerPlayer::play()
     m_framesPlayed = 0;
     if (!m_module)
         return false;
+    // Audio brings up SDL's event layer, which would otherwise take over
+    // SIGINT and SIGTERM from the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     m_audioInitialised = true;

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 #include <vector>
 
 using namespace qv;
@@ -152,6 +153,19 @@ private slots:
         QVERIFY(player->framesPlayed() < played);
         player->stop();
         player->stop();  // a second stop is harmless
+    }
+
+    void leavesTheProgramsSignalsAlone()
+    {
+        AudioDriver driver("dummy");
+        struct sigaction before {};
+        sigaction(SIGINT, nullptr, &before);
+        auto player = TrackerPlayer::fromFile(u":/music/credits.xm"_s);
+        QVERIFY(player->play());
+        struct sigaction during {};
+        sigaction(SIGINT, nullptr, &during);
+        player->stop();
+        QVERIFY(during.sa_handler == before.sa_handler);
     }
 
     void noSoundDeviceMeansSilenceAtOnce()
