@@ -9,6 +9,7 @@
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/frmAbout.h"
+#include "ui/extras/frmTitles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -277,6 +278,21 @@ private slots:
             QCOMPARE(call.buttons, MsgButtons::Ok);
         }
         QVERIFY(!about->isVisible());
+    }
+
+    void teamButtonRollsTheCredits()
+    {
+        bool seen = false;
+        QTimer::singleShot(0, about.get(), [&] {
+            if (auto *roll = about->findChild<frmTitles *>()) {
+                seen = roll->isModal() && roll->isVisible();
+                QTest::keyClick(roll, Qt::Key_X);
+            }
+        });
+        emit about->VistaButton1->Click();
+        QVERIFY(seen);
+        QVERIFY(!about->findChild<frmTitles *>());
+        QVERIFY(about->isVisible());
     }
 
     void registeredModalOverTheOwner()
