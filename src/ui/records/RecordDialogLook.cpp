@@ -4,6 +4,7 @@
 #include "core/Services.h"
 #include "platform/WindowHelpers.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
@@ -62,6 +63,15 @@ QPixmap blankPicture()
     return pixmap;
 }
 
+// The text box below covers the picture's lowest eighth, so the drawing keeps
+// to the top 40 pixels.
+void fitAboveTextBox(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(PictureSize / 12.0, 0);
+    p.scale(5.0 / 6.0, 5.0 / 6.0);
+}
+
 }  // namespace
 
 void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
@@ -69,6 +79,9 @@ void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
     dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
+    // The layouts were made for this small dialog font; larger captions would
+    // be cut off by their boxes.
+    dialog->setFont(recordButtonFont());
 
     // The paper colour is also the background of the text boxes and check box.
     const QColor paper(240, 238, 224);
@@ -91,16 +104,27 @@ void placeTwips(QWidget *control, int left, int top, int width, int height)
 
 QFont recordButtonFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    // Where the original face is missing, one of about the same width.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSizeF(8.25);
     return font;
+}
+
+void placeCheckBox(QCheckBox *box, int left, int top, int width, int height)
+{
+    placeTwips(box, left, top, width, height);
+    // A wider face than the layout's must not cut the caption off.
+    if (box->sizeHint().width() > box->width())
+        box->resize(box->sizeHint().width(), box->height());
 }
 
 QPixmap addRecordPicture()
 {
     QPixmap pixmap = blankPicture();
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+    fitAboveTextBox(p);
     paintEgg(p);
     // A green round badge with a plus.
     QLinearGradient green(QPointF(30, 28), QPointF(30, 46));
@@ -119,7 +143,7 @@ QPixmap editRecordPicture()
 {
     QPixmap pixmap = blankPicture();
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+    fitAboveTextBox(p);
     paintEgg(p);
     // A pencil lying across the egg's lower right, tip pointing down-left.
     p.translate(34, 32);

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QCheckBox;
 class QDialog;
 class QFont;
 class QWidget;
@@ -16,6 +17,8 @@ struct DbResult;
 // size in twips, centred on the screen, in the dialogs' paper colour.
 void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips);
 void placeTwips(QWidget *control, int left, int top, int width, int height);
+// As placeTwips, widened where the caption needs more room in this font.
+void placeCheckBox(QCheckBox *box, int left, int top, int width, int height);
 QFont recordButtonFont();
 
 // The 48 px pictures beside the title box: an egg with a plus sign for a new

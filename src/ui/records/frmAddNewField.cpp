@@ -42,11 +42,9 @@ frmAddNewField::frmAddNewField(Services &services, frmMain &main)
     Image1->setPixmap(addRecordPicture());
     placeTwips(Image1, 3120, 480, 720, 720);
 
-    // After the label and picture, which it overlaps, so that it stays clickable.
     Check1 = new QCheckBox(QStringLiteral("Отправить на сайт"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setAutoFillBackground(true);
-    placeTwips(Check1, 960, 640, 1815, 375);
+    placeCheckBox(Check1, 960, 640, 1815, 375);
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));

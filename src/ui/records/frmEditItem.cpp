@@ -40,8 +40,7 @@ frmEditItem::frmEditItem(Services &services, frmMain &main)
 
     Check1 = new QCheckBox(QStringLiteral("Отправить изменение на сайт"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setAutoFillBackground(true);
-    placeTwips(Check1, 120, 600, 2655, 375);
+    placeCheckBox(Check1, 120, 600, 2655, 375);
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
