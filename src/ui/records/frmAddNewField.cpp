@@ -12,6 +12,7 @@
 #include "ui/records/SiteSubmission.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -108,6 +109,17 @@ void frmAddNewField::cmdAdd_Click()
             SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
     }
     accept();
+}
+
+void frmAddNewField::keyPressEvent(QKeyEvent *event)
+{
+    // Only the buttons and the close box end the dialog: a stray Escape must
+    // not throw away what was typed.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qv

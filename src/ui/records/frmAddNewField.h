@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,6 +34,9 @@ public:
     VistaButton *cmdAdd = nullptr;
 
     void cmdAdd_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void GetSettingAddNew();

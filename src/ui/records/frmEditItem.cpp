@@ -12,6 +12,7 @@
 #include "ui/records/SiteSubmission.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -110,6 +111,17 @@ void openEditItem(Services &services, frmMain &main)
     dialog.txtName->setText(main.selectedTitle());
     dialog.txtText->setPlainText(main.txtText->toPlainText());
     dialog.exec();
+}
+
+void frmEditItem::keyPressEvent(QKeyEvent *event)
+{
+    // Only the buttons and the close box end the dialog: a stray Escape must
+    // not throw away what was typed.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qv

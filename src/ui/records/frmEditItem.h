@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,6 +33,9 @@ public:
     VistaButton *VistaButton1 = nullptr;
 
     void VistaButton1_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void GetSettingEdit();

@@ -433,6 +433,9 @@ void tst_RecordDialogs::addOpensFreshEachTime()
         dialog->Text1->setText(QStringLiteral("Черновик"));
         dialog->txtText->setPlainText(QStringLiteral("не сохранять"));
         dialog->Check1->setChecked(true);
+        // Escape keeps the typing; only the buttons and the close box end it.
+        QTest::keyClick(dialog->txtText, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
         emit dialog->cmdCancel->Click();
     };
     QTimer::singleShot(0, this, cancelTyped);
