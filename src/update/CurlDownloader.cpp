@@ -1,12 +1,13 @@
 #include "update/CurlDownloader.h"
 
 #include <QElapsedTimer>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 namespace qv {
@@ -20,7 +21,7 @@ void initCurlOnce()
 }
 
 struct Sink {
-    QSaveFile *file = nullptr;
+    QFile *file = nullptr;
     bool writeFailed = false;
     // Stall watch: curl's own low-speed check averages over several seconds,
     // so a body that stops half-way is caught here as well.
@@ -90,9 +91,11 @@ DownloadResult CurlDownloader::DownloadFile(const QString &url, const QString &f
         return result;
     }
 
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The body goes to a temporary file beside the target and is renamed into
+    // place only when complete. No sync to disk: the files of an update run
+    // are scratch copies, and a sync per file would cost more than the fetch.
+    QTemporaryFile file(filePath + QStringLiteral(".XXXXXX.part"));
+    if (!file.open()) {
         result.error = file.errorString();
         return result;
     }
@@ -136,19 +139,26 @@ DownloadResult CurlDownloader::DownloadFile(const QString &url, const QString &f
                        : sink.writeFailed ? file.errorString()
                        : d->errorBuffer[0] ? QString::fromLocal8Bit(d->errorBuffer)
                                            : QString::fromUtf8(curl_easy_strerror(code));
-        file.cancelWriting();
         return result;
     }
     if (status >= 400 || status == 0) {
         // An error page is not the file that was asked for.
         result.error = QStringLiteral("HTTP %1").arg(status);
-        file.cancelWriting();
         return result;
     }
-    if (!file.commit()) {
+    if (!file.flush()) {
         result.error = file.errorString();
         return result;
     }
+    file.close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
+                            std::filesystem::path(filePath.toStdU16String()), ec);
+    if (ec) {
+        result.error = QString::fromLocal8Bit(ec.message().c_str());
+        return result;
+    }
+    file.setAutoRemove(false);  // it has become the target
     result.ok = true;
     return result;
 }

@@ -1,0 +1,284 @@
+// The update run from a loopback server: a run that finds and adds 10,000 new
+// records, and the new-title test of 100,000 listed titles of which 99,000
+// exist. Floors: the same files fetched one after another over one reused curl
+// connection, and bare SQLite doing the same inserts or look-ups in one
+// transaction.
+#include "../tests/update/UpdateTestServer.h"
+
+#include "core/AppState.h"
+#include "core/CodePage.h"
+#include "core/RecordDatabase.h"
+#include "core/Services.h"
+#include "ui/controls/VistaButton.h"
+#include "ui/main/frmMain.h"
+#include "ui/update/frmUpdate.h"
+#include "update/CurlDownloader.h"
+#include "update/UpdateFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace qv;
+
+namespace {
+
+constexpr int NewRecords = 10000;
+constexpr int Listed = 100000;
+constexpr int Present = 99000;
+const QString Table = QStringLiteral("Programs");
+
+class AnsweringPrompter final : public Prompter {
+public:
+    QStringList texts;
+    MsgResult message(QWidget *, const QString &text, const QString &, MsgIcon,
+                      MsgButtons buttons) override
+    {
+        texts.append(text);
+        // Yes to the update, OK to the report, No to the news page.
+        if (text.startsWith(QStringLiteral("Читать")))
+            return MsgResult::No;
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    QString input(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+};
+class NoShell final : public Shell {
+public:
+    bool open(const QString &, int, QWidget *) override { return true; }
+};
+
+QString titleOf(int i) { return QStringLiteral("Пасхалка номер %1").arg(i, 6, 10, QLatin1Char('0')); }
+QString textOf(int i)
+{
+    return QStringLiteral("Нажмите Ctrl+Alt+%1 в окне «О программе».\r\nПоявятся титры.\r\n").arg(i);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    test::UpdateTestServer server;
+    AnsweringPrompter prompter;
+    NoShell shell;
+    CurlDownloader downloader;
+    Services services;
+    std::unique_ptr<frmMain> main;
+
+    Fixture()
+    {
+        resetAppState(dir.path());
+        app().CategoryTables = QStringList{
+            QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
+            QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
+            QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
+        app().VersionFull = QStringLiteral("6.0.670");
+        services.prompter = &prompter;
+        services.shell = &shell;
+        services.downloader = &downloader;
+        server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"),
+                   "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");
+        QString list;
+        for (int i = 0; i < NewRecords; ++i) {
+            list += titleOf(i) + QStringLiteral("\r\n");
+            server.put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
+        }
+        for (const QString &table : app().CategoryTables)
+            server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
+                       table == Table ? toAnsi(list) : QByteArray());
+    }
+
+    void freshDatabase()
+    {
+        main.reset();
+        QFile::remove(databasePath());
+        CreateRecordDatabase(databasePath());
+        main = std::make_unique<frmMain>(services);
+        main->load();
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_UpdateRunAdds10000(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.freshDatabase();
+        frmUpdate window(f.services, f.main.get());
+        window.cmbServer->addItem(f.server.base());
+        window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
+        f.prompter.texts.clear();
+        state.ResumeTiming();
+
+        emit window.cmdUpdBase->Click();
+
+        state.PauseTiming();
+        if (f.prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
+            f.main->titleCount() != NewRecords)
+            state.SkipWithError("the run did not add every record");
+        state.ResumeTiming();
+    }
+    state.counters["records"] = NewRecords;
+}
+BENCHMARK(BM_UpdateRunAdds10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FloorCurlFetch10000(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir out;
+    const QByteArray base = f.server.base().toUtf8() + "/quirkvale_upd_new/Programs/base/";
+    for (auto _ : state) {
+        CURL *c = curl_easy_init();
+        for (int i = 0; i < NewRecords; ++i) {
+            const QByteArray url = base + QUrl::toPercentEncoding(titleOf(i));
+            const QByteArray path = QFile::encodeName(out.filePath(QString::number(i)));
+            FILE *file = std::fopen(path.constData(), "wb");
+            curl_easy_setopt(c, CURLOPT_URL, url.constData());
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, file);
+            curl_easy_perform(c);
+            std::fclose(file);
+        }
+        curl_easy_cleanup(c);
+    }
+}
+BENCHMARK(BM_FloorCurlFetch10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FloorSqliteInsert10000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("floor%1.db").arg(round++)));
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE Programs (Name TEXT, Ref TEXT); CREATE INDEX i ON Programs (Name);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Programs VALUES (?1, ?2)", -1, &st, nullptr);
+        for (int i = 0; i < NewRecords; ++i) {
+            const QString t = titleOf(i);
+            const QString r = textOf(i);
+            sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(st, 2, r.utf16(), int(r.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_FloorSqliteInsert10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 listed titles, 99,000 of them already in the database.
+struct CheckFixture {
+    QTemporaryDir dir;
+    QByteArray bareDb;
+    CheckFixture()
+    {
+        resetAppState(dir.path());
+        CreateRecordDatabase(databasePath());
+        RecordBatch batch;
+        batch.open();
+        for (int i = 0; i < Present; ++i)
+            batch.insert(Table, titleOf(i), textOf(i));
+        batch.commit();
+        QString list;
+        for (int i = 0; i < Listed; ++i)
+            list += titleOf(i) + QStringLiteral("\r\n");
+        QDir().mkpath(update::tableTmpDir(Table));
+        QFile f(update::listPath(Table));
+        f.open(QIODevice::WriteOnly);
+        f.write(toAnsi(list));
+        f.close();
+
+        bareDb = QFile::encodeName(dir.filePath(QStringLiteral("bare.db")));
+        sqlite3 *db = nullptr;
+        sqlite3_open(bareDb.constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE Programs (Name TEXT, Ref TEXT); CREATE INDEX i ON Programs (Name);"
+                         "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Programs VALUES (?1, 'x')", -1, &st, nullptr);
+        for (int i = 0; i < Present; ++i) {
+            const QString t = titleOf(i);
+            sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+CheckFixture &checkFixture()
+{
+    static CheckFixture f;
+    return f;
+}
+
+void BM_CheckNewItems100000(benchmark::State &state)
+{
+    CheckFixture &f = checkFixture();
+    resetAppState(f.dir.path());
+    for (auto _ : state) {
+        const int found = update::CheckNewItems(Table);
+        if (found != Listed - Present)
+            state.SkipWithError("wrong number of new titles");
+    }
+}
+BENCHMARK(BM_CheckNewItems100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FloorSqliteLookup100000(benchmark::State &state)
+{
+    CheckFixture &f = checkFixture();
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(f.bareDb.constData(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM Programs WHERE Name = ?1 LIMIT 1", -1, &st, nullptr);
+        int missing = 0;
+        for (int i = 0; i < Listed; ++i) {
+            const QString t = titleOf(i);
+            sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                ++missing;
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        if (missing != Listed - Present)
+            state.SkipWithError("wrong number of missing titles");
+    }
+}
+BENCHMARK(BM_FloorSqliteLookup100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    fixture().main.reset();
+    benchmark::Shutdown();
+    return 0;
+}
