@@ -1,0 +1,148 @@
+#pragma once
+
+#include "FakeDownloader.h"
+#include "Fakes.h"
+
+#include "core/AppState.h"
+#include "core/Categories.h"
+#include "core/RecordDatabase.h"
+#include "platform/WindowRegistry.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace qv::test::records {
+
+inline const QString Games = QStringLiteral("Games");
+inline const QString Added = QStringLiteral("Запись добавлена!");
+inline const QString Updated = QStringLiteral("Запись обновлена!");
+inline const QString EmptyFields = QStringLiteral("Поля не могут оставатся пустыми!");
+inline const QString Duplicate = QStringLiteral("Такая запись уже существует!");
+inline const QString TooLong = QStringLiteral("Название не может быть длиннее 50 символов!");
+
+inline QStringList dbTitles(const QString &table = Games)
+{
+    QStringList out;
+    const DbResult r = ListTitles(table, out);
+    return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
+}
+
+inline QString dbText(const QString &title, const QString &table = Games)
+{
+    std::optional<QString> text;
+    if (!ReadRecordText(table, title, text))
+        return QStringLiteral("<error>");
+    return text.value_or(QStringLiteral("<none>"));
+}
+
+// Sends text into a box as typed keys; Cyrillic goes as raw key events,
+// which QTest::keyClicks cannot send.
+inline void type(QWidget *box, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+// Whatever a check inside a modal dialog found, the dialog must not stay
+// open, or its exec() would never return to the test.
+inline auto closeModalOnExit()
+{
+    return qScopeGuard([] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+// The dialogs are tool windows, which Qt raises when shown; the offscreen
+// platform cannot raise and says so each time. Every other message still
+// reaches QTest.
+inline QtMessageHandler &previousHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+inline void dropRaiseWarning(QtMsgType type, const QMessageLogContext &context,
+                             const QString &text)
+{
+    if (type == QtWarningMsg && text == QLatin1String("This plugin does not support raise()"))
+        return;
+    previousHandler()(type, context, text);
+}
+
+// A temporary ProgramDir with a database of three games and one system
+// record, the recording fakes, and a real main window showing the games.
+class RecordDialogFixture : public QObject {
+protected:
+    std::unique_ptr<TempProgramDir> dir;
+    RecordingPrompter prompter;
+    RecordingShell shell;
+    RecordingLauncher launcher;
+    RecordingDownloader downloader;
+    Services services;
+    std::unique_ptr<frmMain> main;
+
+    void quietRaise() { previousHandler() = qInstallMessageHandler(dropRaiseWarning); }
+    void loudRaise() { qInstallMessageHandler(previousHandler()); }
+
+    void setUp()
+    {
+        dir = std::make_unique<test::TempProgramDir>();
+        app().CategoryTables = categoryTableNames();
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(InsertRecord(Games, QStringLiteral("Doom"), QStringLiteral("IDDQD")));
+        QVERIFY(InsertRecord(Games, QStringLiteral("Тетрис"), QStringLiteral("Стрелка вверх")));
+        QVERIFY(InsertRecord(Games, QStringLiteral("O'Neil"), QStringLiteral("Кавычка")));
+        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("~")));
+
+        prompter = {};
+        shell = {};
+        downloader = {};
+        services.prompter = &prompter;
+        services.shell = &shell;
+        services.launcher = &launcher;
+        services.downloader = &downloader;
+        startMain();
+        prompter.calls.clear();
+    }
+
+    void tearDown()
+    {
+        clearWindows();
+        main.reset();
+        dir.reset();
+    }
+
+    void startMain()
+    {
+        main = std::make_unique<frmMain>(services);
+        app().CurrentTable = Games;
+        main->LoadDB();
+    }
+
+    void selectInMain(const QString &title)
+    {
+        QVERIFY(main->selectTitle(title));
+        QCOMPARE(main->selectedTitle(), title);
+        prompter.calls.clear();
+    }
+
+    // Makes every write (and read) of the database file fail until the
+    // returned folder is removed: a folder in place of the journal.
+    QString breakDatabase()
+    {
+        const QString journal = databasePath() + QStringLiteral("-journal");
+        QDir().mkpath(journal);
+        return journal;
+    }
+};
+
+}  // namespace qv::test::records
