@@ -97,7 +97,6 @@ void frmUpdate::buildControls()
     stat->setAlignment(Qt::AlignCenter);
     stat->setFrameStyle(QFrame::Box | QFrame::Plain);
     stat->setLineWidth(1);
-    stat->setAttribute(Qt::WA_TranslucentBackground);
     stat->setGeometry(tw(120), tw(120), tw(4695), tw(255));
 
     Label1 = new QLabel(QStringLiteral("Сервер:"), this);

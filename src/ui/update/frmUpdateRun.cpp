@@ -219,13 +219,13 @@ bool frmUpdate::adding()
         result = batch.commit();
 
     frmMain *main = mainWindow();
-    cmdUpdBase->setCaption(m_idleCaption);
     if (!result) {
         batch.rollback();
         say(QStringLiteral("Не удалось добавить записи в базу данных: ") + result.error,
             MsgIcon::Critical);
         setStatus(QStringLiteral("Ошибка обновления!"));
         LockControls(false, false);
+        cmdUpdBase->setCaption(m_idleCaption);
         return false;
     }
 
@@ -241,6 +241,7 @@ bool frmUpdate::adding()
         if (main)
             main->showCount();
         LockControls(false, false);
+        cmdUpdBase->setCaption(m_idleCaption);
         m_phase = Phase::Idle;
         reject();  // the close test, which also deletes the tmp folder
         return true;
@@ -256,6 +257,7 @@ bool frmUpdate::adding()
         main->showCount();
     setStatus(QStringLiteral("Обновление завершено не полностью"));
     LockControls(false, false);
+    cmdUpdBase->setCaption(m_idleCaption);
     return false;
 }
 
