@@ -131,12 +131,11 @@ bool frmMain::listMousePress(QMouseEvent *event)
 {
     if (event->button() != Qt::RightButton || m_titles->count() == 0)
         return false;  // left clicks select as usual
-    const QPoint pos = event->position().toPoint();
-    // The row under the pointer: whole rows down from the first visible one.
-    const int rowHeight = qMax(1, List1->sizeHintForRow(0));
-    const QModelIndex top = List1->indexAt(QPoint(1, 1));
-    const int row = (top.isValid() ? top.row() : 0) + qMax(0, pos.y()) / rowHeight;
-    selectRow(row < m_titles->count() ? row : -1);
+    // The row under the pointer, whatever its horizontal place; below the
+    // last row there is none.
+    const int y = qMax(0, int(event->position().y()));
+    const QModelIndex at = List1->indexAt(QPoint(1, y));
+    selectRow(at.isValid() ? at.row() : -1);
     List1->setFocus(Qt::MouseFocusReason);
     if (selectedRow() >= 0)
         lstMenu->popup(event->globalPosition().toPoint());

@@ -157,8 +157,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QWidget *viewport = main.List1->viewport();
 
+        // Far right, beyond the text of the entry, is still its row.
         const QRect second = main.List1->visualRect(main.titles()->index(1));
-        QTest::mouseClick(viewport, Qt::RightButton, {}, second.center());
+        QTest::mouseClick(viewport, Qt::RightButton, {},
+                          QPoint(viewport->width() - 3, second.center().y()));
         QCOMPARE(main.selectedTitle(), QStringLiteral("b"));
         QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
         QVERIFY(main.lstMenu->isVisible());
