@@ -330,6 +330,50 @@ bool RecordExists(const QString &table, const QString &title)
     return rowid != 0;  // a record with a null Ref exists too
 }
 
+struct RecordLookup::Impl {
+    Database db;
+    bool isOpen = false;
+    std::map<QString, std::unique_ptr<Statement>> queries;  // closed before db
+};
+
+RecordLookup::RecordLookup() : d(std::make_unique<Impl>()) {}
+
+RecordLookup::~RecordLookup() = default;
+
+DbResult RecordLookup::open(const QString &path)
+{
+    d->queries.clear();
+    d->db.close();
+    d->isOpen = false;
+    if (auto r = openDatabase(d->db, path, true); !r)
+        return r;
+    d->isOpen = true;
+    return {};
+}
+
+bool RecordLookup::exists(const QString &table, const QString &title)
+{
+    if (!d->isOpen || !checkTable(table))
+        return false;
+    qsizetype b = 0, e = title.size();
+    while (b < e && title.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && title.at(e - 1) == QLatin1Char(' '))
+        --e;
+    auto &st = d->queries[table];
+    if (!st) {
+        st = std::make_unique<Statement>(
+            d->db, QStringLiteral("SELECT rowid FROM %1 WHERE Name = ?1 COLLATE %2 "
+                                  "ORDER BY rowid LIMIT 1")
+                       .arg(quotedName(table), QLatin1String(sql::TitleCollation)));
+    }
+    if (!st->isValid())
+        return false;
+    st->reset();
+    st->bind(1, title.mid(b, e - b));
+    return st->step() == SQLITE_ROW;
+}
+
 struct RecordBatch::Impl {
     Database db;
     QString path;

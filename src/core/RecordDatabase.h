@@ -69,4 +69,22 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Many RecordExists tests on one open database, as the update run's new-title
+// test makes them: each answers exactly as RecordExists would, without paying
+// an opening of the file per title.
+class RecordLookup {
+public:
+    RecordLookup();
+    ~RecordLookup();
+    RecordLookup(const RecordLookup &) = delete;
+    RecordLookup &operator=(const RecordLookup &) = delete;
+
+    DbResult open(const QString &path = databasePath());
+    bool exists(const QString &table, const QString &title);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 }  // namespace qv

@@ -71,13 +71,17 @@ int CheckNewItems(const QString &table)
     QSaveFile out(newListPath(table));
     if (!out.open(QIODevice::WriteOnly))
         return -1;
+    // One opening for the whole list: with a hundred thousand titles an
+    // opening per title would freeze the window for many seconds.
+    RecordLookup lookup;
+    lookup.open();
     int count = 0;
     QByteArray bytes;
     for (const QString &line : *lines) {
         const QString trimmed = trimBlanks(line);
         if (trimmed.isEmpty())
             continue;
-        if (RecordExists(table, DecodeStoredText(trimmed)))
+        if (lookup.exists(table, DecodeStoredText(trimmed)))
             continue;
         bytes += toAnsi(line);
         bytes += "\r\n";

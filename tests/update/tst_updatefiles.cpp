@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace qv;
 using namespace qv::update;
 
@@ -179,6 +181,47 @@ private slots:
         QCOMPARE(CheckNewItems(QStringLiteral("Movie")), 0);
         QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
         QCOMPARE(CheckNewItems(QStringLiteral("Tech")), -1);
+    }
+
+    void lookupAnswersAsRecordExists_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("exact") << QStringLiteral("Games") << QStringLiteral("Doom") << true;
+        QTest::newRow("other case, Cyrillic") << QStringLiteral("Games") << QStringLiteral("ЁЖИК") << true;
+        QTest::newRow("blanks around") << QStringLiteral("Games") << QStringLiteral("  Doom  ") << true;
+        QTest::newRow("tab is no blank") << QStringLiteral("Games") << QStringLiteral("\tDoom") << false;
+        QTest::newRow("apostrophe") << QStringLiteral("Games") << QStringLiteral("Sam's") << true;
+        QTest::newRow("null Ref") << QStringLiteral("Games") << QStringLiteral("Пустая") << true;
+        QTest::newRow("other table") << QStringLiteral("OS") << QStringLiteral("Doom") << false;
+        QTest::newRow("missing") << QStringLiteral("Games") << QStringLiteral("Quake") << false;
+        QTest::newRow("unknown table") << QStringLiteral("Games; DROP") << QStringLiteral("Doom") << false;
+    }
+    void lookupAnswersAsRecordExists()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, title);
+        QFETCH(bool, exists);
+        test::TempProgramDir dir;
+        RecordLookup before;
+        QVERIFY(!before.open());  // no database yet
+        QVERIFY(!before.exists(QStringLiteral("Games"), QStringLiteral("Doom")));
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        for (const char *t : {"Doom", "ёжик", "Sam's"})
+            QVERIFY(InsertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Пустая"), QString()));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "UPDATE Games SET Ref = NULL WHERE rowid = (SELECT max(rowid) FROM Games)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        RecordLookup lookup;
+        QVERIFY(lookup.open());
+        QCOMPARE(RecordExists(table, title), exists);
+        QCOMPARE(lookup.exists(table, title), exists);
+        // Asked again on the same statement, the answer holds.
+        QCOMPARE(lookup.exists(table, title), exists);
     }
 
     void recordFileKeptWhole()
