@@ -42,8 +42,15 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
 
 TitleListModel::Entry TitleListModel::makeEntry(const QString &title) const
 {
-    const QString lower = m_locale.toLower(title);
-    return Entry{title, lower, m_collator.sortKey(title), lower.size() == title.size()};
+    return Entry{title, m_collator.sortKey(title)};
+}
+
+void TitleListModel::foldInto(qsizetype at, const QString &title)
+{
+    QString lower = m_locale.toLower(title);
+    const bool same = lower.size() == title.size();
+    m_lower.insert(m_lower.begin() + at, std::move(lower));
+    m_sameLength.insert(m_sameLength.begin() + at, same);
 }
 
 void TitleListModel::setTitles(QStringList titles)
@@ -57,6 +64,12 @@ void TitleListModel::setTitles(QStringList titles)
                      [](const Entry &a, const Entry &b) { return keyLess(a.key, b.key); });
     beginResetModel();
     m_titles = std::move(entries);
+    m_lower.clear();
+    m_sameLength.clear();
+    m_lower.reserve(m_titles.size());
+    m_sameLength.reserve(m_titles.size());
+    for (const Entry &e : m_titles)
+        foldInto(qsizetype(m_lower.size()), e.title);
     endResetModel();
 }
 
@@ -66,6 +79,8 @@ void TitleListModel::clear()
         return;
     beginResetModel();
     m_titles.clear();
+    m_lower.clear();
+    m_sameLength.clear();
     endResetModel();
 }
 
@@ -79,6 +94,7 @@ int TitleListModel::insertTitle(const QString &title)
     const int row = int(at - m_titles.begin());
     beginInsertRows(QModelIndex(), row, row);
     m_titles.insert(at, std::move(entry));
+    foldInto(row, title);
     endInsertRows();
     return row;
 }
@@ -89,6 +105,8 @@ void TitleListModel::removeTitle(int row)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_titles.erase(m_titles.begin() + row);
+    m_lower.erase(m_lower.begin() + row);
+    m_sameLength.erase(m_sameLength.begin() + row);
     endRemoveRows();
 }
 
@@ -108,18 +126,22 @@ QStringList TitleListModel::titles() const
 
 int TitleListModel::findPrefix(const QString &prefix) const
 {
+    // As many characters of each title as the prefix has, both folded and
+    // compared. Where folding keeps lengths that is a prefix test on the
+    // folded copy, which cannot match when folding the prefix changed its length.
     const QString wanted = m_locale.toLower(prefix);
     const qsizetype n = prefix.size();
-    for (size_t i = 0; i < m_titles.size(); ++i) {
-        const Entry &e = m_titles[i];
-        if (e.title.size() < n)
-            continue;
-        // The folded copy answers whenever folding kept the length; otherwise
-        // fold the title's own beginning, as the comparison is defined.
-        const bool match = e.sameLength ? e.lower.startsWith(wanted)
-                                        : m_locale.toLower(e.title.left(n)) == wanted;
-        if (match)
-            return int(i);
+    const bool plain = wanted.size() == n;
+    const size_t rows = m_lower.size();
+    for (size_t i = 0; i < rows; ++i) {
+        if (m_sameLength[i]) {
+            if (plain && m_lower[i].startsWith(wanted))
+                return int(i);
+        } else {
+            const QString &title = m_titles[i].title;
+            if (title.size() >= n && m_locale.toLower(title.left(n)) == wanted)
+                return int(i);
+        }
     }
     return -1;
 }

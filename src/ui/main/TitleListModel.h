@@ -35,12 +35,16 @@ public:
 private:
     struct Entry {
         QString title;
-        QString lower;
         QCollatorSortKey key;
-        bool sameLength;  // folding kept the length, so lower answers prefixes
     };
     Entry makeEntry(const QString &title) const;
+    void foldInto(qsizetype at, const QString &title);
     std::vector<Entry> m_titles;
+    // Beside each title, kept apart so that a search streams through them
+    // alone: its lower-cased copy, and whether folding kept its length (then
+    // the copy answers prefixes; otherwise the title is folded on the spot).
+    std::vector<QString> m_lower;
+    std::vector<char> m_sameLength;
     QLocale m_locale;  // letter case is folded by the user's locale
     QCollator m_collator;
 };

@@ -328,6 +328,27 @@ private slots:
         QVERIFY(f.opened.isEmpty());
     }
 
+    void prefixesAreComparedAfterFoldingEachSide()
+    {
+        TitleListModel model;
+        // U+0130 folds to two characters, so its folded copy is no prefix of
+        // the title's folded beginning.
+        model.setTitles({QStringLiteral("\u0130stanbul"), QStringLiteral("istanbul x"),
+                         QStringLiteral("Short")});
+        const int dotted = model.findExact(QStringLiteral("\u0130stanbul"));
+        const int plain = model.findExact(QStringLiteral("istanbul x"));
+        QCOMPARE(model.findPrefix(QStringLiteral("\u0130s")), dotted);
+        QCOMPARE(model.findPrefix(QStringLiteral("is")), plain);
+        QCOMPARE(model.findPrefix(QStringLiteral("ISTANBUL X")), plain);
+        QCOMPARE(model.findPrefix(QStringLiteral("istanbul xy")), -1);
+        QCOMPARE(model.findPrefix(QStringLiteral("sHO")), model.findExact(QStringLiteral("Short")));
+        model.removeTitle(plain);
+        QCOMPARE(model.findPrefix(QStringLiteral("is")), -1);
+        QCOMPARE(model.findPrefix(QStringLiteral("sh")), model.findExact(QStringLiteral("Short")));
+        const int row = model.insertTitle(QStringLiteral("Shore"));
+        QCOMPARE(model.findPrefix(QStringLiteral("SHOR")), row);
+    }
+
     void emptySearchInAnEmptyListSelectsNothing()
     {
         MainFixture f;
