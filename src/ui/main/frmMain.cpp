@@ -308,10 +308,17 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
         break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonPress:
-        if (watched == List1->viewport())
-            return listMousePress(static_cast<QMouseEvent *>(event));
-        if (watched == txtSearch)
+        if (watched == List1->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // A list of single choice: Ctrl never takes the selection away.
+            mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
+            if (event->type() == QEvent::MouseButtonPress)
+                return listMousePress(mouse);
+        }
+        if (watched == txtSearch && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
         break;
     case QEvent::FocusIn:

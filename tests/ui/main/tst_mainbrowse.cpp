@@ -178,6 +178,8 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
         QVERIFY(!main.lstMenu->isVisible());
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, third.center());
+        QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
     }
 
     void listKeysAndDoubleClick()
