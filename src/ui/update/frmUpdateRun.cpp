@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 
+#include <functional>
+
 namespace qv {
 
 namespace {
@@ -82,7 +84,9 @@ void frmUpdate::runUpdate()
         }
     }
 
-    RunTables = chkUpdAll->isChecked() ? categoryTableNames() : QStringList{app().CurrentTable};
+    const QStringList allTables =
+        app().CategoryTables.isEmpty() ? categoryTableNames() : app().CategoryTables;
+    RunTables = chkUpdAll->isChecked() ? allTables : QStringList{app().CurrentTable};
     NewTitleCount = 0;
     if (!update::PathExists(update::tmpDir()))
         QDir().mkpath(update::tmpDir());
