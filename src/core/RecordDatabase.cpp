@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 
 namespace qv {
@@ -96,6 +97,36 @@ DbResult notFound(const QString &title)
     return DbResult::failure(
         QStringLiteral("Запись «%1» не найдена в базе: возможно, её уже удалили.").arg(title));
 }
+
+// The database of ProgramDir opened for one operation on table.
+DbResult openFor(Database &db, const QString &table)
+{
+    if (auto r = checkTable(table); !r)
+        return r;
+    return openDatabase(db, databasePath());
+}
+
+// One statement run to its end, its values bound by bind.
+DbResult run(Database &db, const QString &table, const QString &sql,
+             const std::function<void(Statement &)> &bind)
+{
+    Statement st(db, sql.arg(quotedName(table)));
+    if (!st.isValid())
+        return failure(db, databasePath(), table);
+    bind(st);
+    return st.step() == SQLITE_DONE ? DbResult{} : failure(db, databasePath(), table);
+}
+
+// The first record with title, which must exist.
+DbResult findExisting(Database &db, const QString &table, const QString &title, qint64 &rowid)
+{
+    if (auto r = findFirst(db, databasePath(), table, title, rowid); !r)
+        return r;
+    return rowid ? DbResult{} : notFound(title);
+}
+
+const QString InsertSql = QStringLiteral("INSERT INTO %1 (Name, Ref) VALUES (?1, ?2)");
+const QString DeleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1");
 
 }  // namespace
 
@@ -193,122 +224,76 @@ DbResult ListTitles(const QString &table, QStringList &titles)
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text)
 {
     text.reset();
-    if (auto r = checkTable(table); !r)
-        return r;
-    const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
+    if (auto r = openFor(db, table); !r)
         return r;
     qint64 rowid = 0;
-    return findFirst(db, path, table, title, rowid, &text);
+    return findFirst(db, databasePath(), table, title, rowid, &text);
 }
 
 DbResult InsertRecord(const QString &table, const QString &title, const QString &text)
 {
-    if (auto r = checkTable(table); !r)
-        return r;
-    const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
+    if (auto r = openFor(db, table); !r)
         return r;
-    Statement st(db, QStringLiteral("INSERT INTO %1 (Name, Ref) VALUES (?1, ?2)").arg(quotedName(table)));
-    if (!st.isValid())
-        return failure(db, path, table);
-    st.bind(1, title);
-    st.bind(2, text);
-    return st.step() == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+    return run(db, table, InsertSql, [&](Statement &st) {
+        st.bind(1, title);
+        st.bind(2, text);
+    });
 }
 
 DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
                       const QString &newText)
 {
-    if (auto r = checkTable(table); !r)
-        return r;
-    const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
-        return r;
     qint64 rowid = 0;
-    if (auto r = findFirst(db, path, table, title, rowid); !r)
+    if (auto r = openFor(db, table); !r)
         return r;
-    if (rowid == 0)
-        return notFound(title);
-    Statement st(db, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3")
-                         .arg(quotedName(table)));
-    if (!st.isValid())
-        return failure(db, path, table);
-    st.bind(1, newTitle);
-    st.bind(2, newText);
-    st.bind(3, rowid);
-    return st.step() == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+    if (auto r = findExisting(db, table, title, rowid); !r)
+        return r;
+    return run(db, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
+               [&](Statement &st) {
+                   st.bind(1, newTitle);
+                   st.bind(2, newText);
+                   st.bind(3, rowid);
+               });
 }
 
 DbResult DeleteRecord(const QString &table, const QString &title)
 {
-    if (auto r = checkTable(table); !r)
-        return r;
-    const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
-        return r;
     qint64 rowid = 0;
-    if (auto r = findFirst(db, path, table, title, rowid); !r)
+    if (auto r = openFor(db, table); !r)
         return r;
-    if (rowid == 0)
-        return notFound(title);
-    Statement st(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quotedName(table)));
-    if (!st.isValid())
-        return failure(db, path, table);
-    st.bind(1, rowid);
-    return st.step() == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+    if (auto r = findExisting(db, table, title, rowid); !r)
+        return r;
+    return run(db, table, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
 }
 
 DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
                     const QString &text)
 {
-    if (auto r = checkTable(fromTable); !r)
-        return r;
     if (auto r = checkTable(toTable); !r)
         return r;
-    const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
+    if (auto r = openFor(db, fromTable); !r)
         return r;
     if (!db.exec("BEGIN IMMEDIATE"))
-        return failure(db, path);
-    auto fail = [&](const QString &table) {
-        DbResult r = failure(db, path, table);
-        db.exec("ROLLBACK");
-        return r;
-    };
+        return failure(db, databasePath());
     qint64 rowid = 0;
-    if (auto r = findFirst(db, path, fromTable, title, rowid); !r) {
-        db.exec("ROLLBACK");
-        return r;
-    }
-    if (rowid == 0) {
-        db.exec("ROLLBACK");
-        return notFound(title);
-    }
-    {
-        Statement ins(db, QStringLiteral("INSERT INTO %1 (Name, Ref) VALUES (?1, ?2)")
-                              .arg(quotedName(toTable)));
-        if (!ins.isValid())
-            return fail(toTable);
-        ins.bind(1, title);
-        ins.bind(2, text);
-        if (ins.step() != SQLITE_DONE)
-            return fail(toTable);
-        Statement del(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quotedName(fromTable)));
-        if (!del.isValid())
-            return fail(fromTable);
-        del.bind(1, rowid);
-        if (del.step() != SQLITE_DONE)
-            return fail(fromTable);
-    }
-    if (!db.exec("COMMIT"))
-        return fail(toTable);
-    return {};
+    DbResult r = findExisting(db, fromTable, title, rowid);
+    if (r)
+        r = run(db, toTable, InsertSql, [&](Statement &st) {
+            st.bind(1, title);
+            st.bind(2, text);
+        });
+    if (r)
+        r = run(db, fromTable, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
+    if (r && !db.exec("COMMIT"))
+        r = failure(db, databasePath(), toTable);
+    if (!r)
+        db.exec("ROLLBACK");  // the record stays where it was
+    return r;
 }
 
 bool RecordExists(const QString &table, const QString &title)
@@ -406,7 +391,7 @@ DbResult RecordBatch::insert(const QString &table, const QString &title, const Q
     auto &st = d->inserts[table];
     if (!st) {
         st = std::make_unique<Statement>(
-            d->db, QStringLiteral("INSERT INTO %1 (Name, Ref) VALUES (?1, ?2)").arg(quotedName(table)));
+            d->db, InsertSql.arg(quotedName(table)));
     }
     if (!st->isValid()) {
         DbResult r = failure(d->db, d->path, table);
