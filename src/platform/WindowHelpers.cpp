@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QWidget>
+#include <QWindow>
 
 namespace qv {
 
@@ -24,18 +25,16 @@ void setStaysOnTop(QWidget *window, bool on)
 {
     if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    const QRect geometry = window->geometry();
-    const bool visible = window->isVisible();
-    // A window not placed yet keeps being placed by its opener or the system.
-    const bool placed = visible || window->testAttribute(Qt::WA_Moved);
-    const Qt::WindowStates states = window->windowState();
-    // Changing window flags re-creates the native window and hides it.
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (placed)
-        window->setGeometry(geometry);
-    window->setWindowState(states);
-    if (visible)
-        window->show();
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow *handle = window->windowHandle()) {
+        // In place: setWindowFlags would re-create the native window, hiding
+        // it, moving it and ending a dialog's modal run.
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);  // nothing on screen yet to disturb
+    }
 }
 }  // namespace
 

@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -153,20 +151,6 @@ void frmOptions::load()
         Check1->setChecked(true);
 
     ApplyLanguage(this, *m_services.prompter);
-}
-
-int frmOptions::exec()
-{
-    if (windowModality() == Qt::NonModal)
-        setWindowModality(Qt::ApplicationModal);
-    setResult(0);
-    QPointer<frmOptions> guard(this);
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    show();
-    loop.exec(QEventLoop::DialogExec);
-    return guard ? result() : int(Rejected);
 }
 
 void frmOptions::GetSettingOptions()

@@ -30,7 +30,6 @@ public:
     // The modal run. Unlike QDialog's own it outlives the moment the window
     // is re-created for the topmost band (which hides it briefly); it ends
     // only when the dialog is closed.
-    int exec() override;
 
     QLabel *Label1 = nullptr;
     QScrollBar *HScroll1 = nullptr;
