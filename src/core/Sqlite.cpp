@@ -5,12 +5,20 @@
 namespace qv::sql {
 
 namespace {
+// Titles reach the collation as UTF-16LE bytes straight from the database
+// pages, which need not be aligned: units are read byte by byte.
+struct Utf16Bytes {
+    const unsigned char *p;
+    int n;  // units
+    char16_t at(int i) const { return char16_t(p[2 * i] | (p[2 * i + 1] << 8)); }
+};
+
 // The next code point of s at i, case-folded; i moves past it.
-char32_t foldedAt(const char16_t *s, int n, int &i)
+char32_t foldedAt(const Utf16Bytes &s, int &i)
 {
-    char32_t c = s[i++];
-    if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i]))
-        c = QChar::surrogateToUcs4(char16_t(c), s[i++]);
+    char32_t c = s.at(i++);
+    if (QChar::isHighSurrogate(c) && i < s.n && QChar::isLowSurrogate(s.at(i)))
+        c = QChar::surrogateToUcs4(char16_t(c), s.at(i++));
     if (c < 0x80)  // the common case, without a table look-up
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     return QChar::toCaseFolded(c);
@@ -18,23 +26,23 @@ char32_t foldedAt(const char16_t *s, int n, int &i)
 
 int compareTitles(void *, int lenA, const void *a, int lenB, const void *b)
 {
-    const auto *sa = static_cast<const char16_t *>(a);
-    const auto *sb = static_cast<const char16_t *>(b);
-    const int na = lenA / 2, nb = lenB / 2;
+    const Utf16Bytes sa{static_cast<const unsigned char *>(a), lenA / 2};
+    const Utf16Bytes sb{static_cast<const unsigned char *>(b), lenB / 2};
     int i = 0, j = 0;
-    while (i < na && j < nb) {
+    while (i < sa.n && j < sb.n) {
         // Equal units need no folding; titles often share long beginnings.
-        if (sa[i] == sb[j] && !QChar::isSurrogate(sa[i])) {
+        const char16_t ua = sa.at(i);
+        if (ua == sb.at(j) && !QChar::isSurrogate(ua)) {
             ++i;
             ++j;
             continue;
         }
-        const char32_t ca = foldedAt(sa, na, i);
-        const char32_t cb = foldedAt(sb, nb, j);
+        const char32_t ca = foldedAt(sa, i);
+        const char32_t cb = foldedAt(sb, j);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
-    return (i < na) - (j < nb);
+    return (i < sa.n) - (j < sb.n);
 }
 }  // namespace
 
@@ -52,7 +60,7 @@ bool Database::open(const QString &path, bool create, bool readOnly)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
-    sqlite3_create_collation_v2(m_db, TitleCollation, SQLITE_UTF16_ALIGNED, nullptr,
+    sqlite3_create_collation_v2(m_db, TitleCollation, SQLITE_UTF16LE, nullptr,
                                 compareTitles, nullptr);
     return true;
 }
