@@ -35,13 +35,14 @@ frmScreen::frmScreen(Services &services, QWidget *owner, QStringList pickerFiles
 bool frmScreen::load()
 {
     SetFormIcon(this);
-    applyLook(this, m_services.prompter);
     if (!FileExists(app().ScreenshotPath))
         return false;
     const bool slang = ReadOption(QStringLiteral("Lang"), QString()) == QStringLiteral("тюлькин");
     setWindowTitle((slang ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) +
                    app().SelectedTitle);
     showFile(app().ScreenshotPath);
+    // The look comes last, once the window knows it will be shown.
+    applyLook(this, m_services.prompter);
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->geometry();

@@ -282,9 +282,13 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
 void tst_ScreenshotWindows::viewerMissingFile()
 {
     MainFixture f({QStringLiteral("Doom")});
+    f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
     app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
     frmScreen viewer(f.services, f.main.get());
     QVERIFY(!viewer.load());
+    // A viewer that is never shown gets no look either.
+    QCOMPARE(viewer.windowOpacity(), 1.0);
+    QVERIFY(!viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ModalGuard guard;
     showScreenshotViewer(f.services, f.main.get());
     QVERIFY(guard.opened.isEmpty());
