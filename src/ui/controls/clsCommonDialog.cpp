@@ -22,6 +22,11 @@ int QtDialogBackend::fileDialog(const FileDialogRequest &request, QString &chose
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The descriptions already list their masks, as the program writes them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // The system dialog asks before replacing a file only when the caller's
+    // flags say so; the save commands append ".txt" to the chosen name, so
+    // asking about that name would ask about the wrong file.
+    constexpr qint32 OverwritePrompt = 0x2;
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OverwritePrompt));
     QStringList names;
     for (const FileFilter &f : request.filters)
         names.append(f.description + QStringLiteral(" (") + f.masks.join(QLatin1Char(' ')) +

@@ -248,10 +248,12 @@ void tst_CommonDialog::qtFileDialog()
     QStringList filters;
     QString title;
     QStringList proposed;
+    bool asksBeforeReplacing = true;
     QTimer::singleShot(0, [&] {
         auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!fd)
             return;
+        asksBeforeReplacing = !fd->testOption(QFileDialog::DontConfirmOverwrite);
         filters = fd->nameFilters();
         title = fd->windowTitle();
         proposed = fd->selectedFiles();
@@ -260,6 +262,9 @@ void tst_CommonDialog::qtFileDialog()
     d.ShowSave();
 
     QCOMPARE(title, d.DialogTitle);
+    // Flags 0: no question before replacing (the file written may not even
+    // be the one chosen, the save commands append ".txt").
+    QVERIFY(!asksBeforeReplacing);
     // One entry whose pattern holds all three masks.
     QCOMPARE(filters, QStringList{QStringLiteral(
                           "Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")});
