@@ -63,7 +63,7 @@ QLabel *holder(QWidget *parent, const QString &name, const QString &resource, in
 void frmAbout::buildControls()
 {
     setObjectName(u"frmAbout"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     const QSize size(tw(WindowWidth), tw(WindowHeight));
     setFixedSize(size);

@@ -56,7 +56,7 @@ const QStringList &Form1::CleanerProcesses()
 }
 
 Form1::Form1(Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , m_services(services)
 {

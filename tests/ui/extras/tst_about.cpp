@@ -104,6 +104,8 @@ private slots:
         QCOMPARE(about->lblVersion->text(), u"Quirkvale 6.0.670"_s);
         QCOMPARE(about->windowTitle(), u"Quirkvale 6.0"_s);
         QCOMPARE(about->size(), QSize(448, 234));
+        QCOMPARE(about->windowType(), Qt::Tool);
+        QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QCOMPARE(about->VistaButton1->caption(), u"Команда Quirkvale"_s);
         QCOMPARE(about->bd->text(), u"Сборка от 1 марта 2011"_s);
         QVERIFY(about->lblAuthor->text().startsWith(u"Автор: "_s));

@@ -67,6 +67,7 @@ private slots:
         QVERIFY(!tool->windowIcon().isNull());
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(tool->windowType(), Qt::Tool);
     }
 
     void slangTexts()
