@@ -4,6 +4,7 @@
 #include "core/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
@@ -184,6 +185,11 @@ bool writeProfileString(const QString &path, const QString &section, const QStri
     for (const Line &l : lines)
         out += l.raw + l.ending;
 
+    // A read-only file stays as it is, also for a user whom the system would
+    // let replace it (the rename below does not ask the file).
+    const QFileInfo info(path);
+    if (exists && !info.permission(QFile::WriteOwner))
+        return false;
     // Written beside and renamed over, so a failed write leaves the old file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -118,6 +118,15 @@ private slots:
         WriteOption(QStringLiteral("A"), QStringLiteral("2"));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("Options.ini/keep"))).isDir());
         QCOMPARE(ReadOption(QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
+
+        // A read-only file is not replaced, whoever runs the program.
+        const QString options = dir.file(QStringLiteral("ro/Options.ini"));
+        dir.write(QStringLiteral("ro/Options.ini"), "[Main]\r\nA=1\r\n");
+        QVERIFY(QFile::setPermissions(options, QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(!writeProfileString(options, QStringLiteral("Main"), QStringLiteral("A"),
+                                    QStringLiteral("2")));
+        QFile::setPermissions(options, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(dir.read(QStringLiteral("ro/Options.ini")), QByteArray("[Main]\r\nA=1\r\n"));
     }
 
     void numbers_data()
