@@ -4,6 +4,7 @@
 
 #include "platform/WindowHelpers.h"
 #include "ui/controls/VistaButton.h"
+#include "ui/extras/ClassicLabel.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/Team.h"
 
@@ -22,9 +23,9 @@ constexpr int WindowHeight = 3510;
 QFont sansFont(bool bold = false) { return extras::dialogFont(u"MS Sans Serif"_s, bold); }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &twips,
-              const QColor &colour)
+              const QColor &colour, bool classicWrap = false)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = classicWrap ? new ClassicLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(extras::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setWordWrap(true);
@@ -108,7 +109,8 @@ void frmAbout::buildControls()
 
     const QFont arial = extras::dialogFont(u"Arial"_s);
     const auto linkLabel = [&](const QString &name, const QString &text, const QRect &twips) {
-        QLabel *l = label(this, name, text, twips, extras::WindowFrameColour);
+        // Their leading blanks push each word onto the line under its icon.
+        QLabel *l = label(this, name, text, twips, extras::WindowFrameColour, true);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setFont(arial);
         return l;

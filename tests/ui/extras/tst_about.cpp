@@ -6,6 +6,7 @@
 #include "core/SiteConfig.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/VistaButton.h"
+#include "ui/extras/ClassicLabel.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/frmAbout.h"
@@ -120,6 +121,40 @@ private slots:
         QVERIFY(!showsPicture(about->imgLogo1, about->imgLogoOrig));
         QVERIFY(!about->imgWeb1->isVisible());
         verifyOnlyLit(Item::None);
+    }
+
+    void linkCaptionsShowTheirWordWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("site") << u"lblWeb"_s
+                              << u"                 Сайт                   ICQ           Форум"_s
+                              << u"Сайт"_s;
+        QTest::newRow("mail") << u"lblMail"_s << u"           Почта"_s << u"Почта"_s;
+        QTest::newRow("messenger") << u"lblICQ"_s << u"       ICQ"_s << u"ICQ"_s;
+        QTest::newRow("forum") << u"lblForum"_s << u"     Форум"_s << u"Форум"_s;
+    }
+    void linkCaptionsShowTheirWordWhole()
+    {
+        // The leading blanks push the word onto the next line, under the
+        // icon, instead of pushing it out of the narrow label; lines that do
+        // not fit whole are not shown.
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        auto *caption = about->findChild<ClassicLabel *>(name);
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), text);
+        const QStringList shown = caption->shownLines();
+        QStringList words;
+        for (const QString &line : shown)
+            if (!line.trimmed().isEmpty())
+                words.append(line);
+        QCOMPARE(words, QStringList{word});
+        QVERIFY(QFontMetrics(caption->font()).horizontalAdvance(word) <= caption->width());
+        QVERIFY(shown.size() * QFontMetrics(caption->font()).lineSpacing()
+                <= caption->height() + QFontMetrics(caption->font()).leading());
     }
 
     void slangTextsReplaceTheVersion()
