@@ -53,6 +53,15 @@ VistaButton *button(QWidget *parent, const QString &name, const QString &caption
 }
 
 const QColor Background(240, 238, 224);
+
+// The text box's content with the CR LF line breaks a record keeps; the box
+// itself hands out bare line feeds.
+QString boxText(const QPlainTextEdit *box)
+{
+    QString text = box->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
 }  // namespace
 
 void frmMain::createControls()
@@ -188,7 +197,7 @@ void frmMain::createMenu()
         const QString table = c->table;
         const QString moveName = c->moveName;
         connect(move, &QAction::triggered, this, [this, table, moveName] {
-            MoveItem(txtText->toPlainText(), selectedTitle(), table, moveName);
+            MoveItem(boxText(txtText), selectedTitle(), table, moveName);
         });
     }
 }

@@ -172,9 +172,10 @@ private slots:
         main.moveEntry(table)->trigger();
         QCOMPARE(f.stored(), QStringList{QStringLiteral("Beta")});
         QCOMPARE(f.stored(table), QStringList{QStringLiteral("Alpha")});
-        // The text as it was in the box, not as it was stored.
+        // The text as it was in the box, not as it was stored, with the CR LF
+        // line breaks a record keeps.
         QCOMPARE(f.storedText(QStringLiteral("Alpha"), table),
-                 QStringLiteral("edited\nin the box"));
+                 QStringLiteral("edited\r\nin the box"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Beta")});
         QVERIFY(main.txtSearch->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));  // the emptied search chose it
@@ -198,7 +199,7 @@ private slots:
     void failedMoveKeepsTheRecordWhereItWas()
     {
         MainFixture f;
-        f.add(QStringLiteral("Keep me"), QStringLiteral("precious"));
+        f.add(QStringLiteral("Keep me"), QStringLiteral("precious\r\nstone"));
         frmMain &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Keep me")));
         MainFixture::sql("DROP TABLE Tech");
@@ -208,14 +209,17 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("Keep me")));
         QCOMPARE(f.stored(), QStringList{QStringLiteral("Keep me")});
-        QCOMPARE(f.storedText(QStringLiteral("Keep me")), QStringLiteral("precious"));
+        QCOMPARE(f.storedText(QStringLiteral("Keep me")), QStringLiteral("precious\r\nstone"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Keep me")});
         QCOMPARE(main.selectedTitle(), QStringLiteral("Keep me"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("precious"));
+        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("precious\nstone"));
 
         // The window goes on working: the move elsewhere succeeds.
         main.moveEntry(QStringLiteral("Games"))->trigger();
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Keep me")});
+        // Moved untouched, the record arrives as it was stored.
+        QCOMPARE(f.storedText(QStringLiteral("Keep me"), QStringLiteral("Games")),
+                 QStringLiteral("precious\r\nstone"));
         QCOMPARE(main.titleCount(), 0);
     }
 
