@@ -315,6 +315,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             auto *mouse = static_cast<QMouseEvent *>(event);
             // A list of single choice: Ctrl never takes the selection away.
             mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
+            // Nor does a left click below the last entry, as the view would
+            // have it on release.
+            if (event->type() != QEvent::MouseButtonRelease &&
+                mouse->button() == Qt::LeftButton &&
+                !List1->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
+                return true;
             if (event->type() == QEvent::MouseButtonPress)
                 return listMousePress(mouse);
         }

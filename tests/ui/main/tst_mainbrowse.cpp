@@ -180,6 +180,14 @@ private slots:
         QVERIFY(!main.lstMenu->isVisible());
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
+
+        // Nor does a left click or double click below the last row.
+        const QPoint below = third.center() + QPoint(0, 2 * third.height());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
+        QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
+        QCOMPARE(app().SelectedTitle, QStringLiteral("c"));
+        QVERIFY(main.EditButton->isEnabled());
     }
 
     void listKeysAndDoubleClick()
