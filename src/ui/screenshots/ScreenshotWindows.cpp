@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace qv {
@@ -104,7 +105,10 @@ void AddScreenshot(frmMain &main, Services &services)
     }
 
     QString target = folder + name + QLatin1Char('.') + ext;
-    if (FileExists(target)) {
+    // A hidden file of that name (a title with nothing left after cleaning
+    // gives a dot file here) is as taken as a visible one: never replaced
+    // without asking.
+    if (FileExists(target) || QFileInfo::exists(target)) {
         const QString prefix = services.prompter->input(
             &main, QStringLiteral("Пожалуйста введите префикс скриншота"),
             QStringLiteral("Quirkvale"), QString());

@@ -87,6 +87,11 @@ void tst_ScreenshotFiles::addNames_data()
         << QStringLiteral("Windows 7") << QStringLiteral("a.jpg")
         << QStringList{QStringLiteral("Windows 7.jpg"), QStringLiteral("Windows 7_2.jpg")}
         << QStringLiteral("2") << QStringLiteral("Windows 7_2.jpg");
+    // Nothing left of the title: its first screenshot is a dot file, hidden
+    // here, and still no second one may silently replace it.
+    QTest::newRow("empty safe name") << QStringLiteral("???") << QStringLiteral("a.jpg")
+                                     << QStringList{QStringLiteral(".jpg")} << QStringLiteral("2")
+                                     << QStringLiteral("_2.jpg");
 }
 
 void tst_ScreenshotFiles::addNames()
@@ -112,9 +117,13 @@ void tst_ScreenshotFiles::addNames()
     QVERIFY(openWindow(QStringLiteral("AddScreenshot"), f.main.get()));
 
     QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/") + stored), QByteArray("new picture bytes"));
+    for (const QString &name : existing)
+        if (name != stored)
+            QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/") + name), QByteArray("old"));
     QStringList expected = existing;
     if (!expected.contains(stored))
         expected.append(stored);
+    expected.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
     expected.sort();
     QCOMPARE(shotNames(f), expected);
     if (answer.isEmpty()) {
