@@ -21,6 +21,8 @@ MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString
 {
     QMessageBox box(owner);
     box.setWindowTitle(title);
+    // Titles from the database are no markup: "<b>" in one is shown as typed.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
