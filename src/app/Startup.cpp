@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace qv {
 
@@ -104,6 +107,12 @@ int runProgram(QApplication &application)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
+    // Qt's own texts (the text boxes' menus, the file and print dialogs) in
+    // the program's language, where Qt's translations are installed.
+    auto *qtTexts = new QTranslator(&application);
+    if (qtTexts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
     const QString dir =
         programDirFromArguments(application.arguments(), QCoreApplication::applicationDirPath());
     resetAppState(dir);

@@ -1,5 +1,6 @@
 #include "platform/QtPlatform.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace qv {
@@ -39,6 +41,16 @@ MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The buttons speak the program's language whether or not Qt's own
+    // translations are installed.
+    const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
+        {QMessageBox::Ok, u"OK"},
+        {QMessageBox::Cancel, u"Отмена"},
+        {QMessageBox::Yes, u"Да"},
+        {QMessageBox::No, u"Нет"}};
+    for (const auto &[which, caption] : captions)
+        if (QAbstractButton *b = box.button(which))
+            b->setText(QString::fromUtf16(caption));
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -52,10 +64,13 @@ MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString
 QString QtPrompter::input(QWidget *owner, const QString &prompt, const QString &title,
                           const QString &defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 bool DesktopShell::open(const QString &target, int showCommand, QWidget *owner)

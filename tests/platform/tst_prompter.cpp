@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 using namespace qv;
+using namespace Qt::StringLiterals;
 
 // The real message box, answered by a timer once it is up.
 class tst_Prompter : public QObject {
@@ -19,6 +23,7 @@ class tst_Prompter : public QObject {
         Qt::TextFormat format = Qt::AutoText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
+        QStringList captions;  // in the box's order
     };
 
     // Looks at the box, then presses the button with the given role.
@@ -30,7 +35,10 @@ class tst_Prompter : public QObject {
             const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
             QVERIFY(label);
             seen = {box->text(), box->windowTitle(), label->textFormat(), box->icon(),
-                    int(box->standardButtons())};
+                    int(box->standardButtons()), {}};
+            for (QAbstractButton *b : box->buttons())
+                seen.captions.append(b->text());
+            seen.captions.sort();
             QMetaObject::invokeMethod(box->button(button), "click", Qt::QueuedConnection);
         });
     }
@@ -44,20 +52,27 @@ private slots:
         QTest::addColumn<int>("expectedIcon");
         QTest::addColumn<int>("expectedButtons");
         QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("captions");  // sorted
         QTest::newRow("question, yes")
             << int(MsgIcon::Question) << int(MsgButtons::YesNo) << int(QMessageBox::Yes)
             << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
-            << int(MsgResult::Yes);
+            << int(MsgResult::Yes) << QStringList{u"Да"_s, u"Нет"_s};
         QTest::newRow("question, no")
             << int(MsgIcon::Question) << int(MsgButtons::YesNo) << int(QMessageBox::No)
             << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
-            << int(MsgResult::No);
+            << int(MsgResult::No) << QStringList{u"Да"_s, u"Нет"_s};
         QTest::newRow("warning, ok") << int(MsgIcon::Warning) << int(MsgButtons::Ok)
                                      << int(QMessageBox::Ok) << int(QMessageBox::Warning)
-                                     << int(QMessageBox::Ok) << int(MsgResult::Ok);
+                                     << int(QMessageBox::Ok) << int(MsgResult::Ok)
+                                     << QStringList{u"OK"_s};
+        QTest::newRow("ok, cancel")
+            << int(MsgIcon::Information) << int(MsgButtons::OkCancel) << int(QMessageBox::Cancel)
+            << int(QMessageBox::Information) << int(QMessageBox::Ok | QMessageBox::Cancel)
+            << int(MsgResult::Cancel) << QStringList{u"OK"_s, u"Отмена"_s};
         QTest::newRow("no icon, ok") << int(MsgIcon::None) << int(MsgButtons::Ok)
                                      << int(QMessageBox::Ok) << int(QMessageBox::NoIcon)
-                                     << int(QMessageBox::Ok) << int(MsgResult::Ok);
+                                     << int(QMessageBox::Ok) << int(MsgResult::Ok)
+                                     << QStringList{u"OK"_s};
     }
     void textTitleIconButtonsAndAnswer()
     {
@@ -78,6 +93,8 @@ private slots:
         QCOMPARE(int(seen.icon), expectedIcon);
         QFETCH(int, expectedButtons);
         QCOMPARE(seen.buttons, expectedButtons);
+        QFETCH(QStringList, captions);
+        QCOMPARE(seen.captions, captions);
     }
 
     // Titles come from the database and the update server: one that looks
@@ -93,6 +110,44 @@ private slots:
                          MsgButtons::YesNo);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    void inputBoxAnswersWithTheTextOrNothing_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("OK") << true << u"Новое имя"_s;
+        QTest::newRow("Отмена") << false << QString();
+    }
+    void inputBoxAnswersWithTheTextOrNothing()
+    {
+        QFETCH(bool, accept);
+        QStringList captions;
+        QString label;
+        QString shown;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            label = dialog->labelText();
+            shown = dialog->textValue();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            for (QAbstractButton *b : buttons->buttons())
+                captions.append(b->text());
+            captions.sort();
+            dialog->setTextValue(u"Новое имя"_s);
+            QAbstractButton *press = buttons->button(accept ? QDialogButtonBox::Ok
+                                                            : QDialogButtonBox::Cancel);
+            QMetaObject::invokeMethod(press, "click", Qt::QueuedConnection);
+        });
+        QtPrompter prompter;
+        const QString answer =
+            prompter.input(nullptr, u"Название:"_s, u"Quirkvale"_s, u"Старое имя"_s);
+        QFETCH(QString, result);
+        QCOMPARE(answer, result);
+        QCOMPARE(label, u"Название:"_s);
+        QCOMPARE(shown, u"Старое имя"_s);
+        QCOMPARE(captions, QStringList({u"OK"_s, u"Отмена"_s}));
     }
 };
 
