@@ -27,9 +27,6 @@ public:
 
     // Icon, look, controls from Options.ini, language; run once before showing.
     void load();
-    // The modal run. Unlike QDialog's own it outlives the moment the window
-    // is re-created for the topmost band (which hides it briefly); it ends
-    // only when the dialog is closed.
 
     QLabel *Label1 = nullptr;
     QScrollBar *HScroll1 = nullptr;
