@@ -8,11 +8,28 @@ namespace qv {
 namespace {
 constexpr char CodePageName[] = "windows-1251";
 constexpr char Substitute = 0x1A;  // what the encoder writes for a character it lacks
+
+// Looking a code page up by name costs far more than converting a short text,
+// and an update run converts tens of thousands: each thread keeps one of each,
+// its state cleared before every use.
+QStringEncoder &sharedEncoder()
+{
+    thread_local QStringEncoder encoder(CodePageName);
+    encoder.resetState();
+    return encoder;
+}
+
+QStringDecoder &sharedDecoder()
+{
+    thread_local QStringDecoder decoder(CodePageName);
+    decoder.resetState();
+    return decoder;
+}
 }  // namespace
 
 QByteArray toAnsi(QStringView text)
 {
-    QStringEncoder encoder(CodePageName);
+    QStringEncoder &encoder = sharedEncoder();
     Q_ASSERT(encoder.isValid());
     QByteArray bytes = encoder.encode(text);
     if (!bytes.contains(Substitute))
@@ -31,7 +48,7 @@ QByteArray toAnsi(QStringView text)
             bytes.append(Substitute);
             continue;
         }
-        QStringEncoder single(CodePageName);
+        QStringEncoder &single = sharedEncoder();
         const QByteArray b = single.encode(one);
         bytes.append(b.size() == 1 && b.at(0) != Substitute ? b : QByteArray("?"));
     }
@@ -40,7 +57,7 @@ QByteArray toAnsi(QStringView text)
 
 QString fromAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(CodePageName);
+    QStringDecoder &decoder = sharedDecoder();
     Q_ASSERT(decoder.isValid());
     return decoder.decode(bytes);
 }

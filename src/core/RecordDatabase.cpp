@@ -332,6 +332,11 @@ DbResult RecordLookup::open(const QString &path)
     d->isOpen = false;
     if (auto r = openDatabase(d->db, path, true); !r)
         return r;
+    // One read transaction for all the look-ups: without it every look-up
+    // takes and drops the file lock and checks the schema afresh. It ends when
+    // the connection closes.
+    if (!d->db.exec("BEGIN"))
+        return failure(d->db, path);
     d->isOpen = true;
     return {};
 }
