@@ -1,12 +1,14 @@
 #include "update/CurlDownloader.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryFile>
+#include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -57,6 +59,64 @@ size_t writeBody(char *data, size_t size, size_t count, void *userData)
     return size_t(bytes);
 }
 
+// The temporary file of one download: created new (never an existing file or
+// link followed), deleted unless committed. QTemporaryFile did the same, but
+// its random name and the name conversions cost more than a small fetch.
+class PartFile {
+public:
+    explicit PartFile(const QString &target) : m_target(QFile::encodeName(target)) {}
+    ~PartFile()
+    {
+        if (!m_name.isEmpty() && !m_committed)
+            m_file.remove();
+    }
+    Q_DISABLE_COPY_MOVE(PartFile)
+
+    bool open()
+    {
+        static std::atomic<unsigned> serial{0};
+        // A name taken by a file left from another run (or another program
+        // instance) is passed over.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = m_target + '.' +
+                                    QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                                    QByteArray::number(serial.fetch_add(1)) + ".part";
+            m_file.setFileName(QFile::decodeName(name));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+                m_name = name;
+                return true;
+            }
+            if (!QFile::exists(m_file.fileName()))
+                break;
+        }
+        return false;
+    }
+
+    QFile *device() { return &m_file; }
+    QString errorString() const { return m_file.errorString(); }
+
+    // Closes the file and renames it over the target.
+    bool commit(QString &error)
+    {
+        m_file.close();
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(m_name.toStdString()),
+                                std::filesystem::path(m_target.toStdString()), ec);
+        if (ec) {
+            error = QString::fromLocal8Bit(ec.message().c_str());
+            return false;
+        }
+        m_committed = true;  // it has become the target
+        return true;
+    }
+
+private:
+    QByteArray m_target;
+    QByteArray m_name;
+    QFile m_file;
+    bool m_committed = false;
+};
+
 }  // namespace
 
 struct CurlDownloader::Impl {
@@ -78,8 +138,69 @@ CurlDownloader::~CurlDownloader()
         curl_easy_cleanup(d->curl);
 }
 
+namespace {
+
+bool isUnreserved(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'-' || c == u'.' || c == u'_' || c == u'~';
+}
+
+int upperHexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// True when QUrl would give the address back unchanged: "http" or "https", a
+// lower-case host name with an optional port, and a path of unreserved
+// characters, "/", "!" and upper-case escapes of anything else. That is the
+// form of every address of an update run, and parsing ten thousand of them
+// with QUrl took a tenth of the run.
+bool isPlainEncoded(QStringView url)
+{
+    qsizetype i = 0;
+    if (url.startsWith(u"http://"))
+        i = 7;
+    else if (url.startsWith(u"https://"))
+        i = 8;
+    else
+        return false;
+    const qsizetype hostStart = i;
+    while (i < url.size() && url[i] != u'/') {
+        const char16_t c = url[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' ||
+              c == u':'))
+            return false;
+        ++i;
+    }
+    if (i == hostStart || url[hostStart] == u':')
+        return false;
+    for (; i < url.size(); ++i) {
+        const char16_t c = url[i].unicode();
+        if (isUnreserved(c) || c == u'/' || c == u'!')
+            continue;
+        if (c != u'%' || i + 2 >= url.size())
+            return false;
+        const int high = upperHexValue(url[i + 1].unicode());
+        const int low = upperHexValue(url[i + 2].unicode());
+        // QUrl writes an escaped unreserved character plainly.
+        if (high < 0 || low < 0 || isUnreserved(char16_t(high * 16 + low)))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
 QByteArray encodedUrl(const QString &url)
 {
+    if (isPlainEncoded(url))
+        return url.toLatin1();
     return QUrl(url, QUrl::TolerantMode).toEncoded();
 }
 
@@ -94,13 +215,13 @@ DownloadResult CurlDownloader::DownloadFile(const QString &url, const QString &f
     // The body goes to a temporary file beside the target and is renamed into
     // place only when complete. No sync to disk: the files of an update run
     // are scratch copies, and a sync per file would cost more than the fetch.
-    QTemporaryFile file(filePath + QStringLiteral(".XXXXXX.part"));
+    PartFile file(filePath);
     if (!file.open()) {
         result.error = file.errorString();
         return result;
     }
     Sink sink;
-    sink.file = &file;
+    sink.file = file.device();
     sink.stallMs = m_options.stallMs;
     sink.sinceLastByte.start();
 
@@ -146,19 +267,8 @@ DownloadResult CurlDownloader::DownloadFile(const QString &url, const QString &f
         result.error = QStringLiteral("HTTP %1").arg(status);
         return result;
     }
-    if (!file.flush()) {
-        result.error = file.errorString();
+    if (!file.commit(result.error))
         return result;
-    }
-    file.close();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(file.fileName().toStdU16String()),
-                            std::filesystem::path(filePath.toStdU16String()), ec);
-    if (ec) {
-        result.error = QString::fromLocal8Bit(ec.message().c_str());
-        return result;
-    }
-    file.setAutoRemove(false);  // it has become the target
     result.ok = true;
     return result;
 }

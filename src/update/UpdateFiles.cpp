@@ -24,6 +24,11 @@ QString recordPath(const QString &table, const QString &titleLine)
     return isSafeTitleLine(titleLine) ? baseDir(table) + titleLine : QString();
 }
 
+QString recordPathIn(const QString &tableBaseDir, const QString &titleLine)
+{
+    return isSafeTitleLine(titleLine) ? tableBaseDir + titleLine : QString();
+}
+
 QString trimBlanks(const QString &line)
 {
     qsizetype from = 0;

@@ -16,6 +16,9 @@ QString newListPath(const QString &table);
 QString baseDir(const QString &table);
 // Empty for a title line that is not a plain file name (see isSafeTitleLine).
 QString recordPath(const QString &table, const QString &titleLine);
+// The same below a base folder already made with baseDir(table), for loops
+// over many titles of one table.
+QString recordPathIn(const QString &tableBaseDir, const QString &titleLine);
 QString versionFilePath();
 
 // A list line without the blanks at both ends (spaces only).

@@ -165,6 +165,39 @@ private slots:
         QVERIFY(!r.ok);
     }
 
+    void addressEncoding_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("encoded");
+        // An address of an update run passes as it is.
+        QTest::newRow("update address")
+            << QStringLiteral("http://127.0.0.1:8080//quirkvale_upd_new/Games/base/%D0%98%D0%B3%20!%2F%3F%23")
+            << QByteArray("http://127.0.0.1:8080//quirkvale_upd_new/Games/base/%D0%98%D0%B3%20!%2F%3F%23");
+        QTest::newRow("unreserved") << QStringLiteral("https://site.example/a-b_c.d~e/")
+                                    << QByteArray("https://site.example/a-b_c.d~e/");
+        // Anything else is put into the form a server expects.
+        QTest::newRow("lower-case escape") << QStringLiteral("http://127.0.0.1/%d0%98")
+                                           << QByteArray("http://127.0.0.1/%D0%98");
+        QTest::newRow("escaped unreserved") << QStringLiteral("http://127.0.0.1/%41%7E%2D")
+                                            << QByteArray("http://127.0.0.1/A~-");
+        QTest::newRow("upper-case host") << QStringLiteral("http://Site.Example/a")
+                                         << QByteArray("http://site.example/a");
+        QTest::newRow("blank and bare percent") << QStringLiteral("http://h/a b/%")
+                                                << QByteArray("http://h/a%20b/%25");
+        QTest::newRow("broken escape") << QStringLiteral("http://h/%zz/%2F")
+                                       << QByteArray("http://h/%25zz/%252F");
+        QTest::newRow("query kept") << QStringLiteral("http://h/a?b=c#d") << QByteArray("http://h/a?b=c#d");
+        QTest::newRow("IPv6") << QStringLiteral("http://[::1]:80/a") << QByteArray("http://[::1]:80/a");
+        QTest::newRow("Cyrillic") << QStringLiteral("http://h/Игра")
+                                  << QByteArray("http://h/%D0%98%D0%B3%D1%80%D0%B0");
+    }
+    void addressEncoding()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(encodedUrl(url), encoded);
+    }
+
     void nonWebSchemesRefused()
     {
         QTemporaryDir dir;

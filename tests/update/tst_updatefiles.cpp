@@ -132,6 +132,8 @@ private slots:
         QFETCH(bool, safe);
         QCOMPARE(isSafeTitleLine(line), safe);
         QCOMPARE(recordPath(QStringLiteral("Games"), line).isEmpty(), !safe);
+        QCOMPARE(recordPathIn(baseDir(QStringLiteral("Games")), line),
+                 recordPath(QStringLiteral("Games"), line));
     }
 
     void listLines()

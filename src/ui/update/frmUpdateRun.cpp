@@ -167,13 +167,14 @@ void frmUpdate::updbase()
     int k = 0;
     const QString total = QString::number(NewTitleCount);
     for (const QString &table : std::as_const(RunTables)) {
+        const QString base = update::baseDir(table);
         for (const QString &line : update::newTitleLines(table)) {
             ++k;
             setStatus(QStringLiteral("Загружаю ") + DecodeStoredText(line) + QStringLiteral(" (") +
                       QString::number(k) + QStringLiteral(" из ") + total + QLatin1Char(')'));
             // A line that is not a plain file name is never written to disk;
             // its record counts as not downloaded.
-            const QString local = update::recordPath(table, line);
+            const QString local = update::recordPathIn(base, line);
             if (!local.isEmpty())
                 download(m_services, update::recordUrl(ServerUrl, table, line), local);
             yieldToEvents();
@@ -203,10 +204,11 @@ bool frmUpdate::adding()
     for (const QString &table : std::as_const(RunTables)) {
         if (!result)
             break;
+        const QString base = update::baseDir(table);
         for (const QString &line : update::newTitleLines(table)) {
             const QString title = DecodeStoredText(line);
             const std::optional<QString> text =
-                update::readRecordFile(update::recordPath(table, line));
+                update::readRecordFile(update::recordPathIn(base, line));
             setStatus(QStringLiteral("Добавляем ") + title);
             yieldToEvents();
             if (!text || title.size() > MaxTitleLength) {
