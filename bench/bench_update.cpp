@@ -2,12 +2,20 @@
 // records, and the new-title test of 100,000 listed titles of which 99,000
 // exist. Floors: the same files fetched one after another over one reused curl
 // connection, and bare SQLite doing the same inserts or look-ups in one
-// transaction.
+// transaction, both on a plain table and on the program's own schema (UTF-16,
+// the case-blind title index), which any run has to pay for.
+//
+// The run is timed as the user waits for it: from the Yes to "Новых записей
+// ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
+// time, with the version and list fetch before and the clean-up of the
+// temporary folder after, is the click_to_close_ms counter. The window is not
+// shown, so nothing is painted.
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
+#include "core/Sqlite.h"
 #include "core/Services.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/main/frmMain.h"
@@ -19,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -41,10 +50,17 @@ const QString Table = QStringLiteral("Programs");
 class AnsweringPrompter final : public Prompter {
 public:
     QStringList texts;
+    QElapsedTimer clock;
+    qint64 yesAt = -1;    // ns on clock when the update question was answered
+    qint64 addedAt = -1;  // ns when the success message came
     MsgResult message(QWidget *, const QString &text, const QString &, MsgIcon,
                       MsgButtons buttons) override
     {
         texts.append(text);
+        if (text.startsWith(QStringLiteral("Новых записей")))
+            yesAt = clock.nsecsElapsed();
+        else if (text == QStringLiteral("Записи успешно добавлены!"))
+            addedAt = clock.nsecsElapsed();
         // Yes to the update, OK to the report, No to the news page.
         if (text.startsWith(QStringLiteral("Читать")))
             return MsgResult::No;
@@ -57,10 +73,26 @@ public:
     bool open(const QString &, int, QWidget *) override { return true; }
 };
 
-QString titleOf(int i) { return QStringLiteral("Пасхалка номер %1").arg(i, 6, 10, QLatin1Char('0')); }
-QString textOf(int i)
+// Made once, so that no floor pays for formatting them.
+const QString &titleOf(int i)
 {
-    return QStringLiteral("Нажмите Ctrl+Alt+%1 в окне «О программе».\r\nПоявятся титры.\r\n").arg(i);
+    static const QStringList titles = [] {
+        QStringList list;
+        for (int n = 0; n < Listed; ++n)
+            list.append(QStringLiteral("Пасхалка номер %1").arg(n, 6, 10, QLatin1Char('0')));
+        return list;
+    }();
+    return titles.at(i);
+}
+const QString &textOf(int i)
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        for (int n = 0; n < Listed; ++n)
+            list.append(QStringLiteral("Нажмите Ctrl+Alt+%1 в окне «О программе».\r\nПоявятся титры.\r\n").arg(n));
+        return list;
+    }();
+    return texts.at(i);
 }
 
 struct Fixture {
@@ -114,26 +146,30 @@ Fixture &fixture()
 void BM_UpdateRunAdds10000(benchmark::State &state)
 {
     Fixture &f = fixture();
+    double wholeMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         f.freshDatabase();
         frmUpdate window(f.services, f.main.get());
         window.cmbServer->addItem(f.server.base());
         window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
         f.prompter.texts.clear();
-        state.ResumeTiming();
+        f.prompter.yesAt = f.prompter.addedAt = -1;
+        f.prompter.clock.start();
 
         emit window.cmdUpdBase->Click();
 
-        state.PauseTiming();
+        wholeMs = double(f.prompter.clock.nsecsElapsed()) / 1e6;
         if (f.prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
-            f.main->titleCount() != NewRecords)
+            f.main->titleCount() != NewRecords || f.prompter.yesAt < 0 || f.prompter.addedAt < 0) {
             state.SkipWithError("the run did not add every record");
-        state.ResumeTiming();
+            break;
+        }
+        state.SetIterationTime(double(f.prompter.addedAt - f.prompter.yesAt) / 1e9);
     }
     state.counters["records"] = NewRecords;
+    state.counters["click_to_close_ms"] = wholeMs;
 }
-BENCHMARK(BM_UpdateRunAdds10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpdateRunAdds10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_FloorCurlFetch10000(benchmark::State &state)
 {
@@ -170,8 +206,8 @@ void BM_FloorSqliteInsert10000(benchmark::State &state)
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO Programs VALUES (?1, ?2)", -1, &st, nullptr);
         for (int i = 0; i < NewRecords; ++i) {
-            const QString t = titleOf(i);
-            const QString r = textOf(i);
+            const QString &t = titleOf(i);
+            const QString &r = textOf(i);
             sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             sqlite3_bind_text16(st, 2, r.utf16(), int(r.size() * 2), SQLITE_TRANSIENT);
             sqlite3_step(st);
@@ -183,6 +219,38 @@ void BM_FloorSqliteInsert10000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FloorSqliteInsert10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same inserts, bare, into a database of the program's own making: UTF-16
+// storage, the length check and the index on the case-blind title collation
+// (registered by sql::Database::open).
+void BM_FloorSqliteInsertOwnSchema10000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int round = 0;
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("own%1.db").arg(round++));
+        state.PauseTiming();
+        CreateRecordDatabase(path);
+        state.ResumeTiming();
+        sql::Database db;
+        db.open(path);
+        sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db.handle(), "INSERT INTO Programs (Name, Ref) VALUES (?1, ?2)", -1, &st,
+                           nullptr);
+        for (int i = 0; i < NewRecords; ++i) {
+            const QString &t = titleOf(i);
+            const QString &r = textOf(i);
+            sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_text16(st, 2, r.utf16(), int(r.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(BM_FloorSqliteInsertOwnSchema10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 100,000 listed titles, 99,000 of them already in the database.
 struct CheckFixture {
@@ -214,7 +282,7 @@ struct CheckFixture {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO Programs VALUES (?1, 'x')", -1, &st, nullptr);
         for (int i = 0; i < Present; ++i) {
-            const QString t = titleOf(i);
+            const QString &t = titleOf(i);
             sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             sqlite3_step(st);
             sqlite3_reset(st);
@@ -254,7 +322,7 @@ void BM_FloorSqliteLookup100000(benchmark::State &state)
         sqlite3_prepare_v2(db, "SELECT 1 FROM Programs WHERE Name = ?1 LIMIT 1", -1, &st, nullptr);
         int missing = 0;
         for (int i = 0; i < Listed; ++i) {
-            const QString t = titleOf(i);
+            const QString &t = titleOf(i);
             sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             if (sqlite3_step(st) != SQLITE_ROW)
                 ++missing;
@@ -268,6 +336,35 @@ void BM_FloorSqliteLookup100000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FloorSqliteLookup100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same look-ups, bare, in the program's own database of the check above.
+void BM_FloorSqliteLookupOwnSchema100000(benchmark::State &state)
+{
+    CheckFixture &f = checkFixture();
+    resetAppState(f.dir.path());
+    for (auto _ : state) {
+        sql::Database db;
+        db.open(databasePath(), false, true);
+        sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db.handle(),
+                           "SELECT 1 FROM Programs WHERE Name = ?1 COLLATE QV_NOCASE LIMIT 1", -1,
+                           &st, nullptr);
+        int missing = 0;
+        for (int i = 0; i < Listed; ++i) {
+            const QString &t = titleOf(i);
+            sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_ROW)
+                ++missing;
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        if (missing != Listed - Present)
+            state.SkipWithError("wrong number of missing titles");
+    }
+}
+BENCHMARK(BM_FloorSqliteLookupOwnSchema100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
