@@ -8,8 +8,8 @@
 // The run is timed as the user waits for it: from the Yes to "Новых записей
 // ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
 // time, with the version and list fetch before and the clean-up of the
-// temporary folder after, is the click_to_close_ms counter. The window is not
-// shown, so nothing is painted.
+// temporary folder after, is the click_to_close_ms counter. Both windows are
+// shown, so the status line is painted as it would be on screen.
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
@@ -154,6 +154,10 @@ void BM_UpdateRunAdds10000(benchmark::State &state)
         window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
         f.prompter.texts.clear();
         f.prompter.yesAt = f.prompter.addedAt = -1;
+        // On screen, as the user has them: the status line is painted.
+        f.main->show();
+        window.show();
+        QCoreApplication::processEvents();
         f.prompter.clock.start();
 
         emit window.cmdUpdBase->Click();

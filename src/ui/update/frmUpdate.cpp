@@ -148,7 +148,30 @@ void frmUpdate::LockControls(bool lockOthers, bool lockUpdate)
     cmdUpdBase->setEnabled(!lockUpdate);
 }
 
-void frmUpdate::setStatus(const QString &text) { stat->setText(text); }
+void frmUpdate::setStatus(const QString &text)
+{
+    endProgressStatus();
+    stat->setText(text);
+}
+
+void frmUpdate::setProgressStatus(const QString &text)
+{
+    // Painting the line took longer than fetching a small record, and a title
+    // shown for less than a frame is read by nobody. A skipped text is
+    // painted with the next one let through, or by endProgressStatus.
+    const bool paint = !m_statusPainted.isValid() || m_statusPainted.elapsed() >= ProgressPaintMs;
+    if (paint)
+        m_statusPainted.start();
+    stat->setUpdatesEnabled(paint);
+    stat->setText(text);
+}
+
+void frmUpdate::endProgressStatus()
+{
+    m_statusPainted.invalidate();
+    if (!stat->updatesEnabled())
+        stat->setUpdatesEnabled(true);  // repaints the latest text
+}
 
 void frmUpdate::yieldToEvents() { QCoreApplication::processEvents(); }
 

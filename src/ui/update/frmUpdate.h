@@ -4,6 +4,7 @@
 #include "update/UpdateServer.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 
 class QCheckBox;
@@ -66,6 +67,10 @@ private:
     void onUpdBaseClick();
     bool mayClose() const;
     void setStatus(const QString &text);
+    // The status of a loop over many files: the text follows every file, the
+    // line on screen is repainted at most every ProgressPaintMs.
+    void setProgressStatus(const QString &text);
+    void endProgressStatus();
     void yieldToEvents();
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
                   MsgButtons buttons = MsgButtons::Ok);
@@ -81,6 +86,8 @@ private:
     bool m_stopRequested = false;
     bool m_closing = false;
     QString m_idleCaption;
+    QElapsedTimer m_statusPainted;
+    static constexpr qint64 ProgressPaintMs = 40;
 };
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -164,14 +165,16 @@ void frmUpdate::requestStop()
 
 void frmUpdate::updbase()
 {
+    const auto showLatest = qScopeGuard([this] { endProgressStatus(); });
     int k = 0;
     const QString total = QString::number(NewTitleCount);
     for (const QString &table : std::as_const(RunTables)) {
         const QString base = update::baseDir(table);
         for (const QString &line : update::newTitleLines(table)) {
             ++k;
-            setStatus(QStringLiteral("Загружаю ") + DecodeStoredText(line) + QStringLiteral(" (") +
-                      QString::number(k) + QStringLiteral(" из ") + total + QLatin1Char(')'));
+            setProgressStatus(QStringLiteral("Загружаю ") + DecodeStoredText(line) +
+                              QStringLiteral(" (") + QString::number(k) + QStringLiteral(" из ") +
+                              total + QLatin1Char(')'));
             // A line that is not a plain file name is never written to disk;
             // its record counts as not downloaded.
             const QString local = update::recordPathIn(base, line);
@@ -209,7 +212,7 @@ bool frmUpdate::adding()
             const QString title = DecodeStoredText(line);
             const std::optional<QString> text =
                 update::readRecordFile(update::recordPathIn(base, line));
-            setStatus(QStringLiteral("Добавляем ") + title);
+            setProgressStatus(QStringLiteral("Добавляем ") + title);
             yieldToEvents();
             if (!text || title.size() > MaxTitleLength) {
                 ++notAdded;
@@ -221,6 +224,7 @@ bool frmUpdate::adding()
             added.append({table, title});
         }
     }
+    endProgressStatus();
     if (result)
         result = batch.commit();
 

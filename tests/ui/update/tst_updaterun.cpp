@@ -346,6 +346,8 @@ private slots:
         f.prompter.answers = {MsgResult::Yes, confirm ? MsgResult::Yes : MsgResult::No};
         f.clickUpdate();
         QVERIFY(!closedDuringDownload);
+        // However the loops ended, the status line is painted again.
+        QVERIFY(w.stat->updatesEnabled());
         QCOMPARE(f.prompter.calls.at(1).text, stopQuestion);
         QCOMPARE(f.prompter.calls.at(1).icon, MsgIcon::Information);
         QCOMPARE(f.prompter.calls.at(1).buttons, MsgButtons::YesNo);
