@@ -155,11 +155,40 @@ int upperHexValue(char16_t c)
     return -1;
 }
 
+bool isLowerAlnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+
+// A lower-case host name of dot-separated labels (no label empty or with a
+// hyphen at either end) and an optional port 1 to 65535 without leading zeros.
+bool isPlainAuthority(QStringView authority)
+{
+    const qsizetype colon = authority.indexOf(u':');
+    const QStringView host = colon < 0 ? authority : authority.left(colon);
+    for (const QStringView label : host.split(u'.')) {
+        if (label.isEmpty() || !isLowerAlnum(label.front().unicode()) ||
+            !isLowerAlnum(label.back().unicode()))
+            return false;
+        for (const QChar c : label) {
+            if (!isLowerAlnum(c.unicode()) && c != u'-')
+                return false;
+        }
+    }
+    if (colon < 0)
+        return true;
+    const QStringView port = authority.mid(colon + 1);
+    if (port.isEmpty() || port.size() > 5 || port.front() == u'0')
+        return false;
+    for (const QChar c : port) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return port.toInt() <= 65535;
+}
+
 // True when QUrl would give the address back unchanged: "http" or "https", a
-// lower-case host name with an optional port, and a path of unreserved
-// characters, "/", "!" and upper-case escapes of anything else. That is the
-// form of every address of an update run, and parsing ten thousand of them
-// with QUrl took a tenth of the run.
+// plain authority, and a path of unreserved characters, "/", "!" and
+// upper-case escapes of anything else. That is the form of every address of
+// an update run, and parsing ten thousand of them with QUrl took a tenth of
+// the run.
 bool isPlainEncoded(QStringView url)
 {
     qsizetype i = 0;
@@ -169,16 +198,10 @@ bool isPlainEncoded(QStringView url)
         i = 8;
     else
         return false;
-    const qsizetype hostStart = i;
-    while (i < url.size() && url[i] != u'/') {
-        const char16_t c = url[i].unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' ||
-              c == u':'))
-            return false;
-        ++i;
-    }
-    if (i == hostStart || url[hostStart] == u':')
+    const qsizetype pathStart = url.indexOf(u'/', i);
+    if (pathStart < 0 || !isPlainAuthority(url.mid(i, pathStart - i)))
         return false;
+    i = pathStart;
     for (; i < url.size(); ++i) {
         const char16_t c = url[i].unicode();
         if (isUnreserved(c) || c == u'/' || c == u'!')

@@ -188,6 +188,13 @@ private slots:
                                        << QByteArray("http://h/%25zz/%252F");
         QTest::newRow("query kept") << QStringLiteral("http://h/a?b=c#d") << QByteArray("http://h/a?b=c#d");
         QTest::newRow("IPv6") << QStringLiteral("http://[::1]:80/a") << QByteArray("http://[::1]:80/a");
+        QTest::newRow("empty port") << QStringLiteral("http://h:/a") << QByteArray("http://h/a");
+        QTest::newRow("port with zeros") << QStringLiteral("http://h:0080/a") << QByteArray("http://h:80/a");
+        // An address QUrl cannot read stays unreadable.
+        QTest::newRow("two ports") << QStringLiteral("http://h:80:90/a") << QByteArray();
+        QTest::newRow("port too big") << QStringLiteral("http://h:99999/a") << QByteArray();
+        QTest::newRow("empty label") << QStringLiteral("http://a..b/x") << QByteArray();
+        QTest::newRow("hyphen first") << QStringLiteral("http://-h/a") << QByteArray();
         QTest::newRow("Cyrillic") << QStringLiteral("http://h/Игра")
                                   << QByteArray("http://h/%D0%98%D0%B3%D1%80%D0%B0");
     }
