@@ -2,6 +2,10 @@
 
 #include <QStringView>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace qv::sql {
 
 namespace {
@@ -28,7 +32,20 @@ int compareTitles(void *, int lenA, const void *a, int lenB, const void *b)
 {
     const Utf16Bytes sa{static_cast<const unsigned char *>(a), lenA / 2};
     const Utf16Bytes sb{static_cast<const unsigned char *>(b), lenB / 2};
-    int i = 0, j = 0;
+    // Titles often share long beginnings: skip the bytes that are equal in
+    // words, then fold from the first unit that differs.
+    const int common = std::min(lenA, lenB) & ~1;
+    int k = 0;
+    for (std::uint64_t wa, wb; k + 8 <= common; k += 8) {
+        std::memcpy(&wa, sa.p + k, 8);
+        std::memcpy(&wb, sb.p + k, 8);
+        if (wa != wb)
+            break;
+    }
+    int i = k / 2;
+    if (i > 0 && QChar::isHighSurrogate(sa.at(i - 1)))
+        --i;  // keep a surrogate pair whole
+    int j = i;
     while (i < sa.n && j < sb.n) {
         // Equal units need no folding; titles often share long beginnings.
         const char16_t ua = sa.at(i);

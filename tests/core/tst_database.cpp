@@ -88,6 +88,30 @@ private slots:
         QCOMPARE(titles(), QStringList());
     }
 
+    void manyTitlesWithSharedBeginnings()
+    {
+        // Titles that agree for many characters and differ in case or in one
+        // letter far in, surrogate pairs included: each is found, none twice.
+        const QStringList stems = {QStringLiteral("Секретный уровень "), QStringLiteral("Secret level "),
+                                   QStringLiteral("\U00010400\U00010428 ")};
+        QStringList stored;
+        RecordBatch batch;
+        QVERIFY(batch.open());
+        for (const QString &stem : stems)
+            for (int i = 0; i < 40; ++i) {
+                const QString title = stem + QString::number(i) + (i % 2 ? QStringLiteral("ж") : QStringLiteral("Я"));
+                stored.append(title);
+                QVERIFY(batch.insert(Programs, title, title));
+            }
+        QVERIFY(batch.commit());
+        for (const QString &title : stored) {
+            QVERIFY2(RecordExists(Programs, title.toUpper()), qPrintable(title));
+            QCOMPARE(textOf(title.toLower()), title);
+        }
+        QVERIFY(!RecordExists(Programs, stems.first() + QStringLiteral("1Я")));
+        QVERIFY(!RecordExists(Programs, stems.first()));
+    }
+
     void likePatternsAreLiteral()
     {
         QVERIFY(InsertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
