@@ -49,6 +49,7 @@ void TitleListModel::foldInto(qsizetype at, const QString &title)
 {
     QString lower = m_locale.toLower(title);
     const bool same = lower.size() == title.size();
+    m_first.insert(m_first.begin() + at, lower.isEmpty() ? u'\0' : lower.front().unicode());
     m_lower.insert(m_lower.begin() + at, std::move(lower));
     m_sameLength.insert(m_sameLength.begin() + at, same);
 }
@@ -66,8 +67,10 @@ void TitleListModel::setTitles(QStringList titles)
     m_titles = std::move(entries);
     m_lower.clear();
     m_sameLength.clear();
+    m_first.clear();
     m_lower.reserve(m_titles.size());
     m_sameLength.reserve(m_titles.size());
+    m_first.reserve(m_titles.size());
     for (const Entry &e : m_titles)
         foldInto(qsizetype(m_lower.size()), e.title);
     endResetModel();
@@ -81,6 +84,7 @@ void TitleListModel::clear()
     m_titles.clear();
     m_lower.clear();
     m_sameLength.clear();
+    m_first.clear();
     endResetModel();
 }
 
@@ -107,6 +111,7 @@ void TitleListModel::removeTitle(int row)
     m_titles.erase(m_titles.begin() + row);
     m_lower.erase(m_lower.begin() + row);
     m_sameLength.erase(m_sameLength.begin() + row);
+    m_first.erase(m_first.begin() + row);
     endRemoveRows();
 }
 
@@ -133,9 +138,10 @@ int TitleListModel::findPrefix(const QString &prefix) const
     const qsizetype n = prefix.size();
     const bool plain = wanted.size() == n;
     const size_t rows = m_lower.size();
+    const char16_t first = wanted.isEmpty() ? u'\0' : wanted.front().unicode();
     for (size_t i = 0; i < rows; ++i) {
         if (m_sameLength[i]) {
-            if (plain && m_lower[i].startsWith(wanted))
+            if (plain && (n == 0 || m_first[i] == first) && m_lower[i].startsWith(wanted))
                 return int(i);
         } else {
             const QString &title = m_titles[i].title;

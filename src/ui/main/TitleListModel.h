@@ -45,6 +45,9 @@ private:
     // the copy answers prefixes; otherwise the title is folded on the spot).
     std::vector<QString> m_lower;
     std::vector<char> m_sameLength;
+    // The first unit of each folded title, so most rows of a search are
+    // passed over without touching their strings.
+    std::vector<char16_t> m_first;
     QLocale m_locale;  // letter case is folded by the user's locale
     QCollator m_collator;
 };
