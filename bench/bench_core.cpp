@@ -1,9 +1,9 @@
 // The record database with 100,000 titles against bare SQLite doing the same.
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
+#include "BenchTitles.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,21 +23,7 @@ struct Fixture {
     {
         resetAppState(dir.path());
         CreateRecordDatabase(databasePath());
-        auto *rng = QRandomGenerator::global();
-        const QString cyr = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщэюяАБВГДЕЖЗИКЛМНОПРСТУФХЭЮЯ");
-        const QString lat = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        RecordBatch batch;
-        batch.open();
-        for (int i = 0; i < Titles; ++i) {
-            const QString &alphabet = (i % 2) ? cyr : lat;
-            QString t;
-            for (int k = 0; k < 12; ++k)
-                t += alphabet.at(rng->bounded(alphabet.size()));
-            t += QString::number(i);
-            titles.append(t);
-            batch.insert(Table, t, QStringLiteral("Текст записи ") + t);
-        }
-        batch.commit();
+        titles = bench::fillMixedTitles(Table, Titles);
     }
 };
 

@@ -3,6 +3,7 @@
 // SQLite plus a collator sort and a bare prefix loop.
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
+#include "BenchTitles.h"
 #include "core/Services.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/TitleListModel.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -65,21 +65,7 @@ struct Fixture {
         resetAppState(dir.path());
         app().VersionShort = QStringLiteral("6.0");
         CreateRecordDatabase(databasePath());
-        QRandomGenerator rng(670);
-        const QString cyr = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщэюяАБВГДЕЖЗИКЛМНОПРСТУФХЭЮЯ");
-        const QString lat = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-        RecordBatch batch;
-        batch.open();
-        for (int i = 0; i < Titles; ++i) {
-            const QString &alphabet = (i % 2) ? cyr : lat;
-            QString t;
-            for (int k = 0; k < 12; ++k)
-                t += alphabet.at(rng.bounded(alphabet.size()));
-            t += QString::number(i);
-            titles.append(t);
-            batch.insert(Table, t, QStringLiteral("Текст записи ") + t);
-        }
-        batch.commit();
+        titles = bench::fillMixedTitles(Table, Titles);
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

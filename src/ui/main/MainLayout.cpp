@@ -3,6 +3,7 @@
 #include "ui/main/ClickLabel.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/RecordText.h"
 
 #include "core/Categories.h"
 #include "platform/WindowHelpers.h"
@@ -53,15 +54,6 @@ VistaButton *button(QWidget *parent, const QString &name, const QString &caption
 }
 
 const QColor Background(240, 238, 224);
-
-// The text box's content with the CR LF line breaks a record keeps; the box
-// itself hands out bare line feeds.
-QString boxText(const QPlainTextEdit *box)
-{
-    QString text = box->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
-}
 }  // namespace
 
 void frmMain::createControls()
@@ -197,7 +189,7 @@ void frmMain::createMenu()
         const QString table = c->table;
         const QString moveName = c->moveName;
         connect(move, &QAction::triggered, this, [this, table, moveName] {
-            MoveItem(boxText(txtText), selectedTitle(), table, moveName);
+            MoveItem(recordText(txtText), selectedTitle(), table, moveName);
         });
     }
 }

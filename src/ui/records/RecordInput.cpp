@@ -3,7 +3,6 @@
 #include "core/Base64.h"
 #include "core/RecordDatabase.h"
 
-#include <QPlainTextEdit>
 
 namespace qv {
 
@@ -39,14 +38,6 @@ bool titleTooLong(const QString &title)
             ++count;
     }
     return count > MaxTitleLength;
-}
-
-QString recordText(const QPlainTextEdit *box)
-{
-    QString text = box->toPlainText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
 }
 
 }  // namespace qv

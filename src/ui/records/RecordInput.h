@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QPlainTextEdit;
-
 namespace qv {
 
 // Every carriage return, then every line feed, removed: a title is one line.
@@ -16,8 +14,5 @@ bool IsDuplicateTitle(const QString &text, const QStringList &list);
 
 // More characters than the database's Name holds.
 bool titleTooLong(const QString &title);
-
-// A multi-line box's content as a record keeps it: CR LF line breaks.
-QString recordText(const QPlainTextEdit *box);
 
 }  // namespace qv

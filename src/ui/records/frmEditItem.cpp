@@ -8,6 +8,7 @@
 #include "ui/main/frmMain.h"
 #include "ui/options/Language.h"
 #include "ui/records/RecordDialogLook.h"
+#include "ui/main/RecordText.h"
 #include "ui/records/RecordInput.h"
 #include "ui/records/SiteSubmission.h"
 
