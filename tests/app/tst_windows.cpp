@@ -1,6 +1,7 @@
 // Every window the main window opens by name is registered at start-up and
 // opens and closes over a real catalogue without trouble.
 #include "Fakes.h"
+#include "OffscreenWarnings.h"
 #include "../ui/screenshots/FakeDialogs.h"
 
 #include "app/Startup.h"
@@ -46,6 +47,8 @@ class tst_Windows : public QObject {
     }
 
 private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
     void cleanup()
     {
         QList<QPointer<QWidget>> windows;

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "OffscreenWarnings.h"
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
@@ -26,13 +27,9 @@ class TestSmallTool : public QObject {
     std::unique_ptr<test::TempProgramDir> dir;
     QPointer<Form1> tool;
 
-    static void expectRaise()
-    {
-        if (QGuiApplication::platformName() == u"offscreen"_s)
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
-    }
-
 private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
@@ -217,9 +214,7 @@ private slots:
     void registeredWordsOpenOneTool()
     {
         registerExtraWindows(services);
-        expectRaise();
         QVERIFY(openWindow(u"Form1"_s, nullptr));
-        expectRaise();
         Form1 *again = showForm1(services);
         QCOMPARE(again, tool.data());
         int tools = 0;

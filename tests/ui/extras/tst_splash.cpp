@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "OffscreenWarnings.h"
 
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
@@ -25,12 +26,6 @@ class TestSplash : public QObject {
     std::unique_ptr<test::TempProgramDir> dir;
 
     // Bringing an open window forward warns on the headless platform.
-    static void expectRaise()
-    {
-        if (QGuiApplication::platformName() == u"offscreen"_s)
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
-    }
-
     QPoint screenCentre() const { return QGuiApplication::primaryScreen()->geometry().center(); }
 
     static void closeExtras()
@@ -43,6 +38,8 @@ class TestSplash : public QObject {
     }
 
 private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
     void init() { dir = std::make_unique<test::TempProgramDir>(); }
     void cleanup()
     {
@@ -151,7 +148,6 @@ private slots:
         QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
         QPointer<frmLogo2> first = frmLogo2::instance();
         QVERIFY(first && first->isVisible());
-        expectRaise();
         QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
         QCOMPARE(frmLogo2::instance(), first.data());
     }

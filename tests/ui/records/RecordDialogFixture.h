@@ -2,6 +2,7 @@
 
 #include "FakeDownloader.h"
 #include "Fakes.h"
+#include "OffscreenWarnings.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
@@ -62,24 +63,6 @@ inline auto closeModalOnExit()
     });
 }
 
-// The dialogs are tool windows, which Qt raises when shown; the offscreen
-// platform cannot raise and says so each time. Every other message still
-// reaches QTest.
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-inline void dropRaiseWarning(QtMsgType type, const QMessageLogContext &context,
-                             const QString &text)
-{
-    if (type == QtWarningMsg && text == QLatin1String("This plugin does not support raise()"))
-        return;
-    previousHandler()(type, context, text);
-}
-
-// A temporary ProgramDir with a database of three games and one system
-// record, the recording fakes, and a real main window showing the games.
 class RecordDialogFixture : public QObject {
 protected:
     std::unique_ptr<TempProgramDir> dir;
@@ -90,8 +73,8 @@ protected:
     Services services;
     std::unique_ptr<frmMain> main;
 
-    void quietRaise() { previousHandler() = qInstallMessageHandler(dropRaiseWarning); }
-    void loudRaise() { qInstallMessageHandler(previousHandler()); }
+    void quietRaise() { quietOffscreenRaise(); }
+    void loudRaise() { loudOffscreenRaise(); }
 
     void setUp()
     {

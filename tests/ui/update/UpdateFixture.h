@@ -104,9 +104,6 @@ struct UpdateFixture {
         window = std::make_unique<frmUpdate>(services, main.get());
         window->cmbServer->addItem(server.base());
         window->cmbServer->setCurrentIndex(window->cmbServer->count() - 1);
-        // Offscreen, a tool window's show asks for a raise it cannot do.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
         window->show();
         downloader.status = window->stat;
         return *window;

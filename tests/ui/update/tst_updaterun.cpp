@@ -1,3 +1,4 @@
+#include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
 #include "core/SiteConfig.h"
@@ -51,6 +52,8 @@ class tst_UpdateRun : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
     void windowAsLoaded()
     {
         UpdateFixture f;

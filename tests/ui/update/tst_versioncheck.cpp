@@ -1,3 +1,4 @@
+#include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
 #include "core/Settings.h"
@@ -17,6 +18,8 @@ class tst_VersionCheck : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
     void outcomes_data()
     {
         QTest::addColumn<QString>("build");
@@ -139,8 +142,6 @@ private slots:
             if (w)
                 w->close();
         });
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
         QVERIFY(openWindow(QStringLiteral("frmUpdate"), f.main.get()));
         QVERIFY(seen);
     }
