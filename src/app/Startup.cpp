@@ -5,6 +5,7 @@
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/QtPlatform.h"
+#include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/clsCommonDialog.h"
 #include "ui/extras/ExtraWindows.h"
@@ -99,14 +100,11 @@ void registerWindows(Services &services)
 int runProgram(QApplication &application)
 {
     application.setApplicationName(QStringLiteral("Quirkvale"));
-    // The layouts were drawn for a small 8-point sans face; Liberation Sans has
-    // the narrow metrics they need where the old face is missing.
+    // Windows that name "MS Sans Serif" themselves get a face of its widths.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    QApplication::setFont(font);
+                                QStringLiteral("Nimbus Sans")});
+    QApplication::setFont(classicFont());
     // Qt's own texts (the text boxes' menus, the file and print dialogs) in
     // the program's language, where Qt's translations are installed.
     auto *qtTexts = new QTranslator(&application);

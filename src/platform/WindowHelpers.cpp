@@ -38,6 +38,16 @@ void setStaysOnTop(QWidget *window, bool on)
 }
 }  // namespace
 
+QFont classicFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Nimbus Sans")});
+    font.setPointSizeF(8.25);
+    return font;
+}
+
 bool transparencyAvailable() { return transparencyFlag(); }
 void setTransparencyAvailable(bool available) { transparencyFlag() = available; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -11,6 +12,10 @@ class Shell;
 
 // Sizes in the window layouts are given in twips; 15 twips are one pixel.
 constexpr int tw(int twips) { return (twips * 2 + 15) / 30; }
+
+// The small 8.25-point sans face the layouts were drawn for ("MS Sans
+// Serif"), or where it is missing one about as wide, so captions fit their boxes.
+QFont classicFont();
 
 // Whether this platform can give a window its own opacity (stands in for the
 // old "OS" = "Windows_NT" test). Tests may switch it off.

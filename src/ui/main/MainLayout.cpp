@@ -35,20 +35,10 @@ template <typename W> W *named(W *widget, const QString &name)
     return widget;
 }
 
-// The small 8-point sans face the layout was drawn for, or one about as wide.
-QFont layoutFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 VistaButton *button(QWidget *parent, const QString &name, const QString &caption, QRect rect)
 {
     auto *b = named(new VistaButton(caption, parent), name);
-    b->setButtonFont(layoutFont());
+    b->setButtonFont(classicFont());
     b->setGeometry(rect);
     return b;
 }
@@ -58,7 +48,7 @@ const QColor Background(240, 238, 224);
 
 void frmMain::createControls()
 {
-    setFont(layoutFont());
+    setFont(classicFont());
     Frame2 = named(new QFrame(this), QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::NoFrame);
     Frame2->setGeometry(twipsRect(120, 120, 1455, 7815));

@@ -52,13 +52,7 @@ frmOptions::frmOptions(Services &services, QWidget *parent)
     pal.setColor(QPalette::Window, QColor(240, 238, 224));
     setPalette(pal);
     setAutoFillBackground(true);
-    // The layout is measured for the classic 8.25 pt dialog font; where it is
-    // missing, a face of the same widths keeps the captions inside their boxes.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(classicFont());
 
     Label1 = new QLabel(QStringLiteral("Уровень прозрачности (125-255):"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -87,7 +81,7 @@ frmOptions::frmOptions(Services &services, QWidget *parent)
 
     VistaButton3 = new VistaButton(QStringLiteral("OK"), this);
     VistaButton3->setObjectName(QStringLiteral("VistaButton3"));
-    VistaButton3->setButtonFont(font);
+    VistaButton3->setButtonFont(classicFont());
     place(VistaButton3, 3840, 1800, 1335, 375);
 
     Label2 = new QLabel(QStringLiteral("Язык"), this);

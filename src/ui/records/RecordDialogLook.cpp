@@ -81,7 +81,7 @@ void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
     dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
     // The layouts were made for this small dialog font; larger captions would
     // be cut off by their boxes.
-    dialog->setFont(recordButtonFont());
+    dialog->setFont(classicFont());
 
     // The paper colour is also the background of the text boxes and check box.
     const QColor paper(240, 238, 224);
@@ -100,16 +100,6 @@ void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
 void placeTwips(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(tw(left), tw(top), tw(width), tw(height));
-}
-
-QFont recordButtonFont()
-{
-    QFont font;
-    // Where the original face is missing, one of about the same width.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPointSizeF(8.25);
-    return font;
 }
 
 void placeCheckBox(QCheckBox *box, int left, int top, int width, int height)

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QDialog;
-class QFont;
 class QWidget;
 
 namespace qv {
@@ -19,7 +18,6 @@ void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips);
 void placeTwips(QWidget *control, int left, int top, int width, int height);
 // As placeTwips, widened where the caption needs more room in this font.
 void placeCheckBox(QCheckBox *box, int left, int top, int width, int height);
-QFont recordButtonFont();
 
 // The 48 px pictures beside the title box: an egg with a plus sign for a new
 // record, an egg with a pencil for a changed one.

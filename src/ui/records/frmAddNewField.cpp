@@ -55,12 +55,12 @@ frmAddNewField::frmAddNewField(Services &services, frmMain &main)
 
     cmdCancel = new VistaButton(QStringLiteral("Отмена"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setButtonFont(recordButtonFont());
+    cmdCancel->setButtonFont(classicFont());
     placeTwips(cmdCancel, 4200, 120, 1215, 375);
 
     cmdAdd = new VistaButton(QStringLiteral("Добавить"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdAdd->setButtonFont(recordButtonFont());
+    cmdAdd->setButtonFont(classicFont());
     placeTwips(cmdAdd, 4200, 600, 1215, 375);
 
     connect(cmdAdd, &VistaButton::Click, this, &frmAddNewField::cmdAdd_Click);

@@ -51,12 +51,12 @@ frmEditItem::frmEditItem(Services &services, frmMain &main)
 
     VistaButton2 = new VistaButton(QStringLiteral("Отмена"), this);
     VistaButton2->setObjectName(QStringLiteral("VistaButton2"));
-    VistaButton2->setButtonFont(recordButtonFont());
+    VistaButton2->setButtonFont(classicFont());
     placeTwips(VistaButton2, 4080, 120, 1335, 375);
 
     VistaButton1 = new VistaButton(QStringLiteral("Сохранить"), this);
     VistaButton1->setObjectName(QStringLiteral("VistaButton1"));
-    VistaButton1->setButtonFont(recordButtonFont());
+    VistaButton1->setButtonFont(classicFont());
     placeTwips(VistaButton1, 4080, 600, 1335, 375);
 
     connect(VistaButton1, &VistaButton::Click, this, &frmEditItem::VistaButton1_Click);
