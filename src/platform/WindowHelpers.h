@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,11 @@ class Shell;
 
 // Sizes in the window layouts are given in twips; 15 twips are one pixel.
 constexpr int tw(int twips) { return (twips * 2 + 15) / 30; }
+// A rectangle given in twips, in pixels.
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(tw(left), tw(top), tw(width), tw(height));
+}
 
 // The small 8.25-point sans face the layouts were drawn for ("MS Sans
 // Serif"), or where it is missing one about as wide, so captions fit their boxes.

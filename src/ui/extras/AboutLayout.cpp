@@ -27,7 +27,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const Q
 {
     auto *l = classicWrap ? new ClassicLabel(text, parent) : new QLabel(text, parent);
     l->setObjectName(name);
-    l->setGeometry(extras::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    l->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setAttribute(Qt::WA_TranslucentBackground);
@@ -40,7 +40,7 @@ QLabel *picture(QWidget *parent, const QString &name, const QString &resource, c
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);
-    l->setGeometry(extras::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    l->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setPixmap(QPixmap(resource));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setMouseTracking(true);
@@ -94,7 +94,7 @@ void frmAbout::buildControls()
 
     VistaButton1 = new VistaButton(u"Команда Quirkvale"_s, this);
     VistaButton1->setObjectName(u"VistaButton1"_s);
-    VistaButton1->setGeometry(extras::twipsRect(4800, 480, 1815, 375));
+    VistaButton1->setGeometry(twipsRect(4800, 480, 1815, 375));
     VistaButton1->setButtonFont(sansFont());
 
     imgWeb = picture(this, u"imgWeb"_s, u":/pictures/about/web.png"_s, {1845, 1080, 705, 525});
@@ -131,7 +131,7 @@ void frmAbout::buildControls()
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setGeometry(extras::twipsRect(120, 2400, 6495, 975));
+    Frame1->setGeometry(twipsRect(120, 2400, 6495, 975));
     extras::setBackground(Frame1, Qt::black);
     extras::setTextColour(Frame1, silver);
     Frame1->setMouseTracking(true);

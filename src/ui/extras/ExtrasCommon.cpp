@@ -22,11 +22,6 @@ QPoint centredOnScreen(const QSize &size)
             screen.y() + (screen.height() - size.height()) / 2};
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {tw(left), tw(top), tw(width), tw(height)};
-}
-
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();

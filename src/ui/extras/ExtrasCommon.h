@@ -20,8 +20,6 @@ inline QColor bgr(unsigned value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
-// A rectangle given in twips, in pixels.
-QRect twipsRect(int left, int top, int width, int height);
 // Text colour of a label (its palette's WindowText).
 void setTextColour(QWidget *widget, const QColor &colour);
 QColor textColour(const QWidget *widget);

@@ -36,7 +36,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 {
     auto *b = new WrapButton(text, parent);
     b->setObjectName(name);
-    b->setGeometry(extras::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    b->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     return b;
 }
 
@@ -71,12 +71,12 @@ Form1::Form1(Services &services, QWidget *parent)
 
     Label1 = new QLabel(u"Введите название"_s, this);
     Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(extras::twipsRect(120, 120, 1455, 255));
+    Label1->setGeometry(twipsRect(120, 120, 1455, 255));
     extras::setBackground(Label1, extras::bgr(0x00C0C0C0));
 
     Text1 = new QLineEdit(u"explorer.exe"_s, this);
     Text1->setObjectName(u"Text1"_s);
-    Text1->setGeometry(extras::twipsRect(1560, 120, 2055, 255));
+    Text1->setGeometry(twipsRect(1560, 120, 2055, 255));
     Text1->setFrame(false);
     extras::setBackground(Text1, extras::bgr(0x00E0E0E0));
 
@@ -158,7 +158,7 @@ frmHiddenPicture::frmHiddenPicture(QWidget *parent)
 
     Label1 = new QLabel(QString(), this);
     Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(extras::twipsRect(0, 7200, 4815, 855));
+    Label1->setGeometry(twipsRect(0, 7200, 4815, 855));
     Label1->installEventFilter(this);
 
     SetFormIcon(this);

@@ -41,14 +41,14 @@ frmLogo::frmLogo(Services &services, std::function<void()> showMain, QWidget *pa
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(extras::twipsRect(0, 0, FullWidth, FullHeight));
+    Image1->setGeometry(twipsRect(0, 0, FullWidth, FullHeight));
     Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.png")));
     Image1->installEventFilter(this);
 
     // The hot spot: transparent, above the picture.
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(extras::twipsRect(1920, 840, 2415, 1455));
+    Label1->setGeometry(twipsRect(1920, 840, 2415, 1455));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->raise();
     Label1->installEventFilter(this);

@@ -24,11 +24,6 @@
 namespace qv {
 
 namespace {
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(tw(left), tw(top), tw(width), tw(height));
-}
-
 template <typename W> W *named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
