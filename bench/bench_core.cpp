@@ -68,8 +68,12 @@ void BM_RecordExists10k(benchmark::State &state)
     Fixture &f = fixture();
     for (auto _ : state) {
         int found = 0;
-        for (int i = 0; i < 10000; ++i)
-            found += RecordExists(Table, f.titles.at((i * 7) % Titles).toUpper());
+        for (int i = 0; i < 10000; ++i) {
+            bool exists = false;
+            if (!RecordExists(Table, f.titles.at((i * 7) % Titles).toUpper(), exists))
+                state.SkipWithError("look-up failed");
+            found += exists;
+        }
         benchmark::DoNotOptimize(found);
     }
 }

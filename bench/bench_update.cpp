@@ -16,6 +16,7 @@
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "core/Sqlite.h"
+#include "core/TitleKey.h"
 #include "core/Services.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/main/frmMain.h"
@@ -308,7 +309,7 @@ void BM_CheckNewItems100000(benchmark::State &state)
     CheckFixture &f = checkFixture();
     resetAppState(f.dir.path());
     for (auto _ : state) {
-        const int found = update::CheckNewItems(Table);
+        const int found = update::CheckNewItems(Table).count;
         if (found != Listed - Present)
             state.SkipWithError("wrong number of new titles");
     }
@@ -351,12 +352,11 @@ void BM_FloorSqliteLookupOwnSchema100000(benchmark::State &state)
         db.open(databasePath(), false, true);
         sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db.handle(),
-                           "SELECT 1 FROM Programs WHERE Name = ?1 COLLATE QV_NOCASE LIMIT 1", -1,
+        sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM Programs WHERE NameKey = ?1 LIMIT 1", -1,
                            &st, nullptr);
         int missing = 0;
         for (int i = 0; i < Listed; ++i) {
-            const QString &t = titleOf(i);
+            const QString t = titleKey(titleOf(i));
             sqlite3_bind_text16(st, 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
             if (sqlite3_step(st) != SQLITE_ROW)
                 ++missing;

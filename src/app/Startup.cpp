@@ -41,7 +41,10 @@ QString programDirFromArguments(const QStringList &arguments, const QString &exe
 bool ensureDatabase(Prompter &prompter)
 {
     const QString path = databasePath();
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    // A file of no bytes (an interrupted copy) holds nothing to keep: it is
+    // treated as missing and becomes a new, empty catalogue.
+    if (!file.exists() || (file.isFile() && file.size() == 0)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -57,8 +60,11 @@ bool ensureDatabase(Prompter &prompter)
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    if (const DbResult checked = CheckRecordDatabase(path); !checked) {
-        prompter.message(nullptr, checked.error + QStringLiteral("\nПрограмма будет закрыта."),
+    DbResult ready = CheckRecordDatabase(path);
+    if (ready)
+        ready = UpgradeRecordDatabase(path);
+    if (!ready) {
+        prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }

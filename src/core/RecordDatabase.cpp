@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/Sqlite.h"
+#include "core/TitleKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,34 +19,77 @@ namespace {
 using sql::Database;
 using sql::Statement;
 
-// Schema version kept in user_version, so later versions can migrate.
-constexpr int SchemaVersion = 1;
+// Schema version kept in user_version. 1: titles indexed through a collation
+// of the program's own, which locked every other SQLite client out of the
+// file. 2: a folded title key (NameKey) in a plain index.
+constexpr int SchemaVersion = 2;
 
 QString quotedName(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
 
-// Turns the state of a failed call into a message a window can show.
+QString fileName(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Turns the state of a failed call into a message a window can show. SQLite's
+// own texts are English and never reach the user.
 DbResult failure(const Database &db, const QString &path, const QString &table = QString())
 {
-    const QString file = QDir::toNativeSeparators(path);
-    const int code = db.errorCode() & 0xff;
+    const QString file = fileName(path);
+    const int extended = db.errorCode();
     const QString detail = db.errorText();
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+    switch (extended & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbResult::failure(
+            QStringLiteral("База данных «%1» занята другой программой. Ничего не изменено; "
+                           "попробуйте ещё раз, когда она освободит файл.")
+                .arg(file));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
         return DbResult::failure(
             QStringLiteral("Файл «%1» не является базой данных Quirkvale или повреждён.").arg(file));
-    if (code == SQLITE_CONSTRAINT)
+    case SQLITE_CONSTRAINT:
+        // Only the title's CHECK speaks of length(Name); any other rule of a
+        // changed schema is reported as what it is.
+        if (extended == SQLITE_CONSTRAINT_CHECK && detail.contains(QStringLiteral("length(Name)")))
+            return DbResult::failure(
+                QStringLiteral("Название записи не может быть длиннее %1 символов.")
+                    .arg(MaxTitleLength));
         return DbResult::failure(
-            QStringLiteral("Название записи не может быть длиннее %1 символов.").arg(MaxTitleLength));
-    if (code == SQLITE_READONLY)
+            QStringLiteral("База данных «%1» не приняла запись: она нарушает ограничение, "
+                           "заданное в самой базе.")
+                .arg(file));
+    case SQLITE_READONLY:
         return DbResult::failure(
             QStringLiteral("База данных «%1» доступна только для чтения: изменения не сохранены.")
                 .arg(file));
+    case SQLITE_FULL:
+        return DbResult::failure(
+            QStringLiteral("Недостаточно места на диске для базы данных «%1».").arg(file));
+    case SQLITE_IOERR:
+        return DbResult::failure(
+            QStringLiteral("Ошибка чтения или записи файла базы данных «%1».").arg(file));
+    case SQLITE_NOMEM:
+        return DbResult::failure(
+            QStringLiteral("Недостаточно памяти для работы с базой данных «%1».").arg(file));
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbResult::failure(QStringLiteral("Нет доступа к базе данных «%1».").arg(file));
+    case SQLITE_CANTOPEN:
+        return DbResult::failure(QStringLiteral("Не удалось открыть базу данных «%1».").arg(file));
+    default:
+        break;
+    }
     if (detail.startsWith(QStringLiteral("no such table")))
         return DbResult::failure(
             QStringLiteral("В базе данных «%1» нет раздела «%2».").arg(file, table));
-    if (code == SQLITE_CANTOPEN || !db.handle())
+    if (detail.startsWith(QStringLiteral("no such column")) ||
+        detail.startsWith(QStringLiteral("table ")))
         return DbResult::failure(
-            QStringLiteral("Не удалось открыть базу данных «%1»: %2").arg(file, detail));
-    return DbResult::failure(QStringLiteral("Ошибка базы данных «%1»: %2").arg(file, detail));
+            QStringLiteral("Раздел «%2» базы данных «%1» устроен не так, как ожидает программа.")
+                .arg(file, table));
+    if (!db.handle())
+        return DbResult::failure(QStringLiteral("Не удалось открыть базу данных «%1».").arg(file));
+    return DbResult::failure(
+        QStringLiteral("Ошибка базы данных «%1» (код %2).").arg(file).arg(extended));
 }
 
 DbResult checkTable(const QString &table)
@@ -59,28 +103,64 @@ DbResult checkTable(const QString &table)
 DbResult openDatabase(Database &db, const QString &path, bool readOnly = false)
 {
     if (!QFileInfo(path).isFile()) {
-        db.setError(QStringLiteral("файл не найден"));
         return DbResult::failure(
             QStringLiteral("Не удалось открыть базу данных «%1»: файл не найден.")
-                .arg(QDir::toNativeSeparators(path)));
+                .arg(fileName(path)));
     }
     if (!db.open(path, false, readOnly))
         return failure(db, path);
+    if (!registerTitleKeyFunction(db.handle()))
+        return failure(db, path);
     return {};
+}
+
+// The schema objects that keep a table's title keys: the index the look-ups
+// use, and a trigger that clears the key when another program changes a
+// title without it, so that the stale key is never trusted.
+QString titleKeyDdl(const QString &table)
+{
+    return QStringLiteral(
+               "CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
+               "CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
+               "WHEN NEW.Name IS NOT OLD.Name AND NEW.NameKey IS OLD.NameKey "
+               "BEGIN UPDATE %1 SET NameKey = NULL WHERE rowid = NEW.rowid; END;")
+        .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
+             quotedName(table + QStringLiteral("_NameKeyStale")));
+}
+
+// Keys that another program left empty (its inserts and renames) are filled
+// again; the caller holds the write lock.
+DbResult refillTitleKeys(Database &db, const QString &path, const QString &table)
+{
+    Statement st(db, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) "
+                                    "WHERE NameKey IS NULL AND Name IS NOT NULL")
+                         .arg(quotedName(table)));
+    if (!st.isValid() || st.step() != SQLITE_DONE)
+        return failure(db, path, table);
+    return {};
+}
+
+// The first record in storage order whose title has the key. Rows whose key
+// another program left empty are compared by their title, so they are found
+// before their keys are filled again.
+QString findByKeySql(const QString &table, const QString &columns)
+{
+    return QStringLiteral("SELECT %2 FROM %1 WHERE NameKey = ?1 UNION ALL "
+                          "SELECT %2 FROM %1 WHERE NameKey IS NULL AND Name IS NOT NULL "
+                          "AND qv_title_key(Name) = ?1 ORDER BY 1 LIMIT 1")
+        .arg(quotedName(table), columns);
 }
 
 // The first record with the title in storage order: its rowid, or 0.
 DbResult findFirst(Database &db, const QString &path, const QString &table, const QString &title,
                    qint64 &rowid, std::optional<QString> *text = nullptr)
 {
-    Statement st(db, QStringLiteral("SELECT rowid, Ref FROM %1 WHERE Name = ?1 COLLATE %2 "
-                                    "ORDER BY rowid LIMIT 1")
-                         .arg(quotedName(table), QLatin1String(sql::TitleCollation)));
+    Statement st(db, findByKeySql(table, QStringLiteral("rowid, Ref")));
+    rowid = 0;
     if (!st.isValid())
         return failure(db, path, table);
-    st.bind(1, title);
+    st.bind(1, titleKey(title));
     const int rc = st.step();
-    rowid = 0;
     if (rc == SQLITE_ROW) {
         rowid = st.integer(0);
         if (text)
@@ -117,6 +197,29 @@ DbResult run(Database &db, const QString &table, const QString &sql,
     return st.step() == SQLITE_DONE ? DbResult{} : failure(db, databasePath(), table);
 }
 
+// work inside one transaction that holds the write lock from its start, so a
+// look-up and the change it leads to see the same records; the title keys of
+// the tables are made whole first. Any failure leaves the file as it was.
+DbResult writeTransaction(Database &db, const QStringList &tables,
+                          const std::function<DbResult()> &work)
+{
+    const QString path = databasePath();
+    if (!db.exec("BEGIN IMMEDIATE"))
+        return failure(db, path);
+    DbResult r;
+    for (const QString &table : tables) {
+        if (r)
+            r = refillTitleKeys(db, path, table);
+    }
+    if (r)
+        r = work();
+    if (r && !db.exec("COMMIT"))
+        r = failure(db, path);
+    if (!r)
+        db.exec("ROLLBACK");
+    return r;
+}
+
 // The first record with title, which must exist.
 DbResult findExisting(Database &db, const QString &table, const QString &title, qint64 &rowid)
 {
@@ -125,8 +228,69 @@ DbResult findExisting(Database &db, const QString &table, const QString &title, 
     return rowid ? DbResult{} : notFound(title);
 }
 
-const QString InsertSql = QStringLiteral("INSERT INTO %1 (Name, Ref) VALUES (?1, ?2)");
+// Blanks (spaces only) around a title do not count when its existence is tested.
+QString trimSpaces(const QString &title)
+{
+    qsizetype b = 0, e = title.size();
+    while (b < e && title.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && title.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return title.mid(b, e - b);
+}
+
+const QString InsertSql =
+    QStringLiteral("INSERT INTO %1 (Name, Ref, NameKey) VALUES (?1, ?2, qv_title_key(?1))");
 const QString DeleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1");
+
+bool hasColumn(Database &db, const QString &table, const QString &column)
+{
+    Statement st(db, QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2"));
+    st.bind(1, table);
+    st.bind(2, column);
+    return st.step() == SQLITE_ROW;
+}
+
+int userVersion(Database &db)
+{
+    Statement st(db, QStringLiteral("PRAGMA user_version"));
+    return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
+}
+
+// Brings the nine tables (those the file has) to the current schema: the
+// key column, its index and trigger, every key filled. Records are not
+// rewritten beyond their new key.
+DbResult upgradeTables(Database &db, const QString &path)
+{
+    for (const QString &table : categoryTableNames()) {
+        int rc;
+        {
+            // Finished before the tables change: a statement still reading
+            // would lock them.
+            Statement exists(db, QStringLiteral("SELECT 1 FROM sqlite_master "
+                                                "WHERE type = 'table' AND name = ?1"));
+            exists.bind(1, table);
+            rc = exists.step();
+        }
+        if (rc == SQLITE_DONE)
+            continue;
+        if (rc != SQLITE_ROW)
+            return failure(db, path, table);
+        // The index of the first schema needs the old collation; dropping it
+        // does not.
+        QString ddl = QStringLiteral("DROP INDEX IF EXISTS %1;")
+                          .arg(quotedName(table + QStringLiteral("_Name")));
+        if (!hasColumn(db, table, QStringLiteral("NameKey")))
+            ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN NameKey TEXT;").arg(quotedName(table));
+        ddl += titleKeyDdl(table);
+        ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name);").arg(quotedName(table));
+        if (!db.exec(ddl.toUtf8().constData()))
+            return failure(db, path, table);
+    }
+    if (!db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion).toUtf8().constData()))
+        return failure(db, path);
+    return {};
+}
 
 }  // namespace
 
@@ -150,33 +314,33 @@ DbResult CreateRecordDatabase(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || info.size() > 0))
         return DbResult::failure(
-            QStringLiteral("Файл «%1» уже существует и не будет перезаписан.")
-                .arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("Файл «%1» уже существует и не будет перезаписан.").arg(fileName(path)));
+    const auto cannotCreate = [&path] {
+        return DbResult::failure(
+            QStringLiteral("Не удалось создать базу данных «%1». Проверьте, что папка доступна "
+                           "для записи и на диске есть место.")
+                .arg(fileName(path)));
+    };
     Database db;
     if (!db.open(path, true))
-        return DbResult::failure(QStringLiteral("Не удалось создать базу данных «%1»: %2")
-                                     .arg(QDir::toNativeSeparators(path), db.errorText()));
-    // Titles are compared as UTF-16 by our collation; storing them so spares
-    // a conversion on every comparison.
+        return cannotCreate();
+    // Titles are read into QString: storing them as UTF-16 spares a
+    // conversion of every title listed.
     QString ddl = QStringLiteral("PRAGMA encoding = 'UTF-16le'; BEGIN;");
     for (const QString &table : categoryTableNames()) {
-        // Name holds at most 50 characters; the index keeps title look-ups
-        // fast and uses the case-blind collation of every connection.
+        // Name holds at most 50 characters. NameKey is the folded title the
+        // program writes beside it; see titleKeyDdl.
         ddl += QStringLiteral("CREATE TABLE %1 (Name TEXT CHECK (Name IS NULL OR length(Name) <= %2), "
-                              "Ref TEXT);"
-                              "CREATE INDEX %3 ON %1 (Name COLLATE %4);")
+                              "Ref TEXT, NameKey TEXT);")
                    .arg(quotedName(table))
-                   .arg(MaxTitleLength)
-                   .arg(quotedName(table + QStringLiteral("_Name")),
-                        QLatin1String(sql::TitleCollation));
+                   .arg(MaxTitleLength);
+        ddl += titleKeyDdl(table);
     }
     ddl += QStringLiteral("PRAGMA user_version = %1; COMMIT;").arg(SchemaVersion);
     if (!db.exec(ddl.toUtf8().constData())) {
-        const QString error = db.errorText();
         db.close();
         QFile::remove(path);  // ours, half made
-        return DbResult::failure(QStringLiteral("Не удалось создать базу данных «%1»: %2")
-                                     .arg(QDir::toNativeSeparators(path), error));
+        return cannotCreate();
     }
     return {};
 }
@@ -198,8 +362,35 @@ DbResult CheckRecordDatabase(const QString &path)
     if (!ours)
         return DbResult::failure(
             QStringLiteral("Файл «%1» не является базой данных Quirkvale или повреждён.")
-                .arg(QDir::toNativeSeparators(path)));
+                .arg(fileName(path)));
     return {};
+}
+
+DbResult UpgradeRecordDatabase(const QString &path)
+{
+    Database db;
+    if (auto r = openDatabase(db, path); !r)
+        return r;
+    if (!db.exec("BEGIN IMMEDIATE"))
+        return failure(db, path);
+    const int version = userVersion(db);
+    DbResult r;
+    if (version < 0) {
+        r = failure(db, path);
+    } else if (version < SchemaVersion) {
+        r = upgradeTables(db, path);
+    } else {
+        // Current (or newer): only the keys other programs left empty.
+        for (const QString &table : categoryTableNames()) {
+            if (r && hasColumn(db, table, QStringLiteral("NameKey")))
+                r = refillTitleKeys(db, path, table);
+        }
+    }
+    if (r && !db.exec("COMMIT"))
+        r = failure(db, path);
+    if (!r)
+        db.exec("ROLLBACK");
+    return r;
 }
 
 DbResult ListTitles(const QString &table, QStringList &titles)
@@ -246,28 +437,38 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
                       const QString &newText)
 {
     Database db;
-    qint64 rowid = 0;
     if (auto r = openFor(db, table); !r)
         return r;
-    if (auto r = findExisting(db, table, title, rowid); !r)
-        return r;
-    return run(db, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
-               [&](Statement &st) {
-                   st.bind(1, newTitle);
-                   st.bind(2, newText);
-                   st.bind(3, rowid);
-               });
+    return writeTransaction(db, {table}, [&]() -> DbResult {
+        qint64 rowid = 0;
+        if (auto r = findExisting(db, table, title, rowid); !r)
+            return r;
+        // The key is set by a statement of its own: one that changed Name
+        // without it would have it cleared by the table's trigger.
+        if (auto r = run(db, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
+                         [&](Statement &st) {
+                             st.bind(1, newTitle);
+                             st.bind(2, newText);
+                             st.bind(3, rowid);
+                         });
+            !r)
+            return r;
+        return run(db, table, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) WHERE rowid = ?1"),
+                   [&](Statement &st) { st.bind(1, rowid); });
+    });
 }
 
 DbResult DeleteRecord(const QString &table, const QString &title)
 {
     Database db;
-    qint64 rowid = 0;
     if (auto r = openFor(db, table); !r)
         return r;
-    if (auto r = findExisting(db, table, title, rowid); !r)
-        return r;
-    return run(db, table, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
+    return writeTransaction(db, {table}, [&]() -> DbResult {
+        qint64 rowid = 0;
+        if (auto r = findExisting(db, table, title, rowid); !r)
+            return r;
+        return run(db, table, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
+    });
 }
 
 DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
@@ -278,45 +479,38 @@ DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QStr
     Database db;
     if (auto r = openFor(db, fromTable); !r)
         return r;
-    if (!db.exec("BEGIN IMMEDIATE"))
-        return failure(db, databasePath());
-    qint64 rowid = 0;
-    DbResult r = findExisting(db, fromTable, title, rowid);
-    if (r)
-        r = run(db, toTable, InsertSql, [&](Statement &st) {
-            st.bind(1, title);
-            st.bind(2, text);
-        });
-    if (r)
-        r = run(db, fromTable, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
-    if (r && !db.exec("COMMIT"))
-        r = failure(db, databasePath(), toTable);
-    if (!r)
-        db.exec("ROLLBACK");  // the record stays where it was
-    return r;
+    // Put in and taken out together: on any failure the record stays.
+    return writeTransaction(db, {fromTable}, [&]() -> DbResult {
+        qint64 rowid = 0;
+        if (auto r = findExisting(db, fromTable, title, rowid); !r)
+            return r;
+        if (auto r = run(db, toTable, InsertSql,
+                         [&](Statement &st) {
+                             st.bind(1, title);
+                             st.bind(2, text);
+                         });
+            !r)
+            return r;
+        return run(db, fromTable, DeleteSql, [&](Statement &st) { st.bind(1, rowid); });
+    });
 }
 
-bool RecordExists(const QString &table, const QString &title)
+DbResult RecordExists(const QString &table, const QString &title, bool &exists)
 {
-    if (!checkTable(table))
-        return false;
-    // Blanks (spaces only) around the title do not count.
-    qsizetype b = 0, e = title.size();
-    while (b < e && title.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && title.at(e - 1) == QLatin1Char(' '))
-        --e;
+    exists = false;
     Database db;
-    if (!openDatabase(db, databasePath()))
-        return false;
+    if (auto r = openFor(db, table); !r)
+        return r;
     qint64 rowid = 0;
-    if (!findFirst(db, databasePath(), table, title.mid(b, e - b), rowid))
-        return false;
-    return rowid != 0;  // a record with a null Ref exists too
+    if (auto r = findFirst(db, databasePath(), table, trimSpaces(title), rowid); !r)
+        return r;
+    exists = rowid != 0;  // a record with a null Ref exists too
+    return {};
 }
 
 struct RecordLookup::Impl {
     Database db;
+    QString path;
     bool isOpen = false;
     std::map<QString, std::unique_ptr<Statement>> queries;  // closed before db
 };
@@ -330,38 +524,41 @@ DbResult RecordLookup::open(const QString &path)
     d->queries.clear();
     d->db.close();
     d->isOpen = false;
-    if (auto r = openDatabase(d->db, path, true); !r)
+    d->path = path;
+    if (auto r = openDatabase(d->db, path); !r)
         return r;
     // One read transaction for all the look-ups: without it every look-up
     // takes and drops the file lock and checks the schema afresh. It ends when
-    // the connection closes.
-    if (!d->db.exec("BEGIN"))
+    // the connection closes. Reading the schema here takes the lock, so a
+    // file another program holds is reported now, not as missing titles.
+    if (!d->db.exec("BEGIN") || !d->db.exec("SELECT count(*) FROM sqlite_master"))
         return failure(d->db, path);
     d->isOpen = true;
     return {};
 }
 
-bool RecordLookup::exists(const QString &table, const QString &title)
+DbResult RecordLookup::exists(const QString &table, const QString &title, bool &found)
 {
-    if (!d->isOpen || !checkTable(table))
-        return false;
-    qsizetype b = 0, e = title.size();
-    while (b < e && title.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && title.at(e - 1) == QLatin1Char(' '))
-        --e;
+    found = false;
+    if (auto r = checkTable(table); !r)
+        return r;
+    if (!d->isOpen)
+        return DbResult::failure(QStringLiteral("База данных не открыта."));
     auto &st = d->queries[table];
-    if (!st) {
-        st = std::make_unique<Statement>(
-            d->db, QStringLiteral("SELECT rowid FROM %1 WHERE Name = ?1 COLLATE %2 "
-                                  "ORDER BY rowid LIMIT 1")
-                       .arg(quotedName(table), QLatin1String(sql::TitleCollation)));
+    if (!st)
+        st = std::make_unique<Statement>(d->db, findByKeySql(table, QStringLiteral("rowid")));
+    if (!st->isValid()) {
+        DbResult r = failure(d->db, d->path, table);
+        st.reset();
+        return r;
     }
-    if (!st->isValid())
-        return false;
     st->reset();
-    st->bind(1, title.mid(b, e - b));
-    return st->step() == SQLITE_ROW;
+    st->bind(1, titleKey(trimSpaces(title)));
+    const int rc = st->step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(d->db, d->path, table);
+    found = rc == SQLITE_ROW;
+    return {};
 }
 
 struct RecordBatch::Impl {
@@ -394,10 +591,8 @@ DbResult RecordBatch::insert(const QString &table, const QString &title, const Q
     if (!d->inTransaction)
         return DbResult::failure(QStringLiteral("База данных не открыта."));
     auto &st = d->inserts[table];
-    if (!st) {
-        st = std::make_unique<Statement>(
-            d->db, InsertSql.arg(quotedName(table)));
-    }
+    if (!st)
+        st = std::make_unique<Statement>(d->db, InsertSql.arg(quotedName(table)));
     if (!st->isValid()) {
         DbResult r = failure(d->db, d->path, table);
         st.reset();

@@ -23,13 +23,24 @@ QString databasePath();
 
 // Each operation below opens the database, does its one piece of work and closes
 // it again; titles are always bound as parameters, never spliced into SQL. A
-// title comparison ignores letter case for all of Unicode; with duplicates the
-// first record in storage order is the one acted on.
+// title comparison ignores letter case for all of Unicode (see titleKey); with
+// duplicates the first record in storage order is the one acted on. A file
+// another program holds locked is waited for a few seconds, then the operation
+// fails: a failed look-up is never read as "no such record".
+//
+// The file is a plain SQLite database that any client can read and write with
+// nothing registered: each table is (Name, Ref, NameKey), NameKey being the
+// folded title the program keeps; a title written without it is found all the
+// same and gets its key at the next write or start.
 
 DbResult CreateRecordDatabase(const QString &path);
 // Reads (never writes) the file: fails when it is not a database or holds none
 // of the nine tables.
 DbResult CheckRecordDatabase(const QString &path);
+// Brings a catalogue of an earlier schema to the current one in one
+// transaction, every record kept as it was, and fills the title keys other
+// programs left empty. Run once at start, after CheckRecordDatabase.
+DbResult UpgradeRecordDatabase(const QString &path);
 DbResult ListTitles(const QString &table, QStringList &titles);
 // text is empty (nullopt) when no record matches or its Ref is null.
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);
@@ -42,7 +53,7 @@ DbResult DeleteRecord(const QString &table, const QString &title);
 DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
                     const QString &text);
 // Blanks around the title are ignored; a record with a null Ref exists.
-bool RecordExists(const QString &table, const QString &title);
+DbResult RecordExists(const QString &table, const QString &title, bool &exists);
 
 // Every apostrophe doubled, nothing else touched.
 QString QuoteSql(const QString &text);
@@ -79,8 +90,9 @@ public:
     RecordLookup(const RecordLookup &) = delete;
     RecordLookup &operator=(const RecordLookup &) = delete;
 
+    // Fails, as the look-ups would, when the file cannot be read now.
     DbResult open(const QString &path = databasePath());
-    bool exists(const QString &table, const QString &title);
+    DbResult exists(const QString &table, const QString &title, bool &found);
 
 private:
     struct Impl;

@@ -1,67 +1,14 @@
 #include "core/Sqlite.h"
 
-#include <QStringView>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-
 namespace qv::sql {
 
 namespace {
-// Titles reach the collation as UTF-16LE bytes straight from the database
-// pages, which need not be aligned: units are read byte by byte.
-struct Utf16Bytes {
-    const unsigned char *p;
-    int n;  // units
-    char16_t at(int i) const { return char16_t(p[2 * i] | (p[2 * i + 1] << 8)); }
-};
-
-// The next code point of s at i, case-folded; i moves past it.
-char32_t foldedAt(const Utf16Bytes &s, int &i)
-{
-    char32_t c = s.at(i++);
-    if (QChar::isHighSurrogate(c) && i < s.n && QChar::isLowSurrogate(s.at(i)))
-        c = QChar::surrogateToUcs4(char16_t(c), s.at(i++));
-    if (c < 0x80)  // the common case, without a table look-up
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
-
-int compareTitles(void *, int lenA, const void *a, int lenB, const void *b)
-{
-    const Utf16Bytes sa{static_cast<const unsigned char *>(a), lenA / 2};
-    const Utf16Bytes sb{static_cast<const unsigned char *>(b), lenB / 2};
-    // Titles often share long beginnings: skip the bytes that are equal in
-    // words, then fold from the first unit that differs.
-    const int common = std::min(lenA, lenB) & ~1;
-    int k = 0;
-    for (std::uint64_t wa, wb; k + 8 <= common; k += 8) {
-        std::memcpy(&wa, sa.p + k, 8);
-        std::memcpy(&wb, sb.p + k, 8);
-        if (wa != wb)
-            break;
-    }
-    int i = k / 2;
-    if (i > 0 && QChar::isHighSurrogate(sa.at(i - 1)))
-        --i;  // keep a surrogate pair whole
-    int j = i;
-    while (i < sa.n && j < sb.n) {
-        // Equal units need no folding; titles often share long beginnings.
-        const char16_t ua = sa.at(i);
-        if (ua == sb.at(j) && !QChar::isSurrogate(ua)) {
-            ++i;
-            ++j;
-            continue;
-        }
-        const char32_t ca = foldedAt(sa, i);
-        const char32_t cb = foldedAt(sb, j);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return (i < sa.n) - (j < sb.n);
-}
+int busyTimeout = 3000;
 }  // namespace
+
+int Database::busyTimeoutMs() { return busyTimeout; }
+
+void Database::setBusyTimeoutMs(int ms) { busyTimeout = ms; }
 
 bool Database::open(const QString &path, bool create, bool readOnly)
 {
@@ -76,9 +23,7 @@ bool Database::open(const QString &path, bool create, bool readOnly)
         return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
-    sqlite3_create_collation_v2(m_db, TitleCollation, SQLITE_UTF16LE, nullptr,
-                                compareTitles, nullptr);
+    sqlite3_busy_timeout(m_db, busyTimeout);
     return true;
 }
 

@@ -18,7 +18,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens an existing file for reading and writing, or creates one when
-    // create is set. Registers the title collation on the connection.
+    // create is set. A file another program holds locked is waited for up to
+    // busyTimeoutMs() before a statement fails with SQLITE_BUSY.
     bool open(const QString &path, bool create = false, bool readOnly = false);
     void close();
     bool exec(const char *sql);
@@ -26,6 +27,10 @@ public:
     int errorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN; }
     QString errorText() const { return m_error; }
     void setError(const QString &text) { m_error = text; }
+
+    static int busyTimeoutMs();
+    // Tests shorten the wait so that a locked file fails quickly.
+    static void setBusyTimeoutMs(int ms);
 
 private:
     sqlite3 *m_db = nullptr;
@@ -52,8 +57,5 @@ private:
     Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
 };
-
-// The collation that compares titles ignoring letter case for all of Unicode.
-inline constexpr char TitleCollation[] = "QV_NOCASE";
 
 }  // namespace qv::sql

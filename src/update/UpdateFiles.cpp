@@ -68,33 +68,43 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-int CheckNewItems(const QString &table)
+NewTitleCheck CheckNewItems(const QString &table)
 {
+    NewTitleCheck check;
     const std::optional<QStringList> lines = readTextLines(listPath(table));
     if (!lines)
-        return -1;
+        return check;
     QSaveFile out(newListPath(table));
     if (!out.open(QIODevice::WriteOnly))
-        return -1;
+        return check;
     // One opening for the whole list: with a hundred thousand titles an
     // opening per title would freeze the window for many seconds.
     RecordLookup lookup;
-    lookup.open();
+    if (const DbResult opened = lookup.open(); !opened) {
+        check.databaseError = opened.error;
+        return check;
+    }
     int count = 0;
     QByteArray bytes;
     for (const QString &line : *lines) {
         const QString trimmed = trimBlanks(line);
         if (trimmed.isEmpty())
             continue;
-        if (lookup.exists(table, DecodeStoredText(trimmed)))
+        bool exists = false;
+        if (const DbResult asked = lookup.exists(table, DecodeStoredText(trimmed), exists); !asked) {
+            check.databaseError = asked.error;
+            return check;  // new.txt is not written
+        }
+        if (exists)
             continue;
         bytes += toAnsi(line);
         bytes += "\r\n";
         ++count;
     }
     if (out.write(bytes) != bytes.size() || !out.commit())
-        return -1;
-    return count;
+        return check;
+    check.count = count;
+    return check;
 }
 
 QStringList newTitleLines(const QString &table)

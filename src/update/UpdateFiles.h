@@ -32,9 +32,16 @@ bool isSafeTitleLine(const QString &titleLine);
 // line), each exactly as read. nullopt when the file cannot be read.
 std::optional<QStringList> readTextLines(const QString &path);
 
+// The outcome of the new-title test of one table.
+struct NewTitleCheck {
+    int count = -1;          // list lines whose title the database lacks; -1: failed
+    QString databaseError;   // set when the failure was the database's
+};
+
 // Writes the table's new.txt: every list line whose title the database lacks,
-// as read, with CR LF. The number of such lines, or -1 when a file failed.
-int CheckNewItems(const QString &table);
+// as read, with CR LF. A database that cannot be asked (locked by another
+// program, unreadable) fails the test: no title is taken for new on a guess.
+NewTitleCheck CheckNewItems(const QString &table);
 
 // The trimmed, non-empty lines of the table's new.txt, in order.
 QStringList newTitleLines(const QString &table);

@@ -53,13 +53,23 @@ private slots:
         clearWindows();
     }
 
+    void firstStartCreatesTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("emptyFileLeft");
+        QTest::newRow("no file") << false;
+        // An interrupted copy left a file of no bytes: nothing to keep.
+        QTest::newRow("0-byte file") << true;
+    }
     void firstStartCreatesTheCatalogue()
     {
+        QFETCH(bool, emptyFileLeft);
         test::TempProgramDir dir;
+        if (emptyFileLeft)
+            dir.write(QStringLiteral("Quirkvale.dat"), QByteArray());
         WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
         prompter.onPrompt = [](const test::PromptCall &) {
             // The box comes before the file and before any window.
-            QVERIFY(!QFile::exists(databasePath()));
+            QCOMPARE(QFileInfo(databasePath()).size(), 0);
             QVERIFY(!topLevel(QStringLiteral("frmMain")));
         };
         QVERIFY(startProgram(services));
@@ -114,7 +124,6 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("folder");
         QTest::newRow("random bytes") << QByteArray(3000, '\x93') << false;
-        QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("text file") << QByteArray("Список пасхалок\r\n") << false;
         QTest::newRow("folder") << QByteArray() << true;
     }

@@ -2,8 +2,11 @@
 
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
+#include "core/Sqlite.h"
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,59 @@ QStringList titles(const QString &table = Programs)
     const DbResult r = ListTitles(table, out);
     return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
 }
+
+// "yes", "no", or why the look-up failed.
+QString existence(const QString &title, const QString &table = Programs)
+{
+    bool exists = false;
+    const DbResult r = RecordExists(table, title, exists);
+    return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("<error: %1>").arg(r.error);
+}
+
+// A connection as any other SQLite client has it: nothing registered.
+class PlainClient {
+public:
+    explicit PlainClient(const QString &path, bool create = false)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        ok = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) == SQLITE_OK;
+    }
+    ~PlainClient() { sqlite3_close(db); }
+    // Empty when the statements ran, else SQLite's message.
+    QString exec(const char *sql)
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+            return QString();
+        const QString text = QString::fromUtf8(message ? message : "failed");
+        sqlite3_free(message);
+        return text;
+    }
+    // The rows of a query, each row's columns joined by "|" (NULL as "<null>").
+    QStringList rows(const char *sql)
+    {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return {QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)))};
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList columns;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                columns.append(sqlite3_column_type(st, i) == SQLITE_NULL
+                                   ? QStringLiteral("<null>")
+                                   : QString::fromUtf8(reinterpret_cast<const char *>(
+                                         sqlite3_column_text(st, i))));
+            out.append(columns.join(QLatin1Char('|')));
+        }
+        if (rc != SQLITE_DONE)
+            out.append(QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3 *db = nullptr;
+    bool ok = false;
+};
 
 QString textOf(const QString &title, const QString &table = Programs)
 {
@@ -43,6 +99,7 @@ private slots:
         QVERIFY(CreateRecordDatabase(databasePath()));
     }
     void cleanup() { dir.reset(); }
+    void initTestCase() { sql::Database::setBusyTimeoutMs(150); }
 
     void createsNineEmptyTables()
     {
@@ -81,7 +138,7 @@ private slots:
         QFETCH(QString, asked);
         QVERIFY(InsertRecord(Programs, stored, QStringLiteral("text of ") + stored));
         QCOMPARE(textOf(asked), QStringLiteral("text of ") + stored);
-        QVERIFY(RecordExists(Programs, asked));
+        QCOMPARE(existence(asked), QStringLiteral("yes"));
         QVERIFY(UpdateRecord(Programs, asked, stored + QStringLiteral("2"), QStringLiteral("new")));
         QCOMPARE(textOf(stored + QStringLiteral("2")), QStringLiteral("new"));
         QVERIFY(DeleteRecord(Programs, stored + QStringLiteral("2")));
@@ -105,28 +162,28 @@ private slots:
             }
         QVERIFY(batch.commit());
         for (const QString &title : stored) {
-            QVERIFY2(RecordExists(Programs, title.toUpper()), qPrintable(title));
+            QCOMPARE(existence(title.toUpper()), QStringLiteral("yes"));
             QCOMPARE(textOf(title.toLower()), title);
         }
-        QVERIFY(!RecordExists(Programs, stems.first() + QStringLiteral("1Я")));
-        QVERIFY(!RecordExists(Programs, stems.first()));
+        QCOMPARE(existence(stems.first() + QStringLiteral("1Я")), QStringLiteral("no"));
+        QCOMPARE(existence(stems.first()), QStringLiteral("no"));
     }
 
     void likePatternsAreLiteral()
     {
         QVERIFY(InsertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
-        QVERIFY(!RecordExists(Programs, QStringLiteral("a%")));
-        QVERIFY(!RecordExists(Programs, QStringLiteral("a_c")));
+        QCOMPARE(existence(QStringLiteral("a%")), QStringLiteral("no"));
+        QCOMPARE(existence(QStringLiteral("a_c")), QStringLiteral("no"));
     }
 
     void recordExistsOutcomes()
     {
         QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
-        QVERIFY(RecordExists(Programs, QStringLiteral("  Paint  ")));
-        QVERIFY(!RecordExists(Programs, QStringLiteral("\tPaint")));  // spaces only are trimmed
-        QVERIFY(!RecordExists(Programs, QStringLiteral("Pain")));
-        QVERIFY(!RecordExists(QStringLiteral("Games"), QStringLiteral("Paint")));
-        QVERIFY(!RecordExists(QStringLiteral("NoSuchTable"), QStringLiteral("Paint")));
+        QCOMPARE(existence(QStringLiteral("  Paint  ")), QStringLiteral("yes"));
+        QCOMPARE(existence(QStringLiteral("\tPaint")), QStringLiteral("no"));  // spaces only are trimmed
+        QCOMPARE(existence(QStringLiteral("Pain")), QStringLiteral("no"));
+        QCOMPARE(existence(QStringLiteral("Paint"), QStringLiteral("Games")), QStringLiteral("no"));
+        QVERIFY(existence(QStringLiteral("Paint"), QStringLiteral("NoSuchTable")).startsWith(QStringLiteral("<error")));
     }
 
     void nullRefExistsAndReadsAsNothing()
@@ -135,7 +192,7 @@ private slots:
         QVERIFY(batch.open());
         QVERIFY(batch.insert(Programs, QStringLiteral("Empty"), QString()));
         QVERIFY(batch.commit());
-        QVERIFY(RecordExists(Programs, QStringLiteral("Empty")));
+        QCOMPARE(existence(QStringLiteral("Empty")), QStringLiteral("yes"));
         QCOMPARE(textOf(QStringLiteral("Empty")), QStringLiteral("<none>"));
         QCOMPARE(textOf(QStringLiteral("Missing")), QStringLiteral("<none>"));
     }
@@ -222,6 +279,173 @@ private slots:
         QCOMPARE(titles(QStringLiteral("Games")), QStringList{QStringLiteral("b")});
     }
 
+    void otherClientsNeedNothingRegistered()
+    {
+        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("кисть")));
+        {
+            PlainClient other(databasePath());
+            QVERIFY(other.ok);
+            QCOMPARE(other.rows("SELECT count(*) FROM Programs"), QStringList{"1"});
+            QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('БЛОКНОТ', 'текст');"
+                                "INSERT INTO Programs (Name, Ref) VALUES ('Old name', 'r');"
+                                "UPDATE Programs SET Name = 'New name' WHERE Name = 'Old name';"
+                                "UPDATE Programs SET Ref = 'холст' WHERE Name = 'Paint';"
+                                "DELETE FROM Programs WHERE Name = 'nothing';"),
+                     QString());
+            QCOMPARE(other.rows("SELECT Name FROM Programs WHERE Name LIKE 'New%'"),
+                     QStringList{"New name"});
+        }
+        // The program sees those records as its own, before and after it has
+        // given them their keys again.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(existence(QStringLiteral("Блокнот")), QStringLiteral("yes"));
+            QCOMPARE(textOf(QStringLiteral("new NAME")), QStringLiteral("r"));
+            QCOMPARE(existence(QStringLiteral("Old name")), QStringLiteral("no"));
+            QCOMPARE(textOf(QStringLiteral("PAINT")), QStringLiteral("холст"));
+            {
+                RecordLookup lookup;
+                QVERIFY(lookup.open());
+                bool found = false;
+                QVERIFY(lookup.exists(Programs, QStringLiteral("блокнот"), found));
+                QVERIFY(found);
+            }
+            if (pass == 0)
+                QVERIFY(UpgradeRecordDatabase(databasePath()));
+        }
+        PlainClient other(databasePath());
+        QCOMPARE(other.rows("SELECT Name, NameKey FROM Programs ORDER BY rowid"),
+                 QStringList({"Paint|paint", "БЛОКНОТ|блокнот", "New name|new name"}));
+        // The program's own renames keep the key, letter case changes included.
+        QVERIFY(UpdateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
+        QCOMPARE(other.rows("SELECT NameKey FROM Programs WHERE Name = 'PAINT'"), QStringList{"paint"});
+        QVERIFY(DeleteRecord(Programs, QStringLiteral("БЛОКНОТ")));
+        QCOMPARE(other.rows("SELECT count(*) FROM Programs"), QStringList{"2"});
+    }
+
+    void firstSchemaIsUpgradedInPlace()
+    {
+        // A catalogue as the first version wrote it: titles indexed through
+        // its own collation, which other clients lack.
+        QVERIFY(QFile::remove(databasePath()));
+        {
+            PlainClient old(databasePath(), true);
+            QVERIFY(old.ok);
+            sqlite3_create_collation(old.db, "QV_NOCASE", SQLITE_UTF8, nullptr,
+                                     [](void *, int la, const void *a, int lb, const void *b) {
+                                         const int c = memcmp(a, b, size_t(qMin(la, lb)));
+                                         return c ? c : la - lb;
+                                     });
+            QString ddl = QStringLiteral("PRAGMA encoding = 'UTF-16le';");
+            for (const QString &table : categoryTableNames())
+                ddl += QStringLiteral("CREATE TABLE \"%1\" (Name TEXT CHECK (Name IS NULL OR "
+                                      "length(Name) <= 50), Ref TEXT);"
+                                      "CREATE INDEX \"%1_Name\" ON \"%1\" (Name COLLATE QV_NOCASE);")
+                           .arg(table);
+            ddl += QStringLiteral("PRAGMA user_version = 1;"
+                                  "INSERT INTO Programs VALUES ('Блокнот', 'a' || char(160) || 'b' || "
+                                  "char(13, 10) || 'c' || char(13) || 'd' || char(10));"
+                                  "INSERT INTO Programs VALUES ('Twin', NULL), ('twin', 'second');"
+                                  "INSERT INTO Games VALUES (NULL, 'no title');");
+            QCOMPARE(old.exec(ddl.toUtf8().constData()), QString());
+        }
+        const char *everything = "SELECT 'P', rowid, hex(Name), hex(Ref) FROM Programs UNION ALL "
+                                 "SELECT 'G', rowid, hex(Name), hex(Ref) FROM Games";
+        QStringList before;
+        {
+            // Reading the rows never needed the collation; counting them did.
+            PlainClient other(databasePath());
+            before = other.rows(everything);
+            QCOMPARE(before.size(), 4);
+            QVERIFY(other.rows("SELECT count(*) FROM Programs").first().startsWith("<error"));
+        }
+
+        const DbResult upgraded = UpgradeRecordDatabase(databasePath());
+        QVERIFY2(upgraded, qPrintable(upgraded.error));
+        PlainClient other(databasePath());
+        QCOMPARE(other.rows(everything), before);
+        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE Name = 'Twin'"), QStringList{"1"});
+        QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
+        QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));
+        QCOMPARE(textOf(QStringLiteral("TWIN")), QStringLiteral("<none>"));
+        QVERIFY(UpgradeRecordDatabase(databasePath()));  // a second start changes nothing
+        QStringList after = other.rows(everything);
+        QVERIFY(after.size() == 5 && after.at(3).startsWith(QStringLiteral("P|4|")));  // ЁЛКА
+        after.removeAt(3);
+        QCOMPARE(after, before);
+    }
+
+    void failedUpgradeChangesNothing()
+    {
+        // A table another program rebuilt without Name cannot be upgraded:
+        // the whole upgrade is undone and the file stays as it was.
+        QVERIFY(QFile::remove(databasePath()));
+        {
+            PlainClient old(databasePath(), true);
+            QVERIFY(old.ok);
+            QCOMPARE(old.exec("CREATE TABLE Games (Name TEXT, Ref TEXT);"
+                              "CREATE TABLE Programs (Title TEXT, Ref TEXT);"
+                              "INSERT INTO Games VALUES ('Doom', 'iddqd');"),
+                     QString());
+        }
+        const QByteArray bytes = dir->read(QStringLiteral("Quirkvale.dat"));
+        const DbResult r = UpgradeRecordDatabase(databasePath());
+        QVERIFY(!r);
+        QVERIFY2(r.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(r.error));
+        QVERIFY2(!r.error.contains(QStringLiteral("no such")), qPrintable(r.error));
+        QCOMPARE(dir->read(QStringLiteral("Quirkvale.dat")), bytes);
+    }
+
+    void lockedFileFailsEveryOperation()
+    {
+        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
+        PlainClient other(databasePath());
+        QCOMPARE(other.exec("BEGIN EXCLUSIVE"), QString());
+        const auto isBusyMessage = [](const DbResult &r) {
+            return !r && r.error.contains(QStringLiteral("занята другой программой")) &&
+                   r.error.contains(QStringLiteral("Quirkvale.dat"));
+        };
+        bool exists = true;
+        QVERIFY(isBusyMessage(RecordExists(Programs, QStringLiteral("Paint"), exists)));
+        QVERIFY(isBusyMessage(RecordExists(Programs, QStringLiteral("Other"), exists)));
+        std::optional<QString> text;
+        QVERIFY(isBusyMessage(ReadRecordText(Programs, QStringLiteral("Paint"), text)));
+        QStringList list;
+        QVERIFY(isBusyMessage(ListTitles(Programs, list)));
+        QVERIFY(isBusyMessage(InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(UpdateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(DeleteRecord(Programs, QStringLiteral("Paint"))));
+        QVERIFY(isBusyMessage(MoveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Paint"), QStringLiteral("b"))));
+        RecordLookup lookup;
+        QVERIFY(isBusyMessage(lookup.open()));
+        QVERIFY(!lookup.exists(Programs, QStringLiteral("Paint"), exists));
+        RecordBatch batch;
+        QVERIFY(isBusyMessage(batch.open()));
+        QVERIFY(isBusyMessage(UpgradeRecordDatabase(databasePath())));
+        QCOMPARE(other.exec("COMMIT"), QString());
+        QCOMPARE(existence(QStringLiteral("paint")), QStringLiteral("yes"));
+        QCOMPARE(titles(), QStringList{QStringLiteral("Paint")});
+    }
+
+    void failuresSpeakRussian()
+    {
+        // A rule another program added to the table is not a title length.
+        PlainClient other(databasePath());
+        QCOMPARE(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON Programs WHEN NEW.Ref = 'x' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused by rule'); END;"),
+                 QString());
+        const DbResult r = InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("x"));
+        QVERIFY(!r);
+        QVERIFY2(!r.error.contains(QStringLiteral("50")) && !r.error.contains(QStringLiteral("refused")),
+                 qPrintable(r.error));
+        QVERIFY2(r.error.contains(QStringLiteral("ограничение")), qPrintable(r.error));
+        // Nor is any failure told in SQLite's English.
+        QCOMPARE(other.exec("DROP TABLE Games"), QString());
+        const DbResult missing = InsertRecord(QStringLiteral("Games"), QStringLiteral("a"), QStringLiteral("b"));
+        QVERIFY(!missing);
+        QVERIFY2(missing.error.contains(QStringLiteral("нет раздела «Games»")), qPrintable(missing.error));
+    }
+
     void sqlTextsAsTheProgramPhrasesThem()
     {
         QCOMPARE(QuoteSql(QStringLiteral("It's [a] \"b\" ''")), QStringLiteral("It''s [a] \"b\" ''''"));
@@ -257,7 +481,8 @@ private slots:
         QVERIFY(!listed);
         QVERIFY2(listed.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(listed.error));
         QVERIFY(!InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
-        QVERIFY(!RecordExists(Programs, QStringLiteral("a")));
+        // A file that cannot be asked never says "no such record".
+        QVERIFY(existence(QStringLiteral("a")).startsWith(QStringLiteral("<error")));
         RecordBatch batch;
         if (batch.open())
             QVERIFY(!batch.insert(Programs, QStringLiteral("a"), QStringLiteral("b")));

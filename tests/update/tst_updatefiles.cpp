@@ -5,6 +5,7 @@
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "core/SiteConfig.h"
+#include "core/Sqlite.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateServer.h"
 
@@ -171,7 +172,7 @@ private slots:
             QStringLiteral("Монстр"),
         };
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), toAnsi(list.join(QStringLiteral("\r\n"))));
-        QCOMPARE(CheckNewItems(QStringLiteral("Games")), 4);
+        QCOMPARE(CheckNewItems(QStringLiteral("Games")).count, 4);
         const QString expected = QStringLiteral("  Quake  \r\n") + fresh +
                                  QStringLiteral("\r\nQuake\r\nМонстр\r\n");
         QCOMPARE(dir.read(QStringLiteral("tmp/Games/new.txt")), toAnsi(expected));
@@ -180,35 +181,62 @@ private slots:
 
         // An empty list gives an empty new.txt; a missing one is an error.
         dir.write(QStringLiteral("tmp/Movie/spisok.txt"), QByteArray());
-        QCOMPARE(CheckNewItems(QStringLiteral("Movie")), 0);
+        QCOMPARE(CheckNewItems(QStringLiteral("Movie")).count, 0);
         QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
-        QCOMPARE(CheckNewItems(QStringLiteral("Tech")), -1);
+        const NewTitleCheck missing = CheckNewItems(QStringLiteral("Tech"));
+        QCOMPARE(missing.count, -1);
+        QVERIFY(missing.databaseError.isEmpty());
+    }
+
+    void lockedDatabaseIsNoAnswer()
+    {
+        // Another program holds the catalogue: no title may count as new.
+        test::TempProgramDir dir;
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        dir.write(QStringLiteral("tmp/Games/spisok.txt"), "Doom\r\nQuake\r\n");
+        sql::Database::setBusyTimeoutMs(100);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const NewTitleCheck check = CheckNewItems(QStringLiteral("Games"));
+        sqlite3_close(db);
+        sql::Database::setBusyTimeoutMs(3000);
+        QCOMPARE(check.count, -1);
+        QVERIFY2(check.databaseError.contains(QStringLiteral("занята")), qPrintable(check.databaseError));
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("tmp/Games/new.txt"))));
     }
 
     void lookupAnswersAsRecordExists_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("exact") << QStringLiteral("Games") << QStringLiteral("Doom") << true;
-        QTest::newRow("other case, Cyrillic") << QStringLiteral("Games") << QStringLiteral("ЁЖИК") << true;
-        QTest::newRow("blanks around") << QStringLiteral("Games") << QStringLiteral("  Doom  ") << true;
-        QTest::newRow("tab is no blank") << QStringLiteral("Games") << QStringLiteral("\tDoom") << false;
-        QTest::newRow("apostrophe") << QStringLiteral("Games") << QStringLiteral("Sam's") << true;
-        QTest::newRow("null Ref") << QStringLiteral("Games") << QStringLiteral("Пустая") << true;
-        QTest::newRow("other table") << QStringLiteral("OS") << QStringLiteral("Doom") << false;
-        QTest::newRow("missing") << QStringLiteral("Games") << QStringLiteral("Quake") << false;
-        QTest::newRow("unknown table") << QStringLiteral("Games; DROP") << QStringLiteral("Doom") << false;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("exact") << QStringLiteral("Games") << QStringLiteral("Doom") << "yes";
+        QTest::newRow("other case, Cyrillic") << QStringLiteral("Games") << QStringLiteral("ЁЖИК") << "yes";
+        QTest::newRow("blanks around") << QStringLiteral("Games") << QStringLiteral("  Doom  ") << "yes";
+        QTest::newRow("tab is no blank") << QStringLiteral("Games") << QStringLiteral("\tDoom") << "no";
+        QTest::newRow("apostrophe") << QStringLiteral("Games") << QStringLiteral("Sam's") << "yes";
+        QTest::newRow("null Ref") << QStringLiteral("Games") << QStringLiteral("Пустая") << "yes";
+        QTest::newRow("other table") << QStringLiteral("OS") << QStringLiteral("Doom") << "no";
+        QTest::newRow("missing") << QStringLiteral("Games") << QStringLiteral("Quake") << "no";
+        QTest::newRow("unknown table") << QStringLiteral("Games; DROP") << QStringLiteral("Doom") << "error";
     }
     void lookupAnswersAsRecordExists()
     {
         QFETCH(QString, table);
         QFETCH(QString, title);
-        QFETCH(bool, exists);
+        QFETCH(QString, answer);
+        // exists by reference: it is read after the look-up has set it.
+        const auto said = [](const DbResult &r, const bool &exists) {
+            return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("error");
+        };
+        bool exists = false;
         test::TempProgramDir dir;
         RecordLookup before;
         QVERIFY(!before.open());  // no database yet
-        QVERIFY(!before.exists(QStringLiteral("Games"), QStringLiteral("Doom")));
+        QCOMPARE(said(before.exists(QStringLiteral("Games"), QStringLiteral("Doom"), exists), exists),
+                 QStringLiteral("error"));
         QVERIFY(CreateRecordDatabase(databasePath()));
         for (const char *t : {"Doom", "ёжик", "Sam's"})
             QVERIFY(InsertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
@@ -220,10 +248,10 @@ private slots:
         QCOMPARE(rc, SQLITE_OK);
         RecordLookup lookup;
         QVERIFY(lookup.open());
-        QCOMPARE(RecordExists(table, title), exists);
-        QCOMPARE(lookup.exists(table, title), exists);
+        QCOMPARE(said(RecordExists(table, title, exists), exists), answer);
+        QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);
         // Asked again on the same statement, the answer holds.
-        QCOMPARE(lookup.exists(table, title), exists);
+        QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);
     }
 
     void recordFileKeptWhole()
