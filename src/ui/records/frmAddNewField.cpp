@@ -93,6 +93,17 @@ void frmAddNewField::cmdAdd_Click()
         return;
     }
     const QString table = app().CurrentTable;
+    // The list shows what was there when it was loaded; another program may
+    // have added the title since. A look-up that fails adds nothing.
+    bool inCatalogue = false;
+    if (const DbResult asked = RecordExists(table, title, inCatalogue); !asked) {
+        reportWriteFailure(prompter, this, asked);
+        return;
+    }
+    if (inCatalogue) {
+        refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
+        return;
+    }
     if (const DbResult stored = InsertRecord(table, title, text); !stored) {
         reportWriteFailure(prompter, this, stored);
         return;

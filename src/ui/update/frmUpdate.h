@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/Services.h"
+#include "update/UpdateFiles.h"
 #include "update/UpdateServer.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QStringList>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -76,12 +79,32 @@ private:
                   MsgButtons buttons = MsgButtons::Ok);
     // Downloads and reads ProgVer.ini; false (and no file left) on failure.
     bool fetchServerVersion(update::ServerVersion &out);
-    int CheckNewItems(const QString &table);
+    update::NewTitleCheck CheckNewItems(const QString &table);
     void updbase();
     bool adding();  // true when everything was added and the window closed
     void Whatsnew();
 
+    // A record the run fetches and adds, in the order of the new-title lists.
+    struct PendingRecord {
+        enum class State { Waiting, Received, NotReceived, BadName };
+        QString table;
+        QString line;   // as listed: the record file's name on the server
+        QString title;  // the title it stands for
+        State state = State::Waiting;
+    };
+    // A record that adding() left out, and why.
+    struct NotAdded {
+        enum class Reason { NotReceived, Stopped, TitleTooLong, BadName };
+        QString title;
+        Reason reason;
+    };
+    void collectPendingRecords();
+    static std::optional<NotAdded::Reason> whyNotAdded(const PendingRecord &record,
+                                                       const std::optional<QString> &text);
+    static QString notAddedReport(qsizetype addedCount, const QList<NotAdded> &notAdded);
+
     Services &m_services;
+    QList<PendingRecord> m_pending;
     Phase m_phase = Phase::Idle;
     bool m_stopRequested = false;
     bool m_closing = false;

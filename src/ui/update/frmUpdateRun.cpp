@@ -109,10 +109,21 @@ void frmUpdate::runUpdate()
 
     setStatus(QStringLiteral("Проверяем наличие обновлений"));
     for (const QString &table : std::as_const(RunTables)) {
-        if (CheckNewItems(table) < 0) {
+        const update::NewTitleCheck check = CheckNewItems(table);
+        if (check.count >= 0)
+            continue;
+        if (check.databaseError.isEmpty()) {
             failRun();
             return;
         }
+        // A database that cannot be asked now (another program holds it) must
+        // not make every listed title look new: stop before anything is fetched.
+        say(QStringLiteral("Не удалось проверить, каких записей нет в базе.\r\n") +
+                check.databaseError,
+            MsgIcon::Critical);
+        setStatus(QStringLiteral("Ошибка обновления!"));
+        LockControls(false, false);
+        return;
     }
 
     if (NewTitleCount < 1) {
@@ -131,6 +142,7 @@ void frmUpdate::runUpdate()
     }
 
     setStatus(QStringLiteral("Начинаю обновление..."));
+    collectPendingRecords();
     cmdUpdBase->setCaption(stopCaption());
     LockControls(true, false);
     m_phase = Phase::Downloading;
@@ -142,12 +154,21 @@ void frmUpdate::runUpdate()
     }
 }
 
-int frmUpdate::CheckNewItems(const QString &table)
+update::NewTitleCheck frmUpdate::CheckNewItems(const QString &table)
 {
-    const int found = update::CheckNewItems(table);
-    if (found > 0)
-        NewTitleCount += found;
-    return found;
+    const update::NewTitleCheck check = update::CheckNewItems(table);
+    if (check.count > 0)
+        NewTitleCount += check.count;
+    return check;
+}
+
+void frmUpdate::collectPendingRecords()
+{
+    m_pending.clear();
+    for (const QString &table : std::as_const(RunTables)) {
+        for (const QString &line : update::newTitleLines(table))
+            m_pending.append({table, line, DecodeStoredText(line)});
+    }
 }
 
 void frmUpdate::requestStop()
@@ -166,24 +187,29 @@ void frmUpdate::requestStop()
 void frmUpdate::updbase()
 {
     const auto showLatest = qScopeGuard([this] { endProgressStatus(); });
-    int k = 0;
     const QString total = QString::number(NewTitleCount);
-    for (const QString &table : std::as_const(RunTables)) {
-        const QString base = update::baseDir(table);
-        for (const QString &line : update::newTitleLines(table)) {
-            ++k;
-            setProgressStatus(QStringLiteral("Загружаю ") + DecodeStoredText(line) +
-                              QStringLiteral(" (") + QString::number(k) + QStringLiteral(" из ") +
-                              total + QLatin1Char(')'));
-            // A line that is not a plain file name is never written to disk;
-            // its record counts as not downloaded.
-            const QString local = update::recordPathIn(base, line);
-            if (!local.isEmpty())
-                download(m_services, update::recordUrl(ServerUrl, table, line), local);
-            yieldToEvents();
-            if (m_stopRequested)
-                return;
+    QString base;
+    QString baseTable;
+    for (qsizetype k = 0; k < m_pending.size(); ++k) {
+        PendingRecord &record = m_pending[k];
+        if (record.table != baseTable) {
+            baseTable = record.table;
+            base = update::baseDir(baseTable);
         }
+        setProgressStatus(QStringLiteral("Загружаю ") + record.title + QStringLiteral(" (") +
+                          QString::number(k + 1) + QStringLiteral(" из ") + total +
+                          QLatin1Char(')'));
+        // A line that is not a plain file name is never written to disk.
+        const QString local = update::recordPathIn(base, record.line);
+        if (local.isEmpty())
+            record.state = PendingRecord::State::BadName;
+        else if (download(m_services, update::recordUrl(ServerUrl, record.table, record.line), local))
+            record.state = PendingRecord::State::Received;
+        else
+            record.state = PendingRecord::State::NotReceived;
+        yieldToEvents();
+        if (m_stopRequested)
+            return;
     }
     setStatus(QStringLiteral("Загрузка завершена."));
 }
@@ -199,30 +225,34 @@ bool frmUpdate::adding()
         QString title;
     };
     QList<Added> added;
-    int notAdded = 0;
+    QList<NotAdded> notAdded;
 
     // One transaction: a run cut short here leaves the database as it was.
     RecordBatch batch;
     DbResult result = batch.open();
-    for (const QString &table : std::as_const(RunTables)) {
+    QString base;
+    QString baseTable;
+    for (const PendingRecord &record : std::as_const(m_pending)) {
         if (!result)
             break;
-        const QString base = update::baseDir(table);
-        for (const QString &line : update::newTitleLines(table)) {
-            const QString title = DecodeStoredText(line);
-            const std::optional<QString> text =
-                update::readRecordFile(update::recordPathIn(base, line));
-            setProgressStatus(QStringLiteral("Добавляем ") + title);
-            yieldToEvents();
-            if (!text || title.size() > MaxTitleLength) {
-                ++notAdded;
-                continue;
-            }
-            result = batch.insert(table, title, *text);
-            if (!result)
-                break;
-            added.append({table, title});
+        if (record.table != baseTable) {
+            baseTable = record.table;
+            base = update::baseDir(baseTable);
         }
+        const std::optional<QString> text =
+            record.state == PendingRecord::State::Received
+                ? update::readRecordFile(update::recordPathIn(base, record.line))
+                : std::nullopt;
+        setProgressStatus(QStringLiteral("Добавляем ") + record.title);
+        yieldToEvents();
+        if (const std::optional<NotAdded::Reason> reason = whyNotAdded(record, text)) {
+            notAdded.append({record.title, *reason});
+            continue;
+        }
+        result = batch.insert(record.table, record.title, *text);
+        if (!result)
+            break;
+        added.append({record.table, record.title});
     }
     endProgressStatus();
     if (result)
@@ -246,7 +276,7 @@ bool frmUpdate::adding()
         }
     }
 
-    if (notAdded == 0) {
+    if (notAdded.isEmpty()) {
         say(QStringLiteral("Записи успешно добавлены!"));
         if (main)
             main->showCount();
@@ -259,16 +289,74 @@ bool frmUpdate::adding()
 
     // Stopped, or some record files never arrived: what did arrive is in,
     // and the window stays open for another try.
-    say(QStringLiteral("Добавлено записей: ") + QString::number(added.size()) +
-            QStringLiteral(". Не добавлено записей: ") + QString::number(notAdded) +
-            QStringLiteral(" (загрузка остановлена или файлы не получены с сервера)."),
-        MsgIcon::Warning);
+    say(notAddedReport(added.size(), notAdded), MsgIcon::Warning);
     if (main)
         main->showCount();
     setStatus(QStringLiteral("Обновление завершено не полностью"));
     LockControls(false, false);
     cmdUpdBase->setCaption(m_idleCaption);
     return false;
+}
+
+std::optional<frmUpdate::NotAdded::Reason> frmUpdate::whyNotAdded(
+    const PendingRecord &record, const std::optional<QString> &text)
+{
+    using State = PendingRecord::State;
+    switch (record.state) {
+    case State::Waiting:
+        return NotAdded::Reason::Stopped;
+    case State::BadName:
+        return NotAdded::Reason::BadName;
+    case State::NotReceived:
+        return NotAdded::Reason::NotReceived;
+    case State::Received:
+        break;
+    }
+    if (!text)
+        return NotAdded::Reason::NotReceived;
+    if (record.title.size() > MaxTitleLength)
+        return NotAdded::Reason::TitleTooLong;
+    return std::nullopt;
+}
+
+QString frmUpdate::notAddedReport(qsizetype addedCount, const QList<NotAdded> &notAdded)
+{
+    using Reason = NotAdded::Reason;
+    const std::pair<Reason, QString> reasons[] = {
+        {Reason::NotReceived, QStringLiteral("Файлы не получены с сервера")},
+        {Reason::Stopped, QStringLiteral("Загрузка остановлена до их получения")},
+        {Reason::TitleTooLong, QStringLiteral("Название длиннее %1 символов").arg(MaxTitleLength)},
+        {Reason::BadName, QStringLiteral("Название не может быть именем файла")},
+    };
+    // Up to ten titles are named in all, so the box stays on the screen.
+    constexpr int MaxNamed = 10;
+    int named = 0;
+    QString report = QStringLiteral("Добавлено записей: %1. Не добавлено записей: %2.")
+                         .arg(addedCount)
+                         .arg(notAdded.size());
+    for (const auto &[reason, text] : reasons) {
+        QStringList titles;
+        for (const NotAdded &record : notAdded) {
+            if (record.reason == reason)
+                titles.append(record.title);
+        }
+        if (titles.isEmpty())
+            continue;
+        QStringList shown;
+        for (const QString &title : std::as_const(titles)) {
+            if (named == MaxNamed)
+                break;
+            shown.append(QStringLiteral("«%1»").arg(title));
+            ++named;
+        }
+        report += QStringLiteral("\r\n%1 (%2)").arg(text).arg(titles.size());
+        if (!shown.isEmpty())
+            report += QStringLiteral(": ") + shown.join(QStringLiteral(", "));
+        if (shown.size() < titles.size())
+            report += QStringLiteral(" и ещё %1").arg(titles.size() - shown.size());
+        report += QLatin1Char('.');
+    }
+    return report;
 }
 
 void frmUpdate::Whatsnew()

@@ -3,6 +3,7 @@
 #include "core/Base64.h"
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
+#include "core/Sqlite.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/records/RecordWindows.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 using namespace qv;
 using namespace qv::test::records;
@@ -35,6 +38,7 @@ private slots:
     void addRefusals_data();
     void addRefusals();
     void addWriteFailureKeepsDialog();
+    void addAsksTheCatalogueToo();
     void addSubmits();
     void addSubmitFailureIsSilent();
     void addOpensFreshEachTime();
@@ -228,6 +232,40 @@ void tst_AddNewField::addWriteFailureKeepsDialog()
     emit dialog.cmdAdd->Click();
     QCOMPARE(prompter.last().text, Added);
     QCOMPARE(dbText(QStringLiteral("Новая")), QStringLiteral("текст"));
+}
+
+void tst_AddNewField::addAsksTheCatalogueToo()
+{
+    // Another program added the title after the list was loaded.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "INSERT INTO Games (Name, Ref) VALUES ('КАЛЬКУЛЯТОР', 'x')",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    frmAddNewField dialog(services, *main);
+    dialog.show();
+    dialog.Text1->setText(QStringLiteral("Калькулятор"));
+    dialog.txtText->setPlainText(QStringLiteral("текст"));
+    emit dialog.cmdAdd->Click();
+    QCOMPARE(prompter.texts(), QStringList{Duplicate});
+    QCOMPARE(dbTitles().size(), 4);
+
+    // A catalogue another program holds locked is no answer: nothing is added.
+    prompter.calls.clear();
+    sql::Database::setBusyTimeoutMs(100);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    dialog.Text1->setText(QStringLiteral("Новая"));
+    emit dialog.cmdAdd->Click();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    sql::Database::setBusyTimeoutMs(3000);
+    QCOMPARE(prompter.calls.size(), 1);
+    QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+    QVERIFY2(prompter.last().text.contains(QStringLiteral("занята другой программой")),
+             qPrintable(prompter.last().text));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dbTitles().size(), 4);
+    QVERIFY(!main->titleList().contains(QStringLiteral("Новая")));
 }
 
 void tst_AddNewField::addSubmits()

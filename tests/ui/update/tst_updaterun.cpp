@@ -2,11 +2,13 @@
 #include "UpdateFixture.h"
 
 #include "core/SiteConfig.h"
+#include "core/Sqlite.h"
 #include "platform/WindowHelpers.h"
 #include "update/UpdateServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -297,8 +299,9 @@ private slots:
         frmUpdate &w = f.open();
         f.clickUpdate();
 
-        const QString report = QStringLiteral("Добавлено записей: 7. Не добавлено записей: 4 "
-                                              "(загрузка остановлена или файлы не получены с сервера).");
+        const QString report = QStringLiteral("Добавлено записей: 7. Не добавлено записей: 4.\r\n"
+                                              "Файлы не получены с сервера (4): «Quake III», «Ubuntu», "
+                                              "«Калькулятор», «Матрица».");
         QCOMPARE(f.prompter.texts(), (QStringList{Ask11, report}));
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
@@ -357,8 +360,10 @@ private slots:
         if (confirm) {
             QCOMPARE(records, 2);
             QCOMPARE(f.prompter.calls.at(2).text,
-                     QStringLiteral("Добавлено записей: 2. Не добавлено записей: 9 "
-                                    "(загрузка остановлена или файлы не получены с сервера)."));
+                     QStringLiteral("Добавлено записей: 2. Не добавлено записей: 9.\r\n"
+                                    "Загрузка остановлена до их получения (9): «Duke Nukem», "
+                                    "«Duke Nukem», «Nokia 3310», «Ubuntu», «Калькулятор», «Word 97», "
+                                    "«Архиватор», «Google», «Матрица»."));
             QCOMPARE(f.stored(QStringLiteral("Games")),
                      (QStringList{QStringLiteral("Doom"), QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии")}));
             QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 2);
@@ -423,8 +428,9 @@ private slots:
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(0), QStringLiteral("Новых записей 5, обновить?"));
         QCOMPARE(f.prompter.texts().at(1),
-                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 4 "
-                                "(загрузка остановлена или файлы не получены с сервера)."));
+                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 4.\r\n"
+                                "Название не может быть именем файла (4): «../../Quirkvale.dat», "
+                                "«..», «..\\Options.ini», «a/b»."));
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Safe")});
         // Only the safe title's file was asked for.
         const QStringList records = f.server.requests().filter(QStringLiteral("/base/"));
@@ -446,12 +452,78 @@ private slots:
         frmUpdate &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(1),
-                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1 "
-                                "(загрузка остановлена или файлы не получены с сервера)."));
+                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1.\r\n"
+                                "Название длиннее 50 символов (1): «") + fiftyOne + QStringLiteral("»."));
         QCOMPARE(f.stored(QStringLiteral("Programs")), QStringList{fifty});
         QCOMPARE(f.main->titleList(), QStringList{fifty});
         QVERIFY(f.idle());
         QVERIFY(w.isVisible());
+    }
+
+    void reportNamesTenAtMost()
+    {
+        UpdateFixture f;
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i)
+            lines.append(QStringLiteral("Egg %1").arg(i));
+        f.list(QStringLiteral("Programs"), lines, false);
+        f.emptyLists({QStringLiteral("Programs")});
+        f.open();
+        f.clickUpdate();
+        QCOMPARE(f.prompter.texts().at(1),
+                 QStringLiteral("Добавлено записей: 0. Не добавлено записей: 12.\r\n"
+                                "Файлы не получены с сервера (12): «Egg 1», «Egg 2», «Egg 3», «Egg 4», "
+                                "«Egg 5», «Egg 6», «Egg 7», «Egg 8», «Egg 9», «Egg 10» и ещё 2."));
+    }
+
+    void lockedCatalogue_data()
+    {
+        QTest::addColumn<bool>("duringCheck");
+        QTest::newRow("during the check") << true;
+        QTest::newRow("during adding") << false;
+    }
+    void lockedCatalogue()
+    {
+        // Another program holds the catalogue: the run stops with a clear
+        // message, adds nothing, and a later run finds the same new records.
+        QFETCH(bool, duringCheck);
+        UpdateFixture f;
+        fullServer(f);
+        frmUpdate &w = f.open();
+        sql::Database::setBusyTimeoutMs(100);
+        const auto restore = qScopeGuard([] { sql::Database::setBusyTimeoutMs(3000); });
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+        const auto lock = [other] {
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        if (duringCheck)
+            lock();
+        else
+            f.prompter.onPrompt = [&](const test::PromptCall &call) {
+                if (call.text == Ask11)
+                    lock();
+            };
+        f.clickUpdate();
+        f.prompter.onPrompt = nullptr;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        const QString error = f.prompter.last().text;
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
+        QVERIFY2(error.contains(QStringLiteral("занята другой программой")), qPrintable(error));
+        QVERIFY2(error.startsWith(duringCheck ? QStringLiteral("Не удалось проверить, каких записей нет в базе.")
+                                              : QStringLiteral("Не удалось добавить записи в базу данных")),
+                 qPrintable(error));
+        QCOMPARE(f.server.requests().filter(QStringLiteral("/base/")).isEmpty(), duringCheck);
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
+        QVERIFY(f.idle());
+        QVERIFY(w.isVisible());
+
+        f.prompter.calls.clear();
+        f.clickUpdate();
+        QCOMPARE(f.prompter.texts(), (QStringList{Ask11, Added, News}));
+        QCOMPARE(f.stored(QStringLiteral("Games")).size(), 5);
     }
 
     void databaseFailureAddsNothing()
