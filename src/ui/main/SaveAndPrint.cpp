@@ -4,6 +4,8 @@
 #include "core/SiteConfig.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/controls/clsCommonDialog.h"
+#include "ui/main/RecordText.h"
+#include "ui/main/SafeFileName.h"
 #include "ui/main/frmMain.h"
 
 #include <QComboBox>
@@ -170,7 +172,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 void SaveRecord(frmMain &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = main.txtText->toPlainText();
+    const QString text = recordText(main.txtText);
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -215,7 +217,7 @@ void PrintRecord(frmMain &main)
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
-    if (!printRecord(*printer, title, main.txtText->toPlainText(), &failure))
+    if (!printRecord(*printer, title, recordText(main.txtText), &failure))
         reportPrintFailure(main, failure);
 }
 
