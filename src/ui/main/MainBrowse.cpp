@@ -115,7 +115,7 @@ void frmMain::recordSelected()
     // A selection without a title has no screenshot of its own.
     const bool hasScreenshot =
         !title.isEmpty() &&
-        FileExists(programPath(QStringLiteral("ScreenShots/")) + SafeFileName(title) +
+        FileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
                    QLatin1Char('*'));
     cmdViewScreen->setEnabled(hasScreenshot);
     mnuScrShot->setEnabled(hasScreenshot);
