@@ -1,5 +1,6 @@
 // Browsing: the category box, filling the list, the record view, the list's
 // context menu and keys, and the list as the other windows use it.
+#include "ui/main/RecordText.h"
 #include "ui/main/SafeFileName.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
@@ -102,7 +103,11 @@ void frmMain::recordSelected()
         std::optional<QString> text;
         const DbResult read = ReadRecordText(table, title, text);
         txtText->setPlainText(read && text ? *text : QString());
-        if (!read)
+        // What a move carries while the box still shows the record as read.
+        m_shown.reset();
+        if (read)
+            m_shown = ShownRecord{table, title, text, recordText(txtText)};
+        else
             reportDbFailure(QStringLiteral("Не удалось прочитать запись «%1».").arg(title),
                             read.error);
     }
@@ -110,7 +115,7 @@ void frmMain::recordSelected()
     // A selection without a title has no screenshot of its own.
     const bool hasScreenshot =
         !title.isEmpty() &&
-        FileExists(programPath(QStringLiteral("ScreenShots/")) + SafeFileName(title) +
+        FileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
                    QLatin1Char('*'));
     cmdViewScreen->setEnabled(hasScreenshot);
     mnuScrShot->setEnabled(hasScreenshot);
@@ -155,6 +160,15 @@ bool frmMain::listKeyPress(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+QString frmMain::textToMove(const QString &title) const
+{
+    const QString boxText = recordText(txtText);
+    if (m_shown && m_shown->table == app().CurrentTable && m_shown->title == title &&
+        m_shown->boxText == boxText)
+        return m_shown->stored.value_or(QString());
+    return boxText;
 }
 
 void frmMain::editRecord()

@@ -97,7 +97,7 @@ void frmMain::createControls()
 
     txtText = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
     txtText->setGeometry(twipsRect(5640, 480, 6615, 7275));
-    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUpRecordBox(txtText);
 
     Label1 = named(new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this), QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(9840, 120, 2415, 255));
@@ -174,7 +174,8 @@ void frmMain::createMenu()
         const QString table = c->table;
         const QString moveName = c->moveName;
         connect(move, &QAction::triggered, this, [this, table, moveName] {
-            MoveItem(recordText(txtText), selectedTitle(), table, moveName);
+            const QString title = selectedTitle();
+            MoveItem(textToMove(title), title, table, moveName);
         });
     }
 }

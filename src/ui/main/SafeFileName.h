@@ -5,7 +5,13 @@
 namespace qv {
 
 // The text without the nine characters file names cannot hold
-// (\ / : * ? " < > |); screenshot files are named from it. May be empty.
+// (\ / : * ? " < > |). May be empty.
 QString SafeFileName(const QString &text);
+
+// What the names of a title's screenshot files begin with: SafeFileName(title),
+// kept visible. A title with nothing left after cleaning ("???") is written
+// with look-alike full-width characters ("？？？"), and leading dots, which
+// would hide the file, as full-width dots; every other title keeps its name.
+QString screenshotStem(const QString &title);
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include "core/SiteConfig.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/controls/clsCommonDialog.h"
+#include "ui/main/RecordText.h"
+#include "ui/main/SafeFileName.h"
 #include "ui/main/frmMain.h"
 
 #include <QComboBox>
@@ -40,12 +42,28 @@ QStringList textLines(QString text)
     return text.split(QLatin1Char('\n'));
 }
 
+// Why path cannot be written over, or empty when it can (or does not exist).
+QString refusalToReplace(const QFileInfo &info)
+{
+    if (!info.exists())
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("Под этим именем уже есть папка.");
+    // A save file would quietly replace a read-only file through its rename.
+    if (!info.isWritable() || !info.permission(QFile::WriteOwner))
+        return QStringLiteral("Файл доступен только для чтения.");
+    return QString();
+}
+
 // Shows the shared save dialog; the chosen path, or empty when cancelled.
 QString askSavePath(frmMain &main, const QString &title, const QString &proposed)
 {
     clsCommonDialog &dialog = commonDialog(&main.services());
     dialog.hWnd = &main;
-    dialog.FileName = proposed;
+    // A plain file name in the folder the dialog shows: a title (which may
+    // come from an update server) could otherwise name another folder, and
+    // the dialog reads quotes in its name box as a list of names.
+    dialog.FileName = SafeFileName(proposed);
     dialog.Filter = textFilter;
     dialog.DialogTitle = title;
     try {
@@ -60,6 +78,13 @@ void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
 {
     // ".txt" goes on every name, also one that already ends in it.
     const QString path = chosen + QStringLiteral(".txt");
+    // The dialog cannot ask about the name it never saw; asked here instead.
+    const QFileInfo info(path);
+    if (info.exists() && refusalToReplace(info).isEmpty() &&
+        main.services().prompter->message(
+            &main, QStringLiteral("Файл ") + path + QStringLiteral(" уже существует.\nЗаменить его?"),
+            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     QString error;
     if (!writeExportFile(path, bytes, &error)) {
         main.services().prompter->message(
@@ -99,12 +124,9 @@ QByteArray listFileBytes(const QStringList &titles)
 bool writeExportFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(path);
-    const bool readOnly = !info.isWritable() || !info.permission(QFile::WriteOwner);
-    if (info.exists() && (!info.isFile() || readOnly)) {
-        // A save file would quietly replace a read-only file through its rename.
+    if (const QString refusal = refusalToReplace(info); !refusal.isEmpty()) {
         if (error)
-            *error = info.isFile() ? QStringLiteral("Файл доступен только для чтения.")
-                                   : QStringLiteral("Под этим именем уже есть папка.");
+            *error = refusal;
         return false;
     }
     if (!info.dir().exists()) {
@@ -170,7 +192,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 void SaveRecord(frmMain &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = main.txtText->toPlainText();
+    const QString text = recordText(main.txtText);
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -215,7 +237,7 @@ void PrintRecord(frmMain &main)
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
-    if (!printRecord(*printer, title, main.txtText->toPlainText(), &failure))
+    if (!printRecord(*printer, title, recordText(main.txtText), &failure))
         reportPrintFailure(main, failure);
 }
 

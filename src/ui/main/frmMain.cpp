@@ -284,11 +284,13 @@ bool frmMain::handleWindowKey(QKeyEvent *event)
         endProgram();
         return true;
     }
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                              Qt::MetaModifier);
-    if (held == (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) &&
-        !event->isAutoRepeat()) {
+    // Alt pressed while Shift is down can arrive as the Meta key with the
+    // Meta modifier (X11 maps Shift+Alt to Meta), so Meta counts as Alt.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const bool shiftCtrl = (held & (Qt::ShiftModifier | Qt::ControlModifier)) ==
+                           (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool alt = held & (Qt::AltModifier | Qt::MetaModifier);
+    if (shiftCtrl && alt && !event->isAutoRepeat()) {
         hiddenMessage();
         return true;
     }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QCloseEvent;
 class QEvent;
@@ -88,6 +90,9 @@ public:
     // Moves a record into another category after asking the user.
     void MoveItem(const QString &text, const QString &title, const QString &targetTable,
                   const QString &moveName);
+    // The text a move of title carries: the stored text exactly (a null one
+    // as null) while txtText still shows it as read, else the box's content.
+    QString textToMove(const QString &title) const;
     void setCompactLayout(bool compact);
     bool isCompactLayout() const { return m_compact; }
 
@@ -164,6 +169,14 @@ private:
     // removing an entry), so the record selection does not run.
     bool m_quietSelection = false;
     QString m_lastSearchText;
+    // The record txtText was last filled with, and the box's content then.
+    struct ShownRecord {
+        QString table;
+        QString title;
+        std::optional<QString> stored;
+        QString boxText;
+    };
+    std::optional<ShownRecord> m_shown;
 };
 
 // The main window of the run, or nullptr before it is created.

@@ -50,7 +50,7 @@ frmAddNewField::frmAddNewField(Services &services, frmMain &main)
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
-    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUpRecordBox(txtText);
     placeTwips(txtText, 120, 1080, 5295, 4215);
 
     cmdCancel = new VistaButton(QStringLiteral("Отмена"), this);

@@ -46,7 +46,7 @@ frmEditItem::frmEditItem(Services &services, frmMain &main)
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
-    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUpRecordBox(txtText);
     placeTwips(txtText, 120, 1080, 5295, 4455);
 
     VistaButton2 = new VistaButton(QStringLiteral("Отмена"), this);
@@ -110,7 +110,7 @@ void openEditItem(Services &services, frmMain &main)
 {
     frmEditItem dialog(services, main);
     dialog.txtName->setText(main.selectedTitle());
-    dialog.txtText->setPlainText(main.txtText->toPlainText());
+    dialog.txtText->setPlainText(recordText(main.txtText));
     dialog.exec();
 }
 

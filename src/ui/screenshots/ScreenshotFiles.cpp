@@ -17,7 +17,7 @@ QString screenshotFolder() { return programPath(QStringLiteral("ScreenShots/"));
 
 QStringList listScreenshots(const QString &title)
 {
-    const QString prefix = SafeFileName(title);
+    const QString prefix = screenshotStem(title);
     QStringList names;
     // QDir::Files without QDir::Hidden leaves out folders and hidden files.
     QDirIterator it(screenshotFolder(), QDir::Files | QDir::NoDotAndDotDot);

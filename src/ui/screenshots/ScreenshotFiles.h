@@ -11,7 +11,7 @@ namespace qv {
 QString screenshotFolder();
 
 // The screenshots of a title: the visible ordinary files of the folder whose
-// names begin with SafeFileName(title), letter case ignored, sorted by name.
+// names begin with screenshotStem(title), letter case ignored, sorted by name.
 QStringList listScreenshots(const QString &title);
 
 // The extension a screenshot keeps: the last three characters of the chosen

@@ -64,7 +64,7 @@ void ListDoubleClick(frmMain &main, Services &services)
     // "Windows" itself, and the search selects it.
     main.txtSearch->setText(main.selectedTitle() + QLatin1Char(' '));
     const QString title = main.selectedTitle();
-    if (title.isEmpty() || !FileExists(screenshotFolder() + SafeFileName(title) + QLatin1Char('*')))
+    if (title.isEmpty() || !FileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
         return;
     main.cmdViewScreen->setEnabled(true);
     main.mnuScrShot->setEnabled(true);
@@ -90,7 +90,7 @@ void AddScreenshot(frmMain &main, Services &services)
 
     const QString chosen = dialog.FileName;
     const QString ext = screenshotExtension(chosen);
-    const QString name = SafeFileName(title);
+    const QString name = screenshotStem(title);
     const QString folder = screenshotFolder();
     if (holdsForbidden(ext)) {
         copyFailed(main, services,
@@ -105,8 +105,7 @@ void AddScreenshot(frmMain &main, Services &services)
     }
 
     QString target = folder + name + QLatin1Char('.') + ext;
-    // A hidden file of that name (a title with nothing left after cleaning
-    // gives a dot file here) is as taken as a visible one: never replaced
+    // Anything of that name, in any letter case, is taken: never replaced
     // without asking.
     if (FileExists(target) || QFileInfo::exists(target)) {
         const QString prefix = services.prompter->input(

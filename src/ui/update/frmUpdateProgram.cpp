@@ -2,6 +2,7 @@
 #include "ui/update/frmUpdate.h"
 
 #include "platform/WindowHelpers.h"
+#include "ui/update/VersionReportMail.h"
 
 #include <QComboBox>
 
@@ -36,7 +37,7 @@ void frmUpdate::checkProgramVersion()
         if (say(question, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
             m_services.shell)
             ShellOpen(*m_services.shell,
-                      update::reportMailUrl(version.text(), update::runningVersion()), 2, this);
+                      versionReportMail(version.text(), update::runningVersion()), 2, this);
     }
 }
 

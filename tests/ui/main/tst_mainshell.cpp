@@ -214,18 +214,51 @@ private slots:
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
+    void shiftCtrlAltShowsTheMessageAndOpensTheFolder_data()
+    {
+        // Each press as the system sends it: the key and the modifiers held
+        // before it (the event adds the pressed modifier key's own). On X11
+        // Alt pressed while Shift is down arrives as the Meta key.
+        QTest::addColumn<QList<QKeyCombination>>("presses");
+        QTest::addColumn<bool>("shown");
+        constexpr auto S = Qt::ShiftModifier;
+        constexpr auto C = Qt::ControlModifier;
+        constexpr auto A = Qt::AltModifier;
+        constexpr auto M = Qt::MetaModifier;
+        const QKeyCombination alt(Qt::Key_Alt), shift(Qt::Key_Shift), ctrl(Qt::Key_Control);
+        QTest::newRow("Alt, Shift, Ctrl")
+            << QList<QKeyCombination>{alt, A | Qt::Key_Shift, A | S | Qt::Key_Control} << true;
+        QTest::newRow("Shift, Alt as Meta, Ctrl")
+            << QList<QKeyCombination>{shift, S | Qt::Key_Meta, S | M | Qt::Key_Control} << true;
+        QTest::newRow("Shift, Ctrl, Alt as Meta")
+            << QList<QKeyCombination>{shift, S | Qt::Key_Control, S | C | Qt::Key_Meta} << true;
+        QTest::newRow("any key while the three are held")
+            << QList<QKeyCombination>{S | C | A | Qt::Key_F5} << true;
+        QTest::newRow("any key, Alt read as Alt and Meta")
+            << QList<QKeyCombination>{S | C | A | M | Qt::Key_F5} << true;
+        QTest::newRow("Shift and Ctrl only")
+            << QList<QKeyCombination>{shift, S | Qt::Key_Control, S | C | Qt::Key_A} << false;
+        QTest::newRow("Ctrl and Alt as Meta only")
+            << QList<QKeyCombination>{ctrl, C | Qt::Key_Meta, C | M | Qt::Key_A} << false;
+        QTest::newRow("Shift and Alt only")
+            << QList<QKeyCombination>{alt, A | Qt::Key_Shift, A | S | Qt::Key_A} << false;
+    }
     void shiftCtrlAltShowsTheMessageAndOpensTheFolder()
     {
+        QFETCH(QList<QKeyCombination>, presses);
+        QFETCH(bool, shown);
         MainFixture f;
         frmMain &main = f.load();
-        test::pressKey(main.txtSearch, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
-        test::pressKey(main.List1, Qt::Key_A,
-                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                           Qt::MetaModifier);
-        QVERIFY(f.prompter.calls.isEmpty());
-
-        test::pressKey(main.List1, Qt::Key_F5,
-                       Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        for (qsizetype i = 0; i < presses.size(); ++i) {
+            QVERIFY2(f.prompter.calls.isEmpty(), "shown before the last key");
+            test::pressKey(i % 2 ? static_cast<QWidget *>(main.txtSearch) : main.List1, presses.at(i).key(),
+                           presses.at(i).keyboardModifiers());
+        }
+        if (!shown) {
+            QVERIFY(f.prompter.calls.isEmpty());
+            QVERIFY(f.shell.opened.isEmpty());
+            return;
+        }
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(f.prompter.last().text, QStringLiteral("Это не пасхальное яйцо!!"));
         QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));

@@ -2,6 +2,7 @@
 
 #include "ui/controls/clsCommonDialog.h"
 
+#include <QDir>
 #include <QList>
 #include <QPrinter>
 #include <QString>
@@ -17,6 +18,7 @@ public:
         int result = 0;
         QString path;
         qint32 extendedError = 0;
+        bool acceptProposal = false;  // path is the folder the dialog shows
     };
     QList<FileDialogRequest> fileRequests;
     QList<PrintDialogRequest> printRequests;
@@ -27,6 +29,10 @@ public:
 
     void answerFile(const QString &path) { fileAnswers.append({1, path, 0}); }
     void cancelFile() { fileAnswers.append({0, QString(), 0}); }
+    // OK on the proposed name as a dialog showing folder would take it: a
+    // name with folders in it leads out of folder; an empty name cannot be
+    // accepted, so that answer is Cancel.
+    void acceptProposalIn(const QString &folder) { fileAnswers.append({1, folder, 0, true}); }
 
     int fileDialog(const FileDialogRequest &request, QString &chosenPath,
                    qint32 *extendedError) override
@@ -35,6 +41,12 @@ public:
         if (fileAnswers.isEmpty())
             return 0;
         const FileAnswer a = fileAnswers.takeFirst();
+        if (a.acceptProposal) {
+            if (request.fileName.isEmpty())
+                return 0;
+            chosenPath = QDir::cleanPath(QDir(a.path).filePath(request.fileName));
+            return 1;
+        }
         if (a.result == 1)
             chosenPath = a.path;
         if (extendedError)

@@ -1,5 +1,6 @@
 #include "ScreenshotFixture.h"
 
+#include "core/CodePage.h"
 #include "core/SiteConfig.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/main/SaveAndPrint.h"
@@ -44,7 +45,11 @@ private slots:
     void listBytes_data();
     void listBytes();
     void dialogSetUp();
+    void proposalIsAPlainName_data();
+    void proposalIsAPlainName();
     void txtAlwaysAppended();
+    void replacingAsksFirst_data();
+    void replacingAsksFirst();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void nothingToSave();
@@ -144,6 +149,43 @@ void tst_SavePrint::dialogSetUp()
     QCOMPARE(list.fileName, f.main->Combo1->currentText());
 }
 
+void tst_SavePrint::proposalIsAPlainName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("slash, colon, quotes, brackets")
+        << QStringLiteral("AC/DC: \"Back\" <in> Black?") << QStringLiteral("ACDC Back in Black");
+    QTest::newRow("parent folder") << QStringLiteral("../Назад") << QStringLiteral("..Назад");
+    QTest::newRow("forbidden characters only") << QStringLiteral("?*\"|") << QString();
+    QTest::newRow("cyrillic") << QStringLiteral("Тетрис") << QStringLiteral("Тетрис");
+}
+
+void tst_SavePrint::proposalIsAPlainName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, proposal);
+    MainFixture f({title});
+    QVERIFY(f.select(title));
+    const QString shown = f.dir.file(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(shown));
+    const auto files = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList beside = files(f.dir.path());
+    f.dialogs.acceptProposalIn(shown);
+    QVERIFY(openWindow(QStringLiteral("SaveRecord"), f.main.get()));
+
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    QCOMPARE(f.dialogs.fileRequests.constFirst().fileName, proposal);
+    QVERIFY(f.prompter.calls.isEmpty());
+    // The one file written is the proposal in the folder shown; nothing lands
+    // beside that folder. An empty proposal cannot be accepted as it is.
+    QCOMPARE(files(shown), proposal.isEmpty() ? QStringList{} : QStringList{proposal + ".txt"});
+    QCOMPARE(files(f.dir.path()), beside);
+    if (!proposal.isEmpty())
+        QVERIFY(readFile(QDir(shown).filePath(proposal + ".txt")).startsWith(toAnsi(title) + "\r\n"));
+}
+
 void tst_SavePrint::txtAlwaysAppended()
 {
     MainFixture f({QStringLiteral("Doom")});
@@ -152,13 +194,38 @@ void tst_SavePrint::txtAlwaysAppended()
     openWindow(QStringLiteral("SaveList"), f.main.get());
     QVERIFY(QFile::exists(f.dir.file(QStringLiteral("list.txt.txt"))));
     QVERIFY(!QFile::exists(f.dir.file(QStringLiteral("list.txt"))));
+}
 
-    // An existing file of the name is replaced.
+void tst_SavePrint::replacingAsksFirst_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::newRow("record, yes") << QStringLiteral("SaveRecord") << MsgResult::Yes;
+    QTest::newRow("record, no") << QStringLiteral("SaveRecord") << MsgResult::No;
+    QTest::newRow("list, no") << QStringLiteral("SaveList") << MsgResult::No;
+}
+
+void tst_SavePrint::replacingAsksFirst()
+{
+    QFETCH(QString, command);
+    QFETCH(MsgResult, answer);
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    const QString target = f.dir.file(QStringLiteral("Doom.txt"));
     f.dir.write(QStringLiteral("Doom.txt"), QByteArray(5000, 'x'));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
-    QVERIFY(readFile(f.dir.file(QStringLiteral("Doom.txt"))).startsWith("Doom\r\n\xd2"));
-    QVERIFY(readFile(f.dir.file(QStringLiteral("Doom.txt"))).size() < 100);
+    f.prompter.answers = {answer};
+    openWindow(command, f.main.get());
+
+    QCOMPARE(f.prompter.texts(),
+             QStringList{QStringLiteral("Файл ") + target + QStringLiteral(" уже существует.\nЗаменить его?")});
+    QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
+    QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
+    if (answer == MsgResult::Yes)
+        QVERIFY(readFile(target).startsWith("Doom\r\n\xd2"));
+    else
+        QCOMPARE(readFile(target), QByteArray(5000, 'x'));
 }
 
 void tst_SavePrint::cancelWritesNothing_data()

@@ -56,6 +56,7 @@ private slots:
     void noTitleDisablesButtons();
     void doubleClickGoesThroughSearch();
     void doubleClickWithoutScreenshots();
+    void titleOfForbiddenCharactersOnly();
 
 };
 
@@ -87,11 +88,16 @@ void tst_ScreenshotFiles::addNames_data()
         << QStringLiteral("Windows 7") << QStringLiteral("a.jpg")
         << QStringList{QStringLiteral("Windows 7.jpg"), QStringLiteral("Windows 7_2.jpg")}
         << QStringLiteral("2") << QStringLiteral("Windows 7_2.jpg");
-    // Nothing left of the title: its first screenshot is a dot file, hidden
-    // here, and still no second one may silently replace it.
-    QTest::newRow("empty safe name") << QStringLiteral("???") << QStringLiteral("a.jpg")
-                                     << QStringList{QStringLiteral(".jpg")} << QStringLiteral("2")
-                                     << QStringLiteral("_2.jpg");
+    // Names that would be empty or hidden stay visible, in full-width
+    // look-alikes; a hidden file left from before is no screenshot of them.
+    QTest::newRow("forbidden characters only")
+        << QStringLiteral("???") << QStringLiteral("a.jpg") << QStringList{QStringLiteral(".jpg")}
+        << QString() << QStringLiteral("？？？.jpg");
+    QTest::newRow("forbidden characters only, taken")
+        << QStringLiteral("<*>") << QStringLiteral("a.jpg") << QStringList{QStringLiteral("＜＊＞.jpg")}
+        << QStringLiteral("2") << QStringLiteral("＜＊＞_2.jpg");
+    QTest::newRow("leading dots") << QStringLiteral("..NET") << QStringLiteral("a.gif")
+                                  << QStringList{} << QString() << QStringLiteral("．．NET.gif");
 }
 
 void tst_ScreenshotFiles::addNames()
@@ -244,9 +250,6 @@ void tst_ScreenshotFiles::listing_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("expected");
-    const QStringList all{QStringLiteral("Doom.png"), QStringLiteral("Half-Life Blue.png"),
-                          QStringLiteral("Windows 7.png"), QStringLiteral("windows 7_b.png"),
-                          QStringLiteral("Windows.png")};
     QTest::newRow("Windows takes Windows 7 too")
         << QStringLiteral("Windows")
         << QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("windows 7_b.png"),
@@ -256,7 +259,9 @@ void tst_ScreenshotFiles::listing_data()
                                                  QStringLiteral("windows 7_b.png")};
     QTest::newRow("cleaned title") << QStringLiteral("Half-Life: Blue?")
                                    << QStringList{QStringLiteral("Half-Life Blue.png")};
-    QTest::newRow("forbidden characters only: every file") << QStringLiteral(":?*") << all;
+    // Not every file of the folder: only those named for it.
+    QTest::newRow("forbidden characters only") << QStringLiteral(":?*")
+                                               << QStringList{QStringLiteral("：？＊.png")};
     QTest::newRow("none") << QStringLiteral("Quake") << QStringList{};
 }
 
@@ -266,7 +271,8 @@ void tst_ScreenshotFiles::listing()
     QFETCH(QStringList, expected);
     test::TempProgramDir dir;
     for (const char *name : {"Doom.png", "Windows.png", "Windows 7.png", "windows 7_b.png",
-                             "Half-Life Blue.png", ".hidden.png", "Windows folder/x.png"})
+                             "Half-Life Blue.png", ".hidden.png", "Windows folder/x.png",
+                             "：？＊.png", ".png"})
         dir.write(QStringLiteral("ScreenShots/") + QString::fromUtf8(name), "x");
     QStringList got = listScreenshots(title);
     QStringList want = expected;
@@ -381,6 +387,35 @@ void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Doom"));
     QVERIFY(guard.opened.isEmpty());
     QVERIFY(!f.main->cmdViewScreen->isEnabled());
+}
+
+void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
+{
+    // Added, then found and shown as any other title's, and no other
+    // title's screenshot is taken for its own.
+    MainFixture f({QStringLiteral("???"), QStringLiteral("Doom")});
+    picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
+    QVERIFY(f.select(QStringLiteral("???")));
+    QVERIFY(!f.main->cmdViewScreen->isEnabled());
+    QImage shot(QSize(72, 40), QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    QDir().mkpath(f.dir.file(QStringLiteral("pics")));
+    QVERIFY(shot.save(f.dir.file(QStringLiteral("pics/a.png")), "PNG"));
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("pics/a.png")));
+    QVERIFY(openWindow(QStringLiteral("AddScreenshot"), f.main.get()));
+    QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("？？？.png")}));
+
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    QVERIFY(f.select(QStringLiteral("???")));
+    QVERIFY(f.main->cmdViewScreen->isEnabled());
+    QSize seen;
+    whenModal("qv::frmScreen", [&](QWidget *w) {
+        seen = w->size();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
+    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("？？？.png"));
+    QCOMPARE(seen, QSize(72, 40));
 }
 
 QTEST_MAIN(tst_ScreenshotFiles)

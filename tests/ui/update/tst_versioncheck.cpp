@@ -4,11 +4,14 @@
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "ui/update/UpdateWindows.h"
+#include "ui/update/VersionReportMail.h"
 #include "update/UpdateServer.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 using namespace qv;
 using test::UpdateFixture;
@@ -39,8 +42,15 @@ private slots:
         QTest::newRow("same") << QStringLiteral("670") << MsgResult::Ok
                               << QStringLiteral("Вы используете последнюю версию программы!")
                               << MsgIcon::Information << QStringList{};
-        QTest::newRow("older, report") << QStringLiteral("600") << MsgResult::Yes << report << MsgIcon::Question
-                                       << QStringList{update::reportMailUrl(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"))};
+        // Mail programs read the escapes as UTF-8 here, as code page bytes on Windows.
+#ifdef Q_OS_WIN
+        const MailEscapes escapes = MailEscapes::CodePage;
+#else
+        const MailEscapes escapes = MailEscapes::Utf8;
+#endif
+        QTest::newRow("older, report")
+            << QStringLiteral("600") << MsgResult::Yes << report << MsgIcon::Question
+            << QStringList{versionReportMail(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"), escapes)};
         QTest::newRow("older, declined") << QStringLiteral("600") << MsgResult::No << report
                                          << MsgIcon::Question << QStringList{};
     }
@@ -71,12 +81,58 @@ private slots:
         QVERIFY(f.idle());
     }
 
-    void reportCarriesBothVersions()
+    void reportMail_data()
     {
-        const QString mail = update::reportMailUrl(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"));
-        QVERIFY(mail.startsWith(QStringLiteral("mailto:") + site::reportMail() + QStringLiteral("?subject=")));
-        const QByteArray body = QByteArray::fromPercentEncoding(mail.section(QStringLiteral("&body="), 1).toLatin1());
-        QVERIFY(fromAnsi(body).contains(QStringLiteral("Версия на сайте: 6.0.600\r\nВерсия пользователя: 6.0.670")));
+        QTest::addColumn<MailEscapes>("escapes");
+        QTest::addColumn<QString>("server");
+        const QString hostile = QStringLiteral("6&cc=evil@example.com?bcc=x@example.com#\r\nTo: y@example.com %41+Ж.600");
+        QTest::newRow("utf-8") << MailEscapes::Utf8 << QStringLiteral("6.0.600");
+        QTest::newRow("code page") << MailEscapes::CodePage << QStringLiteral("6.0.600");
+        QTest::newRow("hostile version, utf-8") << MailEscapes::Utf8 << hostile;
+        QTest::newRow("hostile version, code page") << MailEscapes::CodePage << hostile;
+    }
+    void reportMail()
+    {
+        QFETCH(MailEscapes, escapes);
+        QFETCH(QString, server);
+        const QString mail = versionReportMail(server, QStringLiteral("6.0.670"), escapes);
+        const auto decoded = [escapes](const QString &field) {
+            const QByteArray bytes = QByteArray::fromPercentEncoding(field.toLatin1());
+            return escapes == MailEscapes::Utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
+        };
+
+        // One recipient and exactly the two fields, whatever the server wrote.
+        const QUrl url(mail, QUrl::StrictMode);
+        QVERIFY(url.isValid());
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), site::reportMail());
+        QVERIFY(url.fragment().isNull());
+        const QStringList fields = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+        QCOMPARE(fields.size(), 2);
+        QVERIFY(fields.at(0).startsWith(QStringLiteral("subject=")));
+        QVERIFY(fields.at(1).startsWith(QStringLiteral("body=")));
+        const QRegularExpression escapedOnly(QStringLiteral("^[A-Za-z0-9._~%-]*$"));
+        for (const QString &field : fields)
+            QVERIFY2(escapedOnly.match(field.section(QLatin1Char('='), 1)).hasMatch(), qPrintable(field));
+
+        QCOMPARE(decoded(fields.at(0).section(QLatin1Char('='), 1)),
+                 QStringLiteral("[Quirkvale] Устаревшая версия на сайте"));
+        QCOMPARE(decoded(fields.at(1).section(QLatin1Char('='), 1)),
+                 QStringLiteral("Версия на сайте: ") + server +
+                     QStringLiteral("\r\nВерсия пользователя: 6.0.670\r\n"
+                                    "Пожалуйста, обновите версию программы на сайте."));
+    }
+
+    void codePageFormAsItWasWritten()
+    {
+        QCOMPARE(versionReportMail(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"), MailEscapes::CodePage),
+                 QStringLiteral("mailto:") + site::reportMail() +
+                     QStringLiteral("?subject=%5BQuirkvale%5D%20%D3%F1%F2%E0%F0%E5%E2%F8%E0%FF%20%E2%E5%F0%F1%E8%FF"
+                                    "%20%ED%E0%20%F1%E0%E9%F2%E5&body=%C2%E5%F0%F1%E8%FF%20%ED%E0%20%F1%E0%E9%F2%E5"
+                                    "%3A%206.0.600%0D%0A%C2%E5%F0%F1%E8%FF%20%EF%EE%EB%FC%E7%EE%E2%E0%F2%E5%EB%FF"
+                                    "%3A%206.0.670%0D%0A%CF%EE%E6%E0%EB%F3%E9%F1%F2%E0%2C%20%EE%E1%ED%EE%E2%E8%F2"
+                                    "%E5%20%E2%E5%F0%F1%E8%FE%20%EF%F0%EE%E3%F0%E0%EC%EC%FB%20%ED%E0%20%F1%E0%E9"
+                                    "%F2%E5."));
     }
 
     void serverUnusable_data()
