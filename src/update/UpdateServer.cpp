@@ -48,25 +48,6 @@ QString downloadPageUrl()
     return site::projectSite() + QStringLiteral("/content/view/2/8/");
 }
 
-QString reportMailUrl(const QString &serverVersion, const QString &runningVersion)
-{
-    // Subject and body are kept in their Windows-1251 percent-encoded form.
-    static const QString subject = QStringLiteral(
-        "%5BQuirkvale%5D%20%D3%F1%F2%E0%F0%E5%E2%F8%E0%FF%20%E2%E5%F0%F1%E8%FF%20%ED%E0%20%F1%E0%E9%F2%E5");
-    static const QString line1 =
-        QStringLiteral("%C2%E5%F0%F1%E8%FF%20%ED%E0%20%F1%E0%E9%F2%E5%3A%20");
-    static const QString line2 = QStringLiteral(
-        "%0D%0A%C2%E5%F0%F1%E8%FF%20%EF%EE%EB%FC%E7%EE%E2%E0%F2%E5%EB%FF%3A%20");
-    static const QString line3 = QStringLiteral(
-        "%0D%0A%CF%EE%E6%E0%EB%F3%E9%F1%F2%E0%2C%20%EE%E1%ED%EE%E2%E8%F2%E5%20%E2%E5%F0%F1%E8%FE%20"
-        "%EF%F0%EE%E3%F0%E0%EC%EC%FB%20%ED%E0%20%F1%E0%E9%F2%E5.");
-    // The server's text is escaped so that a version file cannot add recipients
-    // or other fields to the mail; digits and dots pass unchanged.
-    const QString server = QString::fromLatin1(QUrl::toPercentEncoding(serverVersion));
-    return QStringLiteral("mailto:") + site::reportMail() + QStringLiteral("?subject=") + subject +
-           QStringLiteral("&body=") + line1 + server + line2 + runningVersion + line3;
-}
-
 int runningRevision()
 {
     const QStringList parts = app().VersionFull.split(QLatin1Char('.'));

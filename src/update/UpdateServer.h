@@ -23,9 +23,6 @@ QString recordUrl(const QString &base, const QString &table, const QString &titl
 
 QString newsPageUrl();
 QString downloadPageUrl();
-// mailto: address with the prepared subject and body of the report that the
-// site announces an older build than the user's.
-QString reportMailUrl(const QString &serverVersion, const QString &runningVersion);
 
 // The running program's revision (third part of VersionFull) and version text.
 int runningRevision();

@@ -67,22 +67,6 @@ private slots:
 #endif
     }
 
-    void reportMail()
-    {
-        const QString url = reportMailUrl(QStringLiteral("6.0.600"), QStringLiteral("6.0.670"));
-        QVERIFY(url.startsWith(QStringLiteral("mailto:") + site::reportMail() + QStringLiteral("?subject=%5BQuirkvale%5D%20%D3%F1")));
-        QVERIFY(url.contains(QStringLiteral("&body=%C2%E5%F0%F1%E8%FF%20%ED%E0%20%F1%E0%E9%F2%E5%3A%206.0.600%0D%0A")));
-        QVERIFY(url.contains(QStringLiteral("%3A%206.0.670%0D%0A%CF%EE")));
-        QVERIFY(url.endsWith(QStringLiteral("%ED%E0%20%F1%E0%E9%F2%E5.")));
-        // Decoded through the code page, the body reads as the developers expect.
-        const QByteArray body = QByteArray::fromPercentEncoding(url.section(QStringLiteral("&body="), 1).toLatin1());
-        QCOMPARE(fromAnsi(body), QStringLiteral("Версия на сайте: 6.0.600\r\nВерсия пользователя: 6.0.670\r\n"
-                                                "Пожалуйста, обновите версию программы на сайте."));
-        // A version file cannot smuggle further mail fields in.
-        const QString evil = reportMailUrl(QStringLiteral("6&cc=x@example.com.0.600"), QStringLiteral("6.0.670"));
-        QCOMPARE(evil.count(QLatin1Char('&')), 1);
-    }
-
     void versionFile_data()
     {
         QTest::addColumn<QByteArray>("content");
