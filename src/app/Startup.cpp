@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Categories.h"
+#include "core/DataDir.h"
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/QtPlatform.h"
@@ -22,20 +23,13 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 
 namespace qv {
 
 namespace {
 const QString Title = QStringLiteral("Quirkvale");
-}
-
-QString programDirFromArguments(const QStringList &arguments, const QString &executableDir)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--dir"));
-    if (at >= 0 && at + 1 < arguments.size())
-        return QDir(arguments.at(at + 1)).absolutePath();
-    return executableDir;
 }
 
 bool ensureDatabase(Prompter &prompter)
@@ -103,9 +97,13 @@ void registerWindows(Services &services)
     registerExtraWindows(services);
 }
 
-int runProgram(QApplication &application)
+int runProgram(QApplication &application, const QString &explicitDir)
 {
-    application.setApplicationName(QStringLiteral("Quirkvale"));
+    // The name gives the user's data folder (~/.local/share/quirkvale); the
+    // desktop file name ties the windows to the installed menu entry
+    // (QV_DESKTOP_ID and QV_SHARED_DATA_FROM_BIN come from dist/CMakeLists.txt).
+    application.setApplicationName(QStringLiteral("quirkvale"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_DESKTOP_ID));
     // Windows that name "MS Sans Serif" themselves get a face of its widths.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
@@ -117,9 +115,13 @@ int runProgram(QApplication &application)
     if (qtTexts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
-    const QString dir =
-        programDirFromArguments(application.arguments(), QCoreApplication::applicationDirPath());
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString dir = chooseProgramDir(
+        explicitDir, exeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QDir().mkpath(dir);
     resetAppState(dir);
+    // Relative to the executable, so that a copy unpacked elsewhere finds its own.
+    app().SharedDataDir = QDir::cleanPath(exeDir + QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
 
     QtPrompter prompter;
     DesktopShell shell;

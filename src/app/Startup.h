@@ -11,9 +11,6 @@ class QApplication;
 
 namespace qv {
 
-// ProgramDir from the command line ("--dir DIR") or the executable's folder.
-QString programDirFromArguments(const QStringList &arguments, const QString &executableDir);
-
 // Makes sure the record database exists, telling the user when it had to be
 // created. False when the program cannot go on (the user was told why).
 bool ensureDatabase(Prompter &prompter);
@@ -25,7 +22,8 @@ void registerWindows(Services &services);
 // splash or the main window. False when the program must end.
 bool startProgram(Services &services);
 
-// The whole program; returns the exit code.
-int runProgram(QApplication &application);
+// The whole program with the data in explicitDir (--dir) or the folder
+// chooseProgramDir picks when it is empty; returns the exit code.
+int runProgram(QApplication &application, const QString &explicitDir);
 
 }  // namespace qv

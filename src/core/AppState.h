@@ -13,7 +13,8 @@ struct AppState {
     QString SelectedTitle;       // title last selected in the main list
     QString VersionShort;        // "6.0"
     QString VersionFull;         // "6.0.670"
-    QString ProgramDir;          // folder of the executable, or --dir
+    QString ProgramDir;          // the data folder: --dir, a portable copy's, or the user's
+    QString SharedDataDir;       // read-only files installed with the program; may be empty
     QString ScreenshotPath;      // shared by the screenshot picker and viewer
     bool OpenedFromPicker = false;
 };
@@ -23,9 +24,10 @@ AppState &app();
 // Back to the state before start-up, with ProgramDir set to dir.
 void resetAppState(const QString &programDir = QString());
 
-constexpr int VersionMajor = 6;
-constexpr int VersionMinor = 0;
-constexpr int VersionRevision = 670;
+// The build passes the project version of CMakeLists.txt, the one place it is kept.
+constexpr int VersionMajor = QV_VERSION_MAJOR;
+constexpr int VersionMinor = QV_VERSION_MINOR;
+constexpr int VersionRevision = QV_VERSION_PATCH;
 
 // ProgramDir joined with a relative tail such as "Options.ini" or "ScreenShots/".
 QString programPath(const QString &tail);

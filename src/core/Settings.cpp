@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/CodePage.h"
+#include "core/DataDir.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ constexpr int OptionChars = 254;    // a buffer of 255 with its terminator
 constexpr int LanguageChars = 998;  // a buffer of 999
 
 QString optionsPath() { return programPath(QStringLiteral("Options.ini")); }
-QString languagePath() { return programPath(QStringLiteral("Language.ini")); }
+QString languagePath() { return languageFilePath(); }
 QString mainSection() { return QStringLiteral("Main"); }
 QString languageSection() { return QStringLiteral("Тюлькин"); }
 

@@ -159,16 +159,6 @@ private slots:
         QVERIFY(prompter.calls.at(1).text.contains(QStringLiteral("Quirkvale.dat")));
         QVERIFY(!topLevel(QStringLiteral("frmMain")));
     }
-
-    void programDirFromCommandLine()
-    {
-        QCOMPARE(programDirFromArguments({QStringLiteral("quirkvale")}, QStringLiteral("/opt/qv")),
-                 QStringLiteral("/opt/qv"));
-        QCOMPARE(programDirFromArguments({QStringLiteral("quirkvale"), QStringLiteral("--dir"),
-                                          QStringLiteral("/srv/eggs/")},
-                                         QStringLiteral("/opt/qv")),
-                 QStringLiteral("/srv/eggs"));
-    }
 };
 
 QTEST_MAIN(tst_Startup)

@@ -20,7 +20,7 @@ struct Picture {
 QList<Picture> allPictures();
 
 // Groups, one file each.
-QList<Picture> shellPictures();   // icon, banner, close mark
+QList<Picture> shellPictures();   // icon and its menu sizes, banner, close mark
 QList<Picture> splashPictures();  // splash and the two hidden splash pictures
 QList<Picture> aboutPictures();   // emblem and link icons with highlights
 QList<Picture> extraPictures();   // the small tool's hidden picture

@@ -117,11 +117,21 @@ QImage closeMark()
 
 QList<Picture> shellPictures()
 {
-    return {
+    QList<Picture> pictures = {
         {u"icons/app.png"_s, QSize(256, 256), appIcon},
         {u"pictures/banner.png"_s, QSize(654, 166), banner},
         {u"pictures/banner_close.png"_s, QSize(31, 32), closeMark},
     };
+    // The desktop's menu icons: the program's icon in the theme's sizes,
+    // averaged down from the full drawing so small sizes stay calm.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        pictures.append({u"hicolor/%1x%1/apps/quirkvale.png"_s.arg(size), QSize(size, size),
+                         [size] {
+                             return appIcon().scaled(size, size, Qt::IgnoreAspectRatio,
+                                                     Qt::SmoothTransformation);
+                         }});
+    }
+    return pictures;
 }
 
 QList<Picture> allPictures()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// What the command line asks for. Help, Version and Error are answered on the
+// terminal before any window (or display connection) exists.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QString dir;    // --dir DIR, empty when not given
+    QString error;  // what was wrong, for Error
+};
+
+// arguments include the program name first, as argv has it.
+CommandLine parseCommandLine(const QStringList &arguments);
+
+QString usageText();
+QString versionText();  // "Quirkvale 6.0.670"
+
+// Prints the answer for Help, Version or Error and gives the exit status
+// (0, or 2 for a wrong command line).
+int answerCommandLine(const CommandLine &command);
+
+}  // namespace qv
