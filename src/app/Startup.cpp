@@ -13,6 +13,7 @@
 #include "ui/options/OptionsWindows.h"
 #include "ui/records/RecordWindows.h"
 #include "ui/screenshots/ScreenshotWindows.h"
+#include "ui/search/SearchWindows.h"
 #include "ui/update/UpdateWindows.h"
 #include "update/CurlDownloader.h"
 
@@ -101,6 +102,7 @@ void registerWindows(Services &services)
     registerScreenshotWindows(services);
     registerUpdateWindows(services);
     registerExtraWindows(services);
+    registerSearchWindows(services);
 }
 
 int runProgram(QApplication &application)

@@ -363,7 +363,7 @@ private slots:
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         PlainClient other(databasePath());
         QCOMPARE(other.rows(everything), before);
-        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"3"});
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE Name = 'Twin'"), QStringList{"1"});
         QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
         QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));
