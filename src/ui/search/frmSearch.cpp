@@ -16,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace qv {
 
@@ -82,7 +81,11 @@ private:
     {
         doc.setDefaultFont(option.font);
         doc.setDocumentMargin(3);
-        doc.setTextWidth(option.rect.width() > 0 ? option.rect.width() : 400);
+        // Sizes are asked before the entry has its rectangle: the view's width.
+        int width = option.rect.width();
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget); view && width <= 0)
+            width = view->viewport()->width();
+        doc.setTextWidth(width > 0 ? width : 400);
         doc.setHtml(index.data(frmSearch::MarkedRole).toString());
     }
 };
@@ -96,31 +99,28 @@ frmSearch::frmSearch(Services &services, frmMain &main)
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Поиск в текстах"));
     setModal(true);
-    resize(560, 420);
+    setFixedSize(560, 420);
 
     lblQuery = new QLabel(QStringLiteral("Слова из названия или текста записи:"), this);
     lblQuery->setObjectName(QStringLiteral("lblQuery"));
+    lblQuery->setGeometry(8, 8, 544, 16);
     txtQuery = new QLineEdit(this);
     txtQuery->setObjectName(QStringLiteral("txtQuery"));
+    txtQuery->setGeometry(8, 26, 544, 22);
     lblQuery->setBuddy(txtQuery);
     lstResults = new QListView(this);
     lstResults->setObjectName(QStringLiteral("lstResults"));
+    lstResults->setGeometry(8, 56, 544, 332);
     lstResults->setModel(m_results);
     lstResults->setItemDelegate(new MarkedTextDelegate(lstResults));
     lstResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstResults->setSelectionMode(QAbstractItemView::SingleSelection);
     lstResults->setWordWrap(true);
-    lstResults->setResizeMode(QListView::Adjust);
     lstResults->setAlternatingRowColors(true);
     lblFound = new QLabel(this);
     lblFound->setObjectName(QStringLiteral("lblFound"));
     lblFound->setTextFormat(Qt::PlainText);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblQuery);
-    layout->addWidget(txtQuery);
-    layout->addWidget(lstResults, 1);
-    layout->addWidget(lblFound);
+    lblFound->setGeometry(8, 394, 544, 18);
 
     tmrSearch = new QTimer(this);
     tmrSearch->setObjectName(QStringLiteral("tmrSearch"));
