@@ -4,6 +4,8 @@
 #include "core/Categories.h"
 #include "core/Sqlite.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -23,14 +25,6 @@ QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 const QString Index = QStringLiteral("RecordSearch");
 const QString IndexView = QStringLiteral("RecordSearchText");
 constexpr int CategoryBits = 4;
-
-// Records whose rowid times 16 would not fit 64 bits are left out of the
-// index (and new ones refused), so that no rowid of the index stands for two
-// records.
-QString inIndexRange(const QString &rowid)
-{
-    return QStringLiteral("%1 BETWEEN -576460752303423488 AND 576460752303423487").arg(rowid);
-}
 
 // The one expression, in SQL, of what the index holds for a value: the value
 // with "ё" and "Ё" written as "е" and "Е". The view and the triggers must
@@ -131,7 +125,9 @@ QString searchFold(QStringView word)
     QString folded;
     folded.reserve(word.size());
     for (qsizetype i = 0; i < word.size();) {
-        char32_t c = QChar::toCaseFolded(nextCodePoint(word, i));
+        const qsizetype at = i;
+        const char32_t original = nextCodePoint(word, i);
+        char32_t c = QChar::toCaseFolded(original);
         if (c == U'ё')
             c = U'е';
         else if (c >= 0xc0 && c < 0x250) {
@@ -140,6 +136,10 @@ QString searchFold(QStringView word)
             if (!parts.isEmpty() && parts.at(0).unicode() < 0x80)
                 c = QChar::toCaseFolded(char32_t(parts.at(0).unicode()));
         }
+        // Every character keeps its length, so places in the folded text
+        // are places in the original.
+        if (QChar::requiresSurrogates(c) != (i - at == 2))
+            c = original;
         folded.append(QChar::fromUcs4(c));
     }
     return folded;
@@ -185,10 +185,11 @@ QString searchMatchExpression(const QList<QStringList> &phrases)
 SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phrases, int maxLength)
 {
     const std::vector<Word> words = wordsOf(text);
-    std::vector<QString> folded;
-    folded.reserve(words.size());
-    for (const Word &w : words)
-        folded.push_back(searchFold(QStringView(text).mid(w.start, w.end - w.start)));
+    // Folded in one piece, each character in its place.
+    const QString folded = searchFold(text);
+    const auto wordAt = [&](size_t i) {
+        return QStringView(folded).mid(words[i].start, words[i].end - words[i].start);
+    };
     QList<QStringList> wanted;
     for (const QStringList &phrase : phrases) {
         QStringList f;
@@ -207,7 +208,7 @@ SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phras
                 continue;
             bool all = true;
             for (size_t j = 0; all && j < n; ++j)
-                all = folded[i + j].startsWith(phrase.at(qsizetype(j)));
+                all = wordAt(i + j).startsWith(phrase.at(qsizetype(j)));
             if (all)
                 longest = n;
         }
@@ -272,15 +273,12 @@ QString searchIndexDdl(const QStringList &tables)
         if (place < 0)
             continue;
         const QString t = quoted(table);
-        branches.append(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                            .arg(indexedRow(QString(), place), t, inIndexRange(QStringLiteral("rowid"))));
-        const QString addNew = QStringLiteral("INSERT INTO %1 (rowid, Name, Ref) SELECT %2 WHERE %3;")
-                                   .arg(Index, indexedRow(QStringLiteral("NEW"), place),
-                                        inIndexRange(QStringLiteral("NEW.rowid")));
+        branches.append(QStringLiteral("SELECT %1 FROM %2").arg(indexedRow(QString(), place), t));
+        const QString addNew = QStringLiteral("INSERT INTO %1 (rowid, Name, Ref) VALUES (%2);")
+                                   .arg(Index, indexedRow(QStringLiteral("NEW"), place));
         const QString removeOld =
-            QStringLiteral("INSERT INTO %1 (%1, rowid, Name, Ref) SELECT 'delete', %2 WHERE %3;")
-                .arg(Index, indexedRow(QStringLiteral("OLD"), place),
-                     inIndexRange(QStringLiteral("OLD.rowid")));
+            QStringLiteral("INSERT INTO %1 (%1, rowid, Name, Ref) VALUES ('delete', %2);")
+                .arg(Index, indexedRow(QStringLiteral("OLD"), place));
         const QStringList names = triggerNames(table);
         triggers +=
             QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END;")
@@ -295,17 +293,18 @@ QString searchIndexDdl(const QStringList &tables)
             // A record that REPLACE takes away fires no delete trigger (unless
             // the client turned recursive triggers on), and FTS5 cannot take
             // out a text it is no longer told: a rowid in use is refused
-            // rather than silently breaking the index, as is one too large
-            // for the index. -1 is what a BEFORE INSERT trigger sees when
-            // SQLite picks the rowid itself.
+            // rather than silently breaking the index. -1 is what a BEFORE
+            // INSERT trigger sees when SQLite picks the rowid itself. (A
+            // rowid too large to be multiplied by 16 is refused by SQLite
+            // itself, as a datatype mismatch in the index.)
             QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN NEW.rowid IS NOT OLD.rowid AND "
-                           "(NOT %3 OR EXISTS (SELECT 1 FROM %2 WHERE rowid = NEW.rowid)) BEGIN "
-                           "SELECT RAISE(ABORT, 'rowid in use or too large for the search index'); END;")
-                .arg(quoted(names.at(3)), t, inIndexRange(QStringLiteral("NEW.rowid"))) +
+                           "EXISTS (SELECT 1 FROM %2 WHERE rowid = NEW.rowid) BEGIN "
+                           "SELECT RAISE(ABORT, 'rowid in use'); END;")
+                .arg(quoted(names.at(3)), t) +
             QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.rowid <> -1 AND "
-                           "(NOT %3 OR EXISTS (SELECT 1 FROM %2 WHERE rowid = NEW.rowid)) BEGIN "
-                           "SELECT RAISE(ABORT, 'rowid in use or too large for the search index'); END;")
-                .arg(quoted(names.at(4)), t, inIndexRange(QStringLiteral("NEW.rowid")));
+                           "EXISTS (SELECT 1 FROM %2 WHERE rowid = NEW.rowid) BEGIN "
+                           "SELECT RAISE(ABORT, 'rowid in use: change that record with UPDATE'); END;")
+                .arg(quoted(names.at(4)), t);
     }
     if (branches.isEmpty())
         branches.append(QStringLiteral("SELECT NULL, NULL, NULL WHERE 0"));
@@ -339,47 +338,87 @@ QString rebuildSearchIndexSql()
     return QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild');").arg(Index);
 }
 
-DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
+struct RecordSearch::Impl {
+    Database db;
+    QString path;
+    bool isOpen = false;
+    std::unique_ptr<Statement> ranked;  // closed before db
+    std::vector<std::unique_ptr<Statement>> readers;
+};
+
+RecordSearch::RecordSearch() : d(std::make_unique<Impl>()) {}
+
+RecordSearch::~RecordSearch() = default;
+
+DbResult RecordSearch::open(const QString &path)
+{
+    d->ranked.reset();
+    d->readers.clear();
+    d->db.close();
+    d->isOpen = false;
+    d->path = path;
+    if (auto r = openCatalogue(d->db, path, true); !r)
+        return r;
+    d->readers.resize(size_t(categoryTableNames().size() * 2));
+    d->isOpen = true;
+    return {};
+}
+
+DbResult RecordSearch::find(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
 {
     hits.clear();
     const QString match = searchMatchExpression(searchPhrases(query));
     if (match.isEmpty() || limit == 0)
         return {};
-    const QString path = databasePath();
-    Database db;
-    if (auto r = openCatalogue(db, path, true); !r)
+    if (!d->isOpen)
+        return DbResult::failure(QStringLiteral("База данных не открыта."));
+    Database &db = d->db;
+    if (!d->ranked)
+        d->ranked = std::make_unique<Statement>(
+            db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?1 ORDER BY bm25(%1, %2, 1.0), rowid")
+                    .arg(Index)
+                    .arg(TitleWeight));
+    Statement &ranked = *d->ranked;
+    if (!ranked.isValid()) {
+        DbResult r = catalogueFailure(db, d->path);
+        d->ranked.reset();
         return r;
-
-    // Best first; equal scores in storage order.
-    Statement ranked(db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?1 "
-                                        "ORDER BY bm25(%1, %2, 1.0), rowid")
-                             .arg(Index)
-                             .arg(TitleWeight));
-    if (!ranked.isValid())
-        return catalogueFailure(db, path);
+    }
+    // However the search ends, its statements are reset: a statement left
+    // part-way would keep the file locked for reading.
+    const auto finish = qScopeGuard([this] {
+        d->ranked->reset();
+        for (auto &reader : d->readers)
+            if (reader)
+                reader->reset();
+    });
+    ranked.reset();
     ranked.bind(1, match);
     const QStringList tables = categoryTableNames();
-    std::vector<std::unique_ptr<Statement>> readers(size_t(tables.size()));
     int rc;
     while ((rc = ranked.step()) == SQLITE_ROW) {
         const qint64 id = ranked.integer(0);
         const qsizetype place = qsizetype(id & ((1 << CategoryBits) - 1));
         if (place >= tables.size())
             continue;
-        auto &reader = readers[size_t(place)];
+        // Per table one reader of the title and one of the title and text.
+        auto &reader = d->readers[size_t(place * 2 + (withText ? 1 : 0))];
         if (!reader)
             reader = std::make_unique<Statement>(
                 db, QStringLiteral("SELECT Name%1 FROM %2 WHERE rowid = ?1")
                         .arg(withText ? QStringLiteral(", Ref") : QString(), quoted(tables.at(place))));
-        if (!reader->isValid())
-            return catalogueFailure(db, path, tables.at(place));
+        if (!reader->isValid()) {
+            DbResult r = catalogueFailure(db, d->path, tables.at(place));
+            reader.reset();
+            return r;
+        }
         reader->reset();
         reader->bind(1, id >> CategoryBits);  // the bits below are the category's
         const int found = reader->step();
         if (found == SQLITE_DONE)
             continue;
         if (found != SQLITE_ROW)
-            return catalogueFailure(db, path, tables.at(place));
+            return catalogueFailure(db, d->path, tables.at(place));
         const std::optional<QString> title = reader->text(0);
         if (!title)
             continue;  // a record without a title cannot be shown
@@ -387,7 +426,18 @@ DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit, 
         if (limit > 0 && hits.size() >= limit)
             return {};
     }
-    return rc == SQLITE_DONE ? DbResult{} : catalogueFailure(db, path);
+    return rc == SQLITE_DONE ? DbResult{} : catalogueFailure(db, d->path);
+}
+
+DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
+{
+    hits.clear();
+    if (searchPhrases(query).isEmpty())
+        return {};  // nothing to ask: the file is not even opened
+    RecordSearch search;
+    if (auto r = search.open(); !r)
+        return r;
+    return search.find(query, hits, limit, withText);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <utility>
 
 namespace qv {
@@ -36,6 +37,27 @@ struct SearchHit {
 DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit = -1,
                        bool withText = false);
 
+// Many searches on one open catalogue, as the search window runs one for
+// each pause in the typing: each answers as SearchRecords would, at that
+// moment (records other programs wrote in between are found), without paying
+// an opening of the file and a reading of its schema every time. Between
+// searches it holds no lock.
+class RecordSearch {
+public:
+    RecordSearch();
+    ~RecordSearch();
+    RecordSearch(const RecordSearch &) = delete;
+    RecordSearch &operator=(const RecordSearch &) = delete;
+
+    DbResult open(const QString &path = databasePath());
+    DbResult find(const QString &query, QList<SearchHit> &hits, int limit = -1,
+                  bool withText = false);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // The words of a query, folded as the search compares them: each inner list
 // is one phrase (a single word is a phrase of one). Words are runs of letters
 // and digits; "Alt+Shift+2" is the phrase alt, shift, 2.
@@ -43,8 +65,8 @@ QList<QStringList> searchPhrases(const QString &query);
 // The FTS5 query of those phrases: every word quoted and matched by its
 // beginning, the phrases joined by AND. Empty when there is no word.
 QString searchMatchExpression(const QList<QStringList> &phrases);
-// A word as the search compares it: case-folded, "ё" as "е", Latin letters
-// without their accents.
+// Text as the search compares it: case-folded, "ё" as "е", Latin letters
+// without their accents; every character keeps its place.
 QString searchFold(QStringView word);
 
 // A piece of text with the places where the query's words stand in it.

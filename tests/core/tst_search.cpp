@@ -324,6 +324,24 @@ private slots:
         QCOMPARE(other.indexFault(), QString());
     }
 
+    void openSearchSeesLaterWritesAndHoldsNoLock()
+    {
+        add("Programs", "Paint", "Кисть и краски");
+        add("Games", "Doom", "Кисть");
+        RecordSearch search;
+        QVERIFY(search.open());
+        QList<SearchHit> hits;
+        QVERIFY(search.find(QStringLiteral("кисть"), hits, 1));  // stopped part-way
+        QCOMPARE(hits.size(), 1);
+        PlainClient other;
+        QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO OS (Name, Ref) VALUES ('Шрифт', 'кисть');"
+                                           "DELETE FROM Games; COMMIT;")),
+                 QString());
+        QVERIFY(search.find(QStringLiteral("кисть"), hits));
+        QCOMPARE(hits.size(), 2);
+        QCOMPARE(hits.last().table, QStringLiteral("OS"));
+    }
+
     void lockedFileIsAnError()
     {
         add("Programs", "Paint", "Кисть");

@@ -150,7 +150,12 @@ void frmSearch::runSearch()
         return;
     }
     QList<SearchHit> hits;
-    if (const DbResult r = SearchRecords(query, hits, MaxResults, true); !r) {
+    DbResult r;
+    if (!m_searchOpen)
+        m_searchOpen = bool(r = m_search.open());
+    if (r)
+        r = m_search.find(query, hits, MaxResults, true);
+    if (!r) {
         // Told here, not in a box: the next letter typed asks again.
         lblFound->setText(r.error);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordSearch.h"
 #include "core/Services.h"
 
 #include <QDialog>
@@ -54,6 +55,10 @@ private:
     Services &m_services;
     frmMain &m_main;
     QStandardItemModel *m_results = nullptr;
+    // Open while the window is: the catalogue's schema is read once, not at
+    // every letter.
+    RecordSearch m_search;
+    bool m_searchOpen = false;
 };
 
 }  // namespace qv
