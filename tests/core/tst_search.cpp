@@ -338,8 +338,10 @@ private slots:
                                            "DELETE FROM Games; COMMIT;")),
                  QString());
         QVERIFY(search.find(QStringLiteral("кисть"), hits));
-        QCOMPARE(hits.size(), 2);
-        QCOMPARE(hits.last().table, QStringLiteral("OS"));
+        QStringList tables;
+        for (const SearchHit &hit : std::as_const(hits))
+            tables.append(hit.table);
+        QCOMPARE(sorted(tables), QStringList({"OS", "Programs"}));
     }
 
     void lockedFileIsAnError()
