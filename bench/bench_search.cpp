@@ -1,6 +1,7 @@
 // The full-text search over 100,000 records in nine categories against bare
-// FTS5 doing the same: a query as the search window runs it (best 100, with
-// texts and marked pieces), as the command line runs it (every match), and
+// FTS5 doing the same: a query as the search window runs it (best 100 with
+// texts, the shown ones' pieces marked), as the command line runs it (every
+// match, the file opened and closed around it), and
 // building the index for a catalogue of the previous schema; the file size
 // with and without the index.
 #include "core/AppState.h"
@@ -27,6 +28,10 @@ namespace {
 
 constexpr int Records = 100000;
 constexpr int WindowResults = 100;
+// The search window shows about ten results at once and marks the pieces of
+// text of those it shows, a line of about 75 characters each.
+constexpr int ShownResults = 10;
+constexpr int PieceLength = 75;
 
 struct Record {
     QString table;
@@ -173,7 +178,7 @@ const QList<Query> &queries()
 const Query &queryOf(const benchmark::State &state) { return queries().at(state.range(0)); }
 
 // As the search window runs a query: on the catalogue it keeps open, the
-// best 100 with their texts, each text's marked piece made.
+// best 100 with their texts, the marked pieces of those it shows made.
 void SearchWindow(benchmark::State &state)
 {
     Catalogue &c = catalogue();
@@ -188,8 +193,8 @@ void SearchWindow(benchmark::State &state)
         if (!search.find(q.user, hits, WindowResults, true))
             state.SkipWithError("search failed");
         const QList<QStringList> phrases = searchPhrases(q.user);
-        for (const SearchHit &hit : std::as_const(hits))
-            shown += searchSnippet(hit.text, phrases, 160).marks.size();
+        for (qsizetype i = 0; i < hits.size() && i < ShownResults; ++i)
+            shown += searchSnippet(hits.at(i).text, phrases, PieceLength).marks.size();
         benchmark::DoNotOptimize(shown);
         state.counters["hits"] = double(hits.size());
     }
@@ -296,6 +301,24 @@ void Floor_BareFtsInserts(benchmark::State &state)
     }
 }
 
+// What every opening of the catalogue costs before its first statement runs:
+// reading the schema (its index, view and triggers included).
+void OpenCatalogue(benchmark::State &state)
+{
+    Catalogue &c = catalogue();
+    const QString path = state.range(0) ? c.previous : c.indexed;
+    state.SetLabel(state.range(0) ? "previous schema" : "with the index");
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 0", -1, &st, nullptr);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+
 void CatalogueSize(benchmark::State &state)
 {
     Catalogue &c = catalogue();
@@ -321,6 +344,7 @@ BENCHMARK(FindCommand)->Apply(allQueries);
 BENCHMARK(Floor_BareFindQuery)->Apply(allQueries);
 BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Floor_BareFtsInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenCatalogue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CatalogueSize)->Iterations(1);
 
 int main(int argc, char **argv)

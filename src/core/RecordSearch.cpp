@@ -65,6 +65,8 @@ char32_t nextCodePoint(QStringView text, qsizetype &i)
 // tokenizer keeps as parts of a word.
 bool isWordCharacter(char32_t c)
 {
+    if (c < 0x80)
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
@@ -122,9 +124,14 @@ bool isLineBreakOrControl(QChar c) { return c.unicode() < 0x20 || c == QChar(0x7
 
 QString searchFold(QStringView word)
 {
-    QString folded;
-    folded.reserve(word.size());
+    QString folded(word.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
     for (qsizetype i = 0; i < word.size();) {
+        const char16_t unit = word.at(i).unicode();
+        if (unit < 0x80) {  // the common case, without a table look-up
+            out[i++] = unit >= u'A' && unit <= u'Z' ? unit + 32 : unit;
+            continue;
+        }
         const qsizetype at = i;
         const char32_t original = nextCodePoint(word, i);
         char32_t c = QChar::toCaseFolded(original);
@@ -140,7 +147,12 @@ QString searchFold(QStringView word)
         // are places in the original.
         if (QChar::requiresSurrogates(c) != (i - at == 2))
             c = original;
-        folded.append(QChar::fromUcs4(c));
+        if (QChar::requiresSurrogates(c)) {
+            out[at] = QChar::highSurrogate(c);
+            out[at + 1] = QChar::lowSurrogate(c);
+        } else {
+            out[at] = char16_t(c);
+        }
     }
     return folded;
 }

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QStandardItemModel>
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
@@ -21,8 +21,6 @@ namespace qv {
 
 namespace {
 
-// About this many characters of a record's text are shown with a result.
-constexpr int SnippetLength = 160;
 // Typing runs the search once it pauses this long.
 constexpr int TypingPauseMs = 80;
 
@@ -39,7 +37,70 @@ QString marked(const SearchSnippet &snippet)
     return html + snippet.text.mid(at).toHtmlEscaped();
 }
 
-// Draws an entry's marked text as rich text in the list's colours.
+// The records found. The marked pieces of text are made when an entry is
+// first shown, so a search pays for the few the list can show, not for all.
+class SearchResults final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setHits(QList<SearchHit> hits, QList<QStringList> phrases)
+    {
+        beginResetModel();
+        m_hits = std::move(hits);
+        m_phrases = std::move(phrases);
+        m_marked = QList<QString>(m_hits.size());
+        endResetModel();
+    }
+    void setPieceLength(int length) { m_pieceLength = length; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_hits.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_hits.size())
+            return {};
+        const SearchHit &hit = m_hits.at(index.row());
+        switch (role) {
+        case frmSearch::TableRole:
+            return hit.table;
+        case frmSearch::TitleRole:
+            return hit.title;
+        case Qt::DisplayRole:
+            return categoryName(hit) + QStringLiteral(" — ") + hit.title + QLatin1Char('\n') +
+                   searchSnippet(hit.text, m_phrases, m_pieceLength).text;
+        case frmSearch::MarkedRole: {
+            QString &html = m_marked[index.row()];
+            if (html.isNull())
+                html = QStringLiteral("<span style=\"color:#606060\">%1</span> — <b>%2</b><br>%3")
+                           .arg(categoryName(hit).toHtmlEscaped(),
+                                marked(searchSnippet(hit.title, m_phrases)),
+                                marked(searchSnippet(hit.text, m_phrases, m_pieceLength)));
+            return html;
+        }
+        default:
+            return {};
+        }
+    }
+
+private:
+    static QString categoryName(const SearchHit &hit)
+    {
+        const Category *category = categoryByTable(hit.table);
+        return category ? category->display : hit.table;
+    }
+
+    QList<SearchHit> m_hits;
+    QList<QStringList> m_phrases;
+    mutable QList<QString> m_marked;
+    int m_pieceLength = 100;
+};
+
+// Draws an entry as two lines of rich text (category and title; the marked
+// piece of text) in the list's colours. Every entry is as high, so the list
+// asks only the entries it shows for their text.
 class MarkedTextDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -55,7 +116,9 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 
         QTextDocument doc;
-        prepare(doc, option, index);
+        doc.setDefaultFont(option.font);
+        doc.setDocumentMargin(Margin);
+        doc.setHtml(index.data(frmSearch::MarkedRole).toString());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = option.palette;
         if (option.state & QStyle::State_Selected)
@@ -63,38 +126,31 @@ public:
                                      option.palette.color(QPalette::HighlightedText));
         painter->save();
         painter->translate(option.rect.topLeft());
-        painter->setClipRect(option.rect.translated(-option.rect.topLeft()));
+        const QRect area(QPoint(0, 0), option.rect.size());
+        painter->setClipRect(area);
+        context.clip = area;
         doc.documentLayout()->draw(painter, context);
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        QTextDocument doc;
-        prepare(doc, option, index);
-        return QSize(int(doc.idealWidth()), int(doc.size().height()));
+        return QSize(option.rect.width(), 2 * QFontMetrics(option.font).lineSpacing() + 2 * Margin + 2);
     }
 
 private:
-    static void prepare(QTextDocument &doc, const QStyleOptionViewItem &option,
-                        const QModelIndex &index)
-    {
-        doc.setDefaultFont(option.font);
-        doc.setDocumentMargin(3);
-        // Sizes are asked before the entry has its rectangle: the view's width.
-        int width = option.rect.width();
-        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget); view && width <= 0)
-            width = view->viewport()->width();
-        doc.setTextWidth(width > 0 ? width : 400);
-        doc.setHtml(index.data(frmSearch::MarkedRole).toString());
-    }
+    static constexpr int Margin = 3;
 };
+
+SearchResults *resultsOf(const QAbstractItemModel *model)
+{
+    return static_cast<SearchResults *>(const_cast<QAbstractItemModel *>(model));
+}
 
 }  // namespace
 
 frmSearch::frmSearch(Services &services, frmMain &main)
-    : QDialog(&main), m_services(services), m_main(main),
-      m_results(new QStandardItemModel(this))
+    : QDialog(&main), m_services(services), m_main(main), m_results(new SearchResults(this))
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Поиск в текстах"));
@@ -115,7 +171,7 @@ frmSearch::frmSearch(Services &services, frmMain &main)
     lstResults->setItemDelegate(new MarkedTextDelegate(lstResults));
     lstResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstResults->setWordWrap(true);
+    lstResults->setUniformItemSizes(true);
     lstResults->setAlternatingRowColors(true);
     lblFound = new QLabel(this);
     lblFound->setObjectName(QStringLiteral("lblFound"));
@@ -142,55 +198,42 @@ void frmSearch::GetSettingSearch() { applyLook(this, m_services.prompter); }
 void frmSearch::runSearch()
 {
     tmrSearch->stop();
-    m_results->clear();
     const QString query = txtQuery->text();
-    const QList<QStringList> phrases = searchPhrases(query);
-    if (phrases.isEmpty()) {
-        lblFound->clear();
-        return;
-    }
+    QList<QStringList> phrases = searchPhrases(query);
     QList<SearchHit> hits;
     DbResult r;
-    if (!m_searchOpen)
-        m_searchOpen = bool(r = m_search.open());
-    if (r)
-        r = m_search.find(query, hits, MaxResults, true);
-    if (!r) {
-        // Told here, not in a box: the next letter typed asks again.
-        lblFound->setText(r.error);
-        return;
+    if (!phrases.isEmpty()) {
+        if (!m_searchOpen)
+            m_searchOpen = bool(r = m_search.open());
+        if (r)
+            r = m_search.find(query, hits, MaxResults, true);
     }
-    for (const SearchHit &hit : std::as_const(hits)) {
-        const Category *category = categoryByTable(hit.table);
-        const QString categoryName = category ? category->display : hit.table;
-        const SearchSnippet text = searchSnippet(hit.text, phrases, SnippetLength);
-        auto *item = new QStandardItem(categoryName + QStringLiteral(" — ") + hit.title +
-                                       QLatin1Char('\n') + text.text);
-        item->setData(hit.table, TableRole);
-        item->setData(hit.title, TitleRole);
-        item->setData(QStringLiteral("<span style=\"color:#606060\">%1</span> — <b>%2</b><br>%3")
-                          .arg(categoryName.toHtmlEscaped(), marked(searchSnippet(hit.title, phrases)),
-                               marked(text)),
-                      MarkedRole);
-        m_results->appendRow(item);
-    }
-    if (hits.isEmpty()) {
+    // The piece of text that about fills one line of the list.
+    const QFontMetrics metrics(lstResults->font());
+    resultsOf(m_results)->setPieceLength(
+        std::max(20, (lstResults->viewport()->width() - 16) / (metrics.averageCharWidth() + 1)));
+    resultsOf(m_results)->setHits(hits, phrases);
+    if (phrases.isEmpty())
+        lblFound->clear();
+    else if (!r)
+        lblFound->setText(r.error);  // told here, not in a box: the next letter asks again
+    else if (hits.isEmpty())
         lblFound->setText(QStringLiteral("Ничего не найдено."));
-        return;
-    }
-    lblFound->setText(hits.size() >= MaxResults
-                          ? QStringLiteral("Показаны первые %1 найденных записей.").arg(MaxResults)
-                          : QStringLiteral("Найдено записей: %1").arg(hits.size()));
-    lstResults->setCurrentIndex(m_results->index(0, 0));
+    else if (hits.size() >= MaxResults)
+        lblFound->setText(QStringLiteral("Показаны первые %1 найденных записей.").arg(MaxResults));
+    else
+        lblFound->setText(QStringLiteral("Найдено записей: %1").arg(hits.size()));
+    if (!hits.isEmpty())
+        lstResults->setCurrentIndex(m_results->index(0, 0));
 }
 
 void frmSearch::chooseResult(int row)
 {
     if (row < 0 || row >= m_results->rowCount())
         return;
-    const QStandardItem *item = m_results->item(row);
-    const QString title = item->data(TitleRole).toString();
-    const Category *category = categoryByTable(item->data(TableRole).toString());
+    const QModelIndex entry = m_results->index(row, 0);
+    const QString title = entry.data(TitleRole).toString();
+    const Category *category = categoryByTable(entry.data(TableRole).toString());
     if (!category)
         return;
     // As the user's own choice of the category and the title.

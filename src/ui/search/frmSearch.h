@@ -9,7 +9,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QStandardItemModel;
+class QAbstractItemModel;
 class QTimer;
 
 namespace qv {
@@ -36,7 +36,7 @@ public:
     QLabel *lblFound = nullptr;
     QTimer *tmrSearch = nullptr;
 
-    QStandardItemModel *results() const { return m_results; }
+    QAbstractItemModel *results() const { return m_results; }
     // Runs the search for the query box now (typing runs it a moment later).
     void runSearch();
     // Shows the record of that result row in the main window and closes.
@@ -54,7 +54,7 @@ private:
 
     Services &m_services;
     frmMain &m_main;
-    QStandardItemModel *m_results = nullptr;
+    QAbstractItemModel *m_results = nullptr;
     // Open while the window is: the catalogue's schema is read once, not at
     // every letter.
     RecordSearch m_search;

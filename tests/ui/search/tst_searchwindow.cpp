@@ -14,7 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTimer>
 
 using namespace qv;
