@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "PlainClient.h"
 
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
@@ -13,50 +14,18 @@ using namespace qv;
 
 namespace {
 
-// A connection as any other SQLite client has it: nothing registered.
-class PlainClient {
-public:
-    explicit PlainClient(const QString &path = databasePath(), bool create = false)
+// The catalogue as another client sees it, with FTS5's own check of the
+// index against the records (empty when whole).
+struct Client : test::PlainClient {
+    explicit Client(const QString &path = databasePath(), bool create = false)
+        : PlainClient(path, create)
     {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     }
-    ~PlainClient() { sqlite3_close(db); }
-    // Empty when the statements ran, else SQLite's message.
-    QString exec(const QString &sql)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
-            return QString();
-        const QString text = QString::fromUtf8(message ? message : "failed");
-        sqlite3_free(message);
-        return text.isEmpty() ? QStringLiteral("failed") : text;
-    }
-    QStringList rows(const QString &sql)
-    {
-        QStringList out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return {QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)))};
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                columns.append(sqlite3_column_type(st, i) == SQLITE_NULL
-                                   ? QStringLiteral("<null>")
-                                   : QString::fromUtf8(reinterpret_cast<const char *>(
-                                         sqlite3_column_text(st, i))));
-            out.append(columns.join(QLatin1Char('|')));
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    // FTS5's own check of the index against the records: empty when whole.
     QString indexFault()
     {
         return exec(QStringLiteral("INSERT INTO RecordSearch (RecordSearch, rank) "
                                    "VALUES ('integrity-check', 1)"));
     }
-    sqlite3 *db = nullptr;
 };
 
 // "Table/Title" of every record found, best first, or why the search failed.
@@ -215,13 +184,13 @@ private slots:
         QCOMPARE(sorted(found(QStringLiteral("снег"))), QStringList({"OS/Шрифт", "Tech/Ёлочка"}));
         QVERIFY(DeleteRecord(QStringLiteral("Tech"), QStringLiteral("Ёлочка")));
         QCOMPARE(found(QStringLiteral("снег")), QStringList{"OS/Шрифт"});
-        QCOMPARE(PlainClient().indexFault(), QString());
+        QCOMPARE(Client().indexFault(), QString());
     }
 
     void otherClientsChangesAreFollowed()
     {
         add("Programs", "Paint", "Кисть");
-        PlainClient other;
+        Client other;
         // Written with nothing registered: inserts, edits, renames, a move
         // between categories, a new rowid (by each of its names) and deletes.
         QCOMPARE(other.exec(QStringLiteral(
@@ -266,7 +235,7 @@ private slots:
     {
         QVERIFY(QFile::remove(databasePath()));
         {
-            PlainClient old(databasePath(), true);
+            Client old(databasePath(), true);
             QCOMPARE(old.exec(secondSchemaDdl() + QStringLiteral(
                                   "INSERT INTO Programs VALUES ('Блокнот', 'ёлка' || char(13, 10) || 'тест', 'блокнот');"
                                   "INSERT INTO Programs VALUES ('Twin', NULL, 'twin'), (NULL, 'без имени', NULL);"
@@ -277,12 +246,12 @@ private slots:
         const QString everything = QStringLiteral(
             "SELECT 'P', rowid, hex(Name), hex(Ref), hex(NameKey) FROM Programs UNION ALL "
             "SELECT 'G', rowid, hex(Name), hex(Ref), hex(NameKey) FROM Games");
-        const QStringList before = PlainClient().rows(everything);
+        const QStringList before = Client().rows(everything);
         QCOMPARE(before.size(), 5);
 
         const DbResult upgraded = UpgradeRecordDatabase(databasePath());
         QVERIFY2(upgraded, qPrintable(upgraded.error));
-        PlainClient other;
+        Client other;
         QCOMPARE(other.rows(QStringLiteral("PRAGMA user_version")), QStringList{"3"});
         QStringList after = other.rows(everything);
         // Only the key another program left empty is filled.
@@ -314,8 +283,8 @@ private slots:
     {
         QFETCH(QString, damage);
         add("Programs", "Paint", "Кисть");
-        QCOMPARE(PlainClient().exec(damage), QString());
-        PlainClient other;
+        QCOMPARE(Client().exec(damage), QString());
+        Client other;
         const DbResult mended = UpgradeRecordDatabase(databasePath());
         QVERIFY2(mended, qPrintable(mended.error));
         QCOMPARE(other.exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('Word', 'кисть')")),
@@ -333,7 +302,7 @@ private slots:
         QList<SearchHit> hits;
         QVERIFY(search.find(QStringLiteral("кисть"), hits, 1));  // stopped part-way
         QCOMPARE(hits.size(), 1);
-        PlainClient other;
+        Client other;
         QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO OS (Name, Ref) VALUES ('Шрифт', 'кисть');"
                                            "DELETE FROM Games; COMMIT;")),
                  QString());
@@ -347,7 +316,7 @@ private slots:
     void lockedFileIsAnError()
     {
         add("Programs", "Paint", "Кисть");
-        PlainClient other;
+        Client other;
         QCOMPARE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")), QString());
         const QStringList result = found(QStringLiteral("кисть"));
         QVERIFY2(result.size() == 1 && result.first().contains(QStringLiteral("занята другой программой")),
