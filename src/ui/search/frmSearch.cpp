@@ -30,7 +30,7 @@ QString marked(const SearchSnippet &snippet)
     int at = 0;
     for (const auto &[start, length] : snippet.marks) {
         html += snippet.text.mid(at, start - at).toHtmlEscaped();
-        html += QStringLiteral("<span style=\"background-color:#ffe45c\">") +
+        html += QStringLiteral("<span class=\"mark\">") +
                 snippet.text.mid(start, length).toHtmlEscaped() + QStringLiteral("</span>");
         at = start + length;
     }
@@ -74,7 +74,7 @@ public:
         case frmSearch::MarkedRole: {
             QString &html = m_marked[index.row()];
             if (html.isNull())
-                html = QStringLiteral("<span style=\"color:#606060\">%1</span> — <b>%2</b><br>%3")
+                html = QStringLiteral("<span class=\"category\">%1</span> — <b>%2</b><br>%3")
                            .arg(categoryName(hit).toHtmlEscaped(),
                                 marked(searchSnippet(hit.title, m_phrases)),
                                 marked(searchSnippet(hit.text, m_phrases, m_pieceLength)));
@@ -115,13 +115,19 @@ public:
         QStyle *style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, view);
 
+        const bool selected = option.state & QStyle::State_Selected;
         QTextDocument doc;
         doc.setDefaultFont(option.font);
         doc.setDocumentMargin(Margin);
+        // Marked words stay dark on their yellow, also in the selected entry.
+        doc.setDefaultStyleSheet(
+            QStringLiteral(".mark { background-color: #ffe45c; color: #000000; } .category { color: %1; }")
+                .arg(selected ? option.palette.color(QPalette::HighlightedText).name()
+                              : QStringLiteral("#606060")));
         doc.setHtml(index.data(frmSearch::MarkedRole).toString());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = option.palette;
-        if (option.state & QStyle::State_Selected)
+        if (selected)
             context.palette.setColor(QPalette::Text,
                                      option.palette.color(QPalette::HighlightedText));
         painter->save();
