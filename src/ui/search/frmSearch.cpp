@@ -37,6 +37,8 @@ QString marked(const SearchSnippet &snippet)
     return html + snippet.text.mid(at).toHtmlEscaped();
 }
 
+}  // namespace
+
 // The records found. The marked pieces of text are made when an entry is
 // first shown, so a search pays for the few the list can show, not for all.
 class SearchResults final : public QAbstractListModel {
@@ -98,6 +100,8 @@ private:
     int m_pieceLength = 100;
 };
 
+namespace {
+
 // Draws an entry as two lines of rich text (category and title; the marked
 // piece of text) in the list's colours. Every entry is as high, so the list
 // asks only the entries it shows for their text.
@@ -148,11 +152,6 @@ private:
     static constexpr int Margin = 3;
 };
 
-SearchResults *resultsOf(const QAbstractItemModel *model)
-{
-    return static_cast<SearchResults *>(const_cast<QAbstractItemModel *>(model));
-}
-
 }  // namespace
 
 frmSearch::frmSearch(Services &services, frmMain &main)
@@ -199,6 +198,8 @@ frmSearch::frmSearch(Services &services, frmMain &main)
     txtQuery->setFocus();
 }
 
+QAbstractItemModel *frmSearch::results() const { return m_results; }
+
 void frmSearch::GetSettingSearch() { applyLook(this, m_services.prompter); }
 
 void frmSearch::runSearch()
@@ -216,9 +217,9 @@ void frmSearch::runSearch()
     }
     // The piece of text that about fills one line of the list.
     const QFontMetrics metrics(lstResults->font());
-    resultsOf(m_results)->setPieceLength(
+    m_results->setPieceLength(
         std::max(20, (lstResults->viewport()->width() - 16) / (metrics.averageCharWidth() + 1)));
-    resultsOf(m_results)->setHits(hits, phrases);
+    m_results->setHits(hits, phrases);
     if (phrases.isEmpty())
         lblFound->clear();
     else if (!r)

@@ -15,6 +15,7 @@ class QTimer;
 namespace qv {
 
 class frmMain;
+class SearchResults;
 
 // The search in the texts of every category: a query box and the records that
 // hold its words, best first, each with its category, title and a piece of its
@@ -36,7 +37,7 @@ public:
     QLabel *lblFound = nullptr;
     QTimer *tmrSearch = nullptr;
 
-    QAbstractItemModel *results() const { return m_results; }
+    QAbstractItemModel *results() const;
     // Runs the search for the query box now (typing runs it a moment later).
     void runSearch();
     // Shows the record of that result row in the main window and closes.
@@ -54,7 +55,7 @@ private:
 
     Services &m_services;
     frmMain &m_main;
-    QAbstractItemModel *m_results = nullptr;
+    SearchResults *m_results = nullptr;
     // Open while the window is: the catalogue's schema is read once, not at
     // every letter.
     RecordSearch m_search;
