@@ -46,11 +46,15 @@ int runFindCommand(const QString &query, QTextStream &out, QTextStream &errors)
                                              .arg(path));
     if (r)
         r = CheckRecordDatabase(path);
-    if (r)
-        r = UpgradeRecordDatabase(path);
     QList<SearchHit> hits;
-    if (r)
+    if (r) {
+        // A catalogue that is current already is searched even where it
+        // cannot be written (the upgrade's write lock is refused there).
+        const DbResult upgraded = UpgradeRecordDatabase(path);
         r = SearchRecords(query, hits);
+        if (!r && !upgraded)
+            r = upgraded;
+    }
     if (!r) {
         errors << r.error << Qt::endl;
         return 2;

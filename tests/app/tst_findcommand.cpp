@@ -1,10 +1,10 @@
 #include "Fakes.h"
+#include "PlainClient.h"
 
 #include "app/FindCommand.h"
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
-
-#include <sqlite3.h>
+#include "core/Sqlite.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,13 +29,10 @@ Run find(const QString &query)
     return run;
 }
 
-void sql(const char *statement)
+// Statements run as another program would, with nothing registered.
+void otherProgram(const QString &statements)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
-    const int rc = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QCOMPARE(rc, SQLITE_OK);
+    QCOMPARE(test::PlainClient(databasePath()).exec(statements), QString());
 }
 }  // namespace
 
@@ -51,8 +48,8 @@ private slots:
         QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Выигрыш"), QStringLiteral("Секретный код")));
         QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Ничего")));
         // Written by another program; a title that would break the lines.
-        sql("INSERT INTO Movie (Name, Ref) VALUES ('Два' || char(9) || 'слова' || char(10) || 'x', "
-            "'выигрыш в кино')");
+        otherProgram(QStringLiteral("INSERT INTO Movie (Name, Ref) VALUES ('Два' || char(9) || 'слова' || char(10) || 'x', "
+            "'выигрыш в кино')"));
 
         const Run hit = find(QStringLiteral("ВЫИГР"));
         QCOMPARE(hit.status, 0);
@@ -78,6 +75,29 @@ private slots:
         QCOMPARE(dir.read(QStringLiteral("Quirkvale.dat")), QByteArray("not a database at all"));
     }
 
+    void catalogueAnotherProgramIsWriting()
+    {
+        // Another program holds the write lock: a current catalogue is still
+        // searched; one that first needs its index cannot be, and says why.
+        sql::Database::setBusyTimeoutMs(150);
+        test::TempProgramDir dir;
+        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("шарик")));
+        {
+            test::PlainClient writer(databasePath());
+            QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+            const Run current = find(QStringLiteral("шарик"));
+            QCOMPARE(current.status, 0);
+            QCOMPARE(current.out, QStringLiteral("OS\tПинбол\n"));
+        }
+        otherProgram(QStringLiteral("DROP TABLE RecordSearch; PRAGMA user_version = 2;"));
+        test::PlainClient writer(databasePath());
+        QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        const Run old = find(QStringLiteral("шарик"));
+        QCOMPARE(old.status, 2);
+        QVERIFY2(old.errors.contains(QStringLiteral("занята другой программой")), qPrintable(old.errors));
+    }
+
     // The real program: no window and no display are needed, --dir is
     // honoured and a catalogue of the previous schema gets its index.
     void programAnswersWithoutADisplay()
@@ -85,7 +105,7 @@ private slots:
         test::TempProgramDir dir;
         QVERIFY(CreateRecordDatabase(databasePath()));
         QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("Нажмите Ctrl+Alt+Ё")));
-        sql("DROP TABLE RecordSearch; PRAGMA user_version = 2;");
+        otherProgram(QStringLiteral("DROP TABLE RecordSearch; PRAGMA user_version = 2;"));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
