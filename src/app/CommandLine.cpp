@@ -47,6 +47,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
             command.dir = arguments.at(++i);
             continue;
         }
+        if (arg == QStringLiteral("--find")) {
+            if (i + 1 >= arguments.size())
+                return failed(QStringLiteral("option --find needs the words to search for"));
+            command.action = CommandLine::Action::Find;
+            command.query = arguments.at(++i);
+            continue;
+        }
         if (arg.startsWith(QStringLiteral("--dir="))) {
             command.dir = arg.mid(6);
             if (command.dir.isEmpty())
@@ -75,10 +82,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
 QString usageText()
 {
     return QStringLiteral(
-        "Usage: quirkvale [--dir DIR]\n"
+        "Usage: quirkvale [--dir DIR] [--find QUERY]\n"
         "A catalogue of Easter eggs in programs, games, films, web sites and appliances.\n"
         "\n"
         "  --dir DIR      keep the catalogue and the settings in DIR\n"
+        "  --find QUERY   print the records whose titles or texts hold the words of\n"
+        "                 QUERY (table, tab, title; best first) and exit: status 0\n"
+        "                 when something was found, 1 when nothing was\n"
         "  -h, --help     print this help and exit\n"
         "  --version      print the version and exit\n"
         "\n"
@@ -111,6 +121,7 @@ int answerCommandLine(const CommandLine &command)
                    stderr);
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::Find:
         break;
     }
     return 0;

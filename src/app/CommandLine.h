@@ -5,12 +5,13 @@
 
 namespace qv {
 
-// What the command line asks for. Help, Version and Error are answered on the
-// terminal before any window (or display connection) exists.
+// What the command line asks for. Help, Version, Find and Error are answered
+// on the terminal before any window (or display connection) exists.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Find, Error };
     Action action = Action::Run;
     QString dir;    // --dir DIR, empty when not given
+    QString query;  // --find QUERY
     QString error;  // what was wrong, for Error
 };
 

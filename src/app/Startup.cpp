@@ -14,6 +14,7 @@
 #include "ui/options/OptionsWindows.h"
 #include "ui/records/RecordWindows.h"
 #include "ui/screenshots/ScreenshotWindows.h"
+#include "ui/search/SearchWindows.h"
 #include "ui/update/UpdateWindows.h"
 #include "update/CurlDownloader.h"
 
@@ -95,14 +96,21 @@ void registerWindows(Services &services)
     registerScreenshotWindows(services);
     registerUpdateWindows(services);
     registerExtraWindows(services);
+    registerSearchWindows(services);
+}
+
+QString programDirFor(const QString &explicitDir)
+{
+    // The name gives the user's data folder (~/.local/share/quirkvale).
+    QCoreApplication::setApplicationName(QStringLiteral("quirkvale"));
+    return chooseProgramDir(explicitDir, QCoreApplication::applicationDirPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 int runProgram(QApplication &application, const QString &explicitDir)
 {
-    // The name gives the user's data folder (~/.local/share/quirkvale); the
-    // desktop file name ties the windows to the installed menu entry
+    // The desktop file name ties the windows to the installed menu entry
     // (QV_DESKTOP_ID and QV_SHARED_DATA_FROM_BIN come from dist/CMakeLists.txt).
-    application.setApplicationName(QStringLiteral("quirkvale"));
     QGuiApplication::setDesktopFileName(QStringLiteral(QV_DESKTOP_ID));
     // Windows that name "MS Sans Serif" themselves get a face of its widths.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -115,13 +123,12 @@ int runProgram(QApplication &application, const QString &explicitDir)
     if (qtTexts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString dir = chooseProgramDir(
-        explicitDir, exeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString dir = programDirFor(explicitDir);
     QDir().mkpath(dir);
     resetAppState(dir);
     // Relative to the executable, so that a copy unpacked elsewhere finds its own.
-    app().SharedDataDir = QDir::cleanPath(exeDir + QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
+    app().SharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
 
     QtPrompter prompter;
     DesktopShell shell;

@@ -22,6 +22,10 @@ void registerWindows(Services &services);
 // splash or the main window. False when the program must end.
 bool startProgram(Services &services);
 
+// The data folder of this run: explicitDir (--dir) when given, else the one
+// chooseProgramDir picks. Needs the application object.
+QString programDirFor(const QString &explicitDir);
+
 // The whole program with the data in explicitDir (--dir) or the folder
 // chooseProgramDir picks when it is empty; returns the exit code.
 int runProgram(QApplication &application, const QString &explicitDir);

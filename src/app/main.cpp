@@ -1,15 +1,21 @@
 #include "app/CommandLine.h"
+#include "app/FindCommand.h"
 #include "app/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // Read before QApplication, so that --help and --version work without a display.
+    // Read before QApplication, so that --help, --version and --find work
+    // without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const qv::CommandLine command = qv::parseCommandLine(arguments);
+    if (command.action == qv::CommandLine::Action::Find) {
+        QCoreApplication application(argc, argv);
+        return qv::runFindCommandLine(command);
+    }
     if (command.action != qv::CommandLine::Action::Run)
         return qv::answerCommandLine(command);
     QApplication application(argc, argv);

@@ -1,7 +1,9 @@
 #include "core/RecordDatabase.h"
 
 #include "core/AppState.h"
+#include "core/CatalogueAccess.h"
 #include "core/Categories.h"
+#include "core/RecordSearch.h"
 #include "core/Sqlite.h"
 #include "core/TitleKey.h"
 
@@ -21,8 +23,9 @@ using sql::Statement;
 
 // Schema version kept in user_version. 1: titles indexed through a collation
 // of the program's own, which locked every other SQLite client out of the
-// file. 2: a folded title key (NameKey) in a plain index.
-constexpr int SchemaVersion = 2;
+// file. 2: a folded title key (NameKey) in a plain index. 3: a full-text
+// index of every record (see RecordSearch.h).
+constexpr int SchemaVersion = 3;
 
 QString quotedName(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
 
@@ -257,37 +260,88 @@ int userVersion(Database &db)
     return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
 }
 
-// Brings the nine tables (those the file has) to the current schema: the
-// key column, its index and trigger, every key filled. Records are not
-// rewritten beyond their new key.
-DbResult upgradeTables(Database &db, const QString &path)
+// The statement is finished before the tables change: one still reading
+// would lock them.
+DbResult tableExists(Database &db, const QString &path, const QString &table, bool &exists)
 {
-    for (const QString &table : categoryTableNames()) {
-        int rc;
-        {
-            // Finished before the tables change: a statement still reading
-            // would lock them.
-            Statement exists(db, QStringLiteral("SELECT 1 FROM sqlite_master "
-                                                "WHERE type = 'table' AND name = ?1"));
-            exists.bind(1, table);
-            rc = exists.step();
-        }
-        if (rc == SQLITE_DONE)
-            continue;
-        if (rc != SQLITE_ROW)
-            return failure(db, path, table);
-        // The index of the first schema needs the old collation; dropping it
-        // does not.
-        QString ddl = QStringLiteral("DROP INDEX IF EXISTS %1;")
-                          .arg(quotedName(table + QStringLiteral("_Name")));
-        if (!hasColumn(db, table, QStringLiteral("NameKey")))
-            ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN NameKey TEXT;").arg(quotedName(table));
-        ddl += titleKeyDdl(table);
-        ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name);").arg(quotedName(table));
-        if (!db.exec(ddl.toUtf8().constData()))
-            return failure(db, path, table);
+    Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    st.bind(1, table);
+    const int rc = st.step();
+    exists = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+}
+
+// Gives a table of the first schema its key column, index and trigger, every
+// key filled. Records are not rewritten beyond their new key.
+DbResult addTitleKeys(Database &db, const QString &path, const QString &table)
+{
+    // The index of the first schema needs the old collation; dropping it
+    // does not.
+    QString ddl = QStringLiteral("DROP INDEX IF EXISTS %1;")
+                      .arg(quotedName(table + QStringLiteral("_Name")));
+    if (!hasColumn(db, table, QStringLiteral("NameKey")))
+        ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN NameKey TEXT;").arg(quotedName(table));
+    ddl += titleKeyDdl(table);
+    ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name);").arg(quotedName(table));
+    return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path, table);
+}
+
+// Makes the full-text index whole: a file from before the index, or one where
+// another program took a part of it away (a table it made anew has lost its
+// triggers, a table it added has none), gets it made afresh and filled from
+// the records.
+DbResult ensureSearchIndex(Database &db, const QString &path, const QStringList &tables)
+{
+    const QStringList objects = searchIndexObjects(tables);
+    int present = -1;
+    {
+        QStringList places;
+        for (qsizetype i = 1; i <= objects.size(); ++i)
+            places.append(QStringLiteral("?%1").arg(i));
+        Statement st(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
+                             .arg(places.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            st.bind(int(i + 1), objects.at(i));
+        if (st.step() == SQLITE_ROW)
+            present = int(st.integer(0));
     }
-    if (!db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion).toUtf8().constData()))
+    if (present < 0)
+        return failure(db, path);
+    if (present == objects.size())
+        return {};
+    const QString ddl = dropSearchIndexDdl() + searchIndexDdl(tables) + rebuildSearchIndexSql();
+    return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path);
+}
+
+// Brings the nine tables (those the file has) from schema version to the
+// current one; at the current version only mends what other programs left:
+// empty title keys and a broken full-text index.
+DbResult upgradeTables(Database &db, const QString &path, int version)
+{
+    QStringList present;
+    for (const QString &table : categoryTableNames()) {
+        bool exists = false;
+        if (auto r = tableExists(db, path, table, exists); !r)
+            return r;
+        if (!exists)
+            continue;
+        present.append(table);
+        if (version < 2) {
+            if (auto r = addTitleKeys(db, path, table); !r)
+                return r;
+        }
+    }
+    // Before any write to the tables: their triggers need the index whole.
+    if (auto r = ensureSearchIndex(db, path, present); !r)
+        return r;
+    for (const QString &table : std::as_const(present)) {
+        if (version >= 2 && hasColumn(db, table, QStringLiteral("NameKey"))) {
+            if (auto r = refillTitleKeys(db, path, table); !r)
+                return r;
+        }
+    }
+    if (version != SchemaVersion &&
+        !db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion).toUtf8().constData()))
         return failure(db, path);
     return {};
 }
@@ -336,6 +390,7 @@ DbResult CreateRecordDatabase(const QString &path)
                    .arg(MaxTitleLength);
         ddl += titleKeyDdl(table);
     }
+    ddl += searchIndexDdl(categoryTableNames());
     ddl += QStringLiteral("PRAGMA user_version = %1; COMMIT;").arg(SchemaVersion);
     if (!db.exec(ddl.toUtf8().constData())) {
         db.close();
@@ -377,10 +432,10 @@ DbResult UpgradeRecordDatabase(const QString &path)
     DbResult r;
     if (version < 0) {
         r = failure(db, path);
-    } else if (version < SchemaVersion) {
-        r = upgradeTables(db, path);
+    } else if (version <= SchemaVersion) {
+        r = upgradeTables(db, path, version);
     } else {
-        // Current (or newer): only the keys other programs left empty.
+        // Newer: only the keys other programs left empty.
         for (const QString &table : categoryTableNames()) {
             if (r && hasColumn(db, table, QStringLiteral("NameKey")))
                 r = refillTitleKeys(db, path, table);
@@ -628,6 +683,16 @@ void RecordBatch::rollback()
         d->db.exec("ROLLBACK");
     d->inTransaction = false;
     d->db.close();
+}
+
+DbResult openCatalogue(sql::Database &db, const QString &path, bool readOnly)
+{
+    return openDatabase(db, path, readOnly);
+}
+
+DbResult catalogueFailure(const sql::Database &db, const QString &path, const QString &table)
+{
+    return failure(db, path, table);
 }
 
 }  // namespace qv

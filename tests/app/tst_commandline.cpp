@@ -26,6 +26,11 @@ private slots:
         QTest::newRow("-h after --dir") << QStringList{"--dir", "x", "-h"} << Action::Help << "x"
                                         << "";
         QTest::newRow("--version") << QStringList{"--version"} << Action::Version << "" << "";
+        QTest::newRow("--find QUERY") << QStringList{"--dir", "d", "--find", "--dir x"}
+                                      << Action::Find << "d" << "";
+        QTest::newRow("--find without words")
+            << QStringList{"--find"} << Action::Error << ""
+            << "option --find needs the words to search for";
         QTest::newRow("Qt's options pass")
             << QStringList{"-style", "fusion", "--dir", "d", "-reverse", "-platform=offscreen"}
             << Action::Run << "d" << "";

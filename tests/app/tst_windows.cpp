@@ -67,7 +67,7 @@ private slots:
         for (const char *name :
              {"frmAddNewField", "frmEditItem", "frmOptions", "frmUpdate", "frmAbout", "frmLogo2",
               "Form1", "ShowScreenshots", "ListDoubleClick", "AddScreenshot", "PrintRecord",
-              "SaveRecord", "SaveList"})
+              "SaveRecord", "SaveList", "frmSearch"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void everyNameIsRegistered()

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "PlainClient.h"
 
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace qv;
+using test::PlainClient;
 
 namespace {
 const QString Programs = QStringLiteral("Programs");
@@ -31,51 +33,6 @@ QString existence(const QString &title, const QString &table = Programs)
     const DbResult r = RecordExists(table, title, exists);
     return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("<error: %1>").arg(r.error);
 }
-
-// A connection as any other SQLite client has it: nothing registered.
-class PlainClient {
-public:
-    explicit PlainClient(const QString &path, bool create = false)
-    {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        ok = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) == SQLITE_OK;
-    }
-    ~PlainClient() { sqlite3_close(db); }
-    // Empty when the statements ran, else SQLite's message.
-    QString exec(const char *sql)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-            return QString();
-        const QString text = QString::fromUtf8(message ? message : "failed");
-        sqlite3_free(message);
-        return text;
-    }
-    // The rows of a query, each row's columns joined by "|" (NULL as "<null>").
-    QStringList rows(const char *sql)
-    {
-        QStringList out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            return {QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db)))};
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                columns.append(sqlite3_column_type(st, i) == SQLITE_NULL
-                                   ? QStringLiteral("<null>")
-                                   : QString::fromUtf8(reinterpret_cast<const char *>(
-                                         sqlite3_column_text(st, i))));
-            out.append(columns.join(QLatin1Char('|')));
-        }
-        if (rc != SQLITE_DONE)
-            out.append(QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(db))));
-        sqlite3_finalize(st);
-        return out;
-    }
-    sqlite3 *db = nullptr;
-    bool ok = false;
-};
 
 QString textOf(const QString &title, const QString &table = Programs)
 {
@@ -363,7 +320,7 @@ private slots:
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         PlainClient other(databasePath());
         QCOMPARE(other.rows(everything), before);
-        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"2"});
+        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"3"});
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE Name = 'Twin'"), QStringList{"1"});
         QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
         QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));

@@ -163,6 +163,10 @@ void frmMain::createMenu()
     mnu_move = named(new QMenu(QStringLiteral("Перенести в раздел:"), lstMenu),
                      QStringLiteral("mnu_move"));
     lstMenu->addMenu(mnu_move);
+    lstMenu->addSeparator();
+    mnuFindInTexts = entry(QStringLiteral("mnuFindInTexts"), QStringLiteral("Найти в текстах..."));
+    mnuFindInTexts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(mnuFindInTexts);
     mnuGoToSite->setVisible(false);
     mnuScrShot->setEnabled(false);
 

@@ -150,6 +150,8 @@ void frmMain::connectControls()
             [this] { openWindow(QStringLiteral("SaveList"), this); });
     connect(mnuAddScreenShot, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("AddScreenshot"), this); });
+    connect(mnuFindInTexts, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("frmSearch"), this); });
 }
 
 void frmMain::load()

@@ -76,6 +76,7 @@ public:
     QAction *mnuSaveItem = nullptr;
     QAction *mnuSaveList = nullptr;
     QAction *mnuAddScreenShot = nullptr;
+    QAction *mnuFindInTexts = nullptr;  // also Ctrl+F anywhere in the window
     QMenu *mnu_move = nullptr;
     // The nine move entries (mnuTech, mnuWebSites, ...) by target table name.
     QAction *moveEntry(const QString &table) const { return m_moveEntries.value(table); }

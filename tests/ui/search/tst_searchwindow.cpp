@@ -1,0 +1,184 @@
+#include "../main/MainFixture.h"
+
+#include "OffscreenWarnings.h"
+
+#include "ui/controls/VistaButton.h"
+#include "ui/search/SearchWindows.h"
+#include "ui/search/frmSearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QAbstractItemModel>
+#include <QTimer>
+
+using namespace qv;
+using test::MainFixture;
+
+namespace {
+// A search window over the fixture's main window, with records in three
+// categories; the main window shows "Программы".
+struct SearchFixture : MainFixture {
+    std::unique_ptr<frmSearch> search;
+
+    SearchFixture()
+    {
+        add(QStringLiteral("Блокнот"), QStringLiteral("Наберите .LOG, чтобы выиграть время"));
+        add(QStringLiteral("Тайный уровень"), QStringLiteral("Нажмите Alt+Shift+2, чтобы выиграть."),
+            QStringLiteral("Games"));
+        add(QStringLiteral("Ёлка"), QStringLiteral("Огоньки"), QStringLiteral("Other"));
+        load();
+        search = std::make_unique<frmSearch>(services, *main);
+        search->show();
+    }
+
+    int rows() const { return search->results()->rowCount(); }
+    QString rowData(int row, int role) const
+    {
+        return search->results()->index(row, 0).data(role).toString();
+    }
+};
+}  // namespace
+
+class tst_SearchWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::quietOffscreenRaise(); }
+    void cleanupTestCase() { test::loudOffscreenRaise(); }
+
+    void ctrlFAndTheMenuOpenIt()
+    {
+        MainFixture f;
+        f.add(QStringLiteral("Блокнот"));
+        WriteOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        frmMain &main = f.load();
+        registerSearchWindows(f.services);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(main.lstMenu->actions().contains(main.mnuFindInTexts));
+        QCOMPARE(main.mnuFindInTexts->text(), QStringLiteral("Найти в текстах..."));
+
+        int opened = 0;
+        const auto inspect = [&] {
+            auto *dialog = qobject_cast<frmSearch *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            ++opened;
+            QCOMPARE(dialog->parentWidget(), &main);
+            QVERIFY(dialog->isModal());
+            QVERIFY(!dialog->windowIcon().isNull());
+            QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));  // the look routine
+            dialog->reject();
+        };
+        QTimer::singleShot(0, &main, inspect);
+        QTest::keyClick(main.txtSearch, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(opened, 1);
+        QTimer::singleShot(0, &main, inspect);
+        main.mnuFindInTexts->trigger();
+        QCOMPARE(opened, 2);
+        QCOMPARE(main.txtSearch->text(), QString());  // Ctrl+F typed nothing
+    }
+
+    void resultsFollowTheTyping()
+    {
+        SearchFixture f;
+        test::typeText(f.search->txtQuery, QStringLiteral("ВЫИГР"));
+        QTRY_COMPARE(f.rows(), 2);
+        // The shorter record weighs more; each result has its category,
+        // title and text with the words marked, as written.
+        QCOMPARE(f.rowData(0, frmSearch::TitleRole), QStringLiteral("Блокнот"));
+        QCOMPARE(f.rowData(1, frmSearch::TitleRole), QStringLiteral("Тайный уровень"));
+        QCOMPARE(f.rowData(1, frmSearch::TableRole), QStringLiteral("Games"));
+        const QString marked = f.rowData(1, frmSearch::MarkedRole);
+        QVERIFY2(marked.contains(QStringLiteral("Игры")) &&
+                     marked.contains(QStringLiteral(">выиграть</span>.")) &&
+                     marked.contains(QStringLiteral("Нажмите Alt+Shift+2")),
+                 qPrintable(marked));
+        QCOMPARE(f.search->lstResults->currentIndex().row(), 0);
+        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Найдено записей: 2"));
+
+        test::typeText(f.search->txtQuery, QStringLiteral(" <b>"));
+        QTRY_COMPARE(f.rows(), 0);
+        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Ничего не найдено."));
+
+        f.search->txtQuery->setText(QStringLiteral("ёлк"));
+        QTRY_COMPARE(f.rows(), 1);
+        QVERIFY(f.rowData(0, frmSearch::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
+        // Written by another program while the window is open.
+        MainFixture::sql("INSERT INTO Tech (Name, Ref) VALUES ('Плита', 'Елка на экране')");
+        f.search->txtQuery->setText(QStringLiteral("елка"));
+        QTRY_COMPARE(f.rows(), 2);
+        f.search->txtQuery->clear();
+        QTRY_COMPARE(f.rows(), 0);
+        QCOMPARE(f.search->lblFound->text(), QString());
+    }
+
+    void choosingShowsTheRecord_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("text");
+        // The first result is Блокнот, the second Тайный уровень.
+        QTest::newRow("Enter on the first, straight after typing")
+            << 0 << "Блокнот" << "Программы" << "Наберите .LOG, чтобы выиграть время";
+        QTest::newRow("Down and Enter") << 1 << "Тайный уровень" << "Игры"
+                                        << "Нажмите Alt+Shift+2, чтобы выиграть.";
+        QTest::newRow("double click") << 2 << "Тайный уровень" << "Игры"
+                                      << "Нажмите Alt+Shift+2, чтобы выиграть.";
+    }
+    void choosingShowsTheRecord()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, title);
+        QFETCH(QString, category);
+        QFETCH(QString, text);
+        SearchFixture f;
+        test::typeText(f.search->txtQuery, QStringLiteral("выиграть"));
+        if (how > 0)
+            QTRY_COMPARE(f.rows(), 2);
+        if (how == 2) {
+            const QRect second = f.search->lstResults->visualRect(f.search->results()->index(1, 0));
+            // The click a double click begins with, then the double click.
+            QTest::mouseClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+            QVERIFY(f.search->isVisible());
+            QTest::mouseDClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+        } else {
+            if (how == 1)
+                test::pressKey(f.search->txtQuery, Qt::Key_Down);
+            QTest::keyClick(f.search->txtQuery, Qt::Key_Return);
+        }
+        QCOMPARE(f.search->result(), int(QDialog::Accepted));
+        QVERIFY(!f.search->isVisible());
+        frmMain &main = *f.main;
+        QCOMPARE(main.Combo1->currentText(), category);
+        QCOMPARE(main.selectedTitle(), title);
+        QCOMPARE(main.txtText->toPlainText(), text);
+        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(f.prompter.calls.size(), 0);
+    }
+
+    void aResultDeletedMeanwhile()
+    {
+        SearchFixture f;
+        f.search->txtQuery->setText(QStringLiteral("огоньки"));
+        f.search->runSearch();
+        QCOMPARE(f.rows(), 1);
+        MainFixture::sql("DELETE FROM Other");
+        f.search->chooseResult(0);
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{"Запись «Ёлка» не найдена в базе: возможно, её уже удалили."});
+        QVERIFY(f.search->isVisible());
+        QCOMPARE(f.rows(), 0);  // searched again
+        QCOMPARE(app().CurrentTable, QStringLiteral("Other"));
+    }
+};
+
+QTEST_MAIN(tst_SearchWindow)
+#include "tst_searchwindow.moc"
