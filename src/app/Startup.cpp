@@ -131,6 +131,7 @@ int runProgram(QApplication &application)
     services.shell = &shell;
     services.launcher = &launcher;
     services.downloader = &downloader;
+    services.batchDownloader = &downloader;
     services.dialogs = &dialogs;
 
     if (!startProgram(services))

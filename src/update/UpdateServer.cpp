@@ -3,10 +3,13 @@
 #include "core/AppState.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
+#include "update/CurlDownloader.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace qv::update {
 
@@ -65,6 +68,14 @@ QString reportMailUrl(const QString &serverVersion, const QString &runningVersio
     const QString server = QString::fromLatin1(QUrl::toPercentEncoding(serverVersion));
     return QStringLiteral("mailto:") + site::reportMail() + QStringLiteral("?subject=") + subject +
            QStringLiteral("&body=") + line1 + server + line2 + runningVersion + line3;
+}
+
+int downloadConnections()
+{
+    const QString value = ReadOption(QStringLiteral("Connections"), QString()).trimmed();
+    if (value.isEmpty())
+        return DefaultConnections;
+    return std::clamp<int>(iniInt16(value), 1, CurlDownloader::MaxConnections);
 }
 
 int runningRevision()

@@ -27,6 +27,11 @@ QString downloadPageUrl();
 // site announces an older build than the user's.
 QString reportMailUrl(const QString &serverVersion, const QString &runningVersion);
 
+// How many downloads an update run keeps going at once: Connections of
+// Options.ini, 6 when it is not set, held to 1 to 16.
+int downloadConnections();
+constexpr int DefaultConnections = 6;
+
 // The running program's revision (third part of VersionFull) and version text.
 int runningRevision();
 QString runningVersion();
