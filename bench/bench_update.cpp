@@ -18,6 +18,7 @@
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
+#include "core/Categories.h"
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "core/Sqlite.h"
@@ -241,6 +242,26 @@ BENCHMARK(BM_UpdateRunAdds10000)->Arg(1)->Arg(update::DefaultConnections)->Unit(
 void BM_FloorCurlFetch10000(benchmark::State &state) { fixture().fetchOneByOne(state); }
 BENCHMARK(BM_FloorCurlFetch10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The batch downloader alone, without the window: the same 10,000 files.
+void BM_BatchFetch10000(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir out;
+    QList<DownloadJob> jobs;
+    const QString base = f.server.base() + QStringLiteral("/quirkvale_upd_new/Programs/base/");
+    for (int i = 0; i < f.records; ++i)
+        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))), out.filePath(QString::number(i))});
+    for (auto _ : state) {
+        CurlDownloader downloader;
+        int received = 0;
+        downloader.fetchAll(jobs, int(state.range(0)),
+                            [&](qsizetype, const DownloadResult &r) { received += r.ok; }, [] { return false; });
+        if (received != f.records)
+            state.SkipWithError("not every file arrived");
+    }
+}
+BENCHMARK(BM_BatchFetch10000)->Arg(1)->Arg(update::DefaultConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_FarUpdateRunAdds2000(benchmark::State &state) { farFixture().run(state, int(state.range(0))); }
 BENCHMARK(BM_FarUpdateRunAdds2000)->Arg(update::DefaultConnections)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
@@ -265,7 +286,7 @@ void BM_StopEndsBatch(benchmark::State &state)
         bool stop = false;
         QElapsedTimer sinceStop;
         // Stopped once every transfer is surely under way.
-        QTimer::singleShot(200, [&] {
+        QTimer::singleShot(205, [&] {
             stop = true;
             sinceStop.start();
         });

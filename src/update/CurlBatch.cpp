@@ -67,6 +67,14 @@ public:
     // Called after every piece of curl's work while a batch runs.
     void setListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
+    // Lets curl start the transfers just added now rather than at its timer,
+    // which would cost a turn of the event loop per file.
+    void kick()
+    {
+        int running = 0;
+        curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+
 private:
     struct Watch {
         std::unique_ptr<QSocketNotifier> read;
@@ -209,7 +217,10 @@ private:
         do {
             m_again = false;
             collect();
-            fill();
+            if (fill()) {
+                m_driver.kick();
+                m_again = true;  // a transfer may have ended at once
+            }
             report();
             if (m_stopRequested && m_stopRequested()) {
                 abortTransfers();
@@ -229,8 +240,9 @@ private:
                 continue;
             CURL *easy = msg->easy_handle;
             const CURLcode code = msg->data.result;
-            Slot *slot = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &slot);
+            char *data = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &data);
+            Slot *slot = reinterpret_cast<Slot *>(data);
             if (!slot || !slot->busy)
                 continue;
             const curlx::Outcome outcome =
@@ -267,8 +279,10 @@ private:
         return true;
     }
 
-    void fill()
+    // True when a transfer was started.
+    bool fill()
     {
+        bool started = false;
         for (Slot &slot : m_slots) {
             if (slot.busy)
                 continue;
@@ -277,8 +291,10 @@ private:
             while (!slot.busy && nextJob(job, attempt))
                 start(slot, job, attempt);
             if (!slot.busy)
-                return;  // nothing is left to start
+                break;  // nothing is left to start
+            started = true;
         }
+        return started;
     }
 
     void start(Slot &slot, qsizetype job, int attempt)
@@ -297,7 +313,7 @@ private:
         curl_easy_reset(slot.easy);
         const QByteArray address = encodedUrl(target.url);
         curlx::setTransferOptions(slot.easy, address, m_options, slot.sink, slot.errorBuffer);
-        curl_easy_setopt(slot.easy, CURLOPT_PRIVATE, &slot);
+        curl_easy_setopt(slot.easy, CURLOPT_PRIVATE, reinterpret_cast<char *>(&slot));
         // Over TLS the server says at the handshake whether it speaks HTTP/2:
         // wait for that, then share its connection's streams rather than open
         // more. Plain HTTP is 1.1, and waiting would only hold the other

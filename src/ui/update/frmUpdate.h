@@ -79,8 +79,9 @@ private:
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
                   MsgButtons buttons = MsgButtons::Ok);
     // Downloads and reads ProgVer.ini: empty, or the message that tells why
-    // it could not be had (and no file is left).
-    QString fetchServerVersion(update::ServerVersion &out);
+    // it could not be had (and no file is left). In a run it comes through
+    // the batch downloader; the version check waits for it, as it always has.
+    QString fetchServerVersion(update::ServerVersion &out, bool inRun);
     // Many files at once through the batch downloader, with the number of
     // connections the options give.
     void fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,

@@ -14,7 +14,7 @@ void frmUpdate::checkProgramVersion()
     ServerUrl = cmbServer->currentText();
 
     update::ServerVersion version;
-    if (const QString failure = fetchServerVersion(version); !failure.isEmpty()) {
+    if (const QString failure = fetchServerVersion(version, false); !failure.isEmpty()) {
         say(failure, MsgIcon::Warning);
         return;
     }

@@ -40,13 +40,20 @@ private:
 
 }  // namespace
 
-QString frmUpdate::fetchServerVersion(update::ServerVersion &out)
+QString frmUpdate::fetchServerVersion(update::ServerVersion &out, bool inRun)
 {
+    const QString url = update::versionFileUrl(ServerUrl);
+    const QString path = update::versionFilePath();
+    DownloadResult result;
+    if (inRun) {
+        // The run has locked the window: fetched like its other files, with
+        // the window painted and passing failures tried again.
+        fetchBatch({{url, path}}, [&](qsizetype, const DownloadResult &r) { result = r; },
+                   [] { return false; });
+    } else if (m_services.downloader) {
+        result = m_services.downloader->DownloadFile(url, path);
+    }
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
-    if (!m_services.downloader)
-        return failed;
-    const DownloadResult result = m_services.downloader->DownloadFile(
-        update::versionFileUrl(ServerUrl), update::versionFilePath());
     if (result.certificateRejected) {
         // Said plainly: the server may be an impostor, and trying again
         // will not help.
@@ -55,7 +62,7 @@ QString frmUpdate::fetchServerVersion(update::ServerVersion &out)
     }
     if (!result.ok)
         return failed;
-    out = update::readVersionFile(update::versionFilePath());
+    out = update::readVersionFile(path);
     return out.valid ? QString() : failed;
 }
 
@@ -67,10 +74,14 @@ void frmUpdate::fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader
                                              stopRequested);
         return;
     }
-    DownloadResult none;
-    none.error = QStringLiteral("no downloader");
-    for (qsizetype i = 0; i < jobs.size() && !stopRequested(); ++i)
-        finished(i, none);
+    // Without a batch downloader the files come one at a time.
+    for (qsizetype i = 0; i < jobs.size() && !stopRequested(); ++i) {
+        DownloadResult result;
+        if (m_services.downloader)
+            result = m_services.downloader->DownloadFile(jobs.at(i).url, jobs.at(i).path);
+        finished(i, result);
+        yieldToEvents();
+    }
 }
 
 void frmUpdate::runUpdate()
@@ -84,7 +95,7 @@ void frmUpdate::runUpdate()
     setStatus(QStringLiteral("Сверяем версию программы и обновлений"));
 
     update::ServerVersion version;
-    if (const QString failure = fetchServerVersion(version); !failure.isEmpty()) {
+    if (const QString failure = fetchServerVersion(version, true); !failure.isEmpty()) {
         say(failure, MsgIcon::Warning);
         LockControls(false, false);
         return;

@@ -131,9 +131,9 @@ private slots:
         QCOMPARE(f.downloader.statuses,
                  (QStringList{QStringLiteral("Сверяем версию программы и обновлений"),
                               QStringLiteral("Загружаем список..."), QStringLiteral("Начинаю обновление...")}));
-        QCOMPARE(f.downloader.connections, (QList<int>{6, 6}));
+        QCOMPARE(f.downloader.connections, (QList<int>{6, 6, 6}));
         // The count runs from 1 to 11 as files come in, each with a decoded title.
-        const QStringList progress = f.downloader.progress.mid(9);
+        const QStringList progress = f.downloader.progress.mid(1 + 9);
         QCOMPARE(progress.size(), 11);
         QStringList titles;
         for (int k = 1; k <= 11; ++k) {
@@ -261,17 +261,19 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>");
-        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n");
+        QTest::addColumn<int>("tries");  // passing failures are tried three times
+        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n") << 1;
+        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
+        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>") << 1;
+        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
+        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
     }
     void versionFileUnusable()
     {
         QFETCH(int, mode);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(int, tries);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         f.emptyLists({});
@@ -281,7 +283,7 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QCOMPARE(w.stat->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
-        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests().size(), tries);
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
     }
 
