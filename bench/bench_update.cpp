@@ -13,7 +13,10 @@
 // ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
 // time, with the version and list fetch before and the clean-up of the
 // temporary folder after, is the click_to_close_ms counter; max_gap_ms is the
-// longest the event loop went without turning during the timed part. Both
+// longest the event loop went without turning during the timed part, and
+// max_gap_download_ms the same while files came in; max_busy_download_ms is
+// the processor time the thread spent in the longest such stretch, which
+// leaves out the time a loaded machine gave its core to others. Both
 // windows are shown, so the status line is painted as it would be on screen.
 #include "../tests/update/UpdateTestServer.h"
 
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +49,7 @@
 #include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <memory>
 
 using namespace qv;
@@ -83,6 +88,13 @@ class NoShell final : public Shell {
 public:
     bool open(const QString &, int, QWidget *) override { return true; }
 };
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Made once, so that no floor pays for formatting them.
 const QString &titleOf(int i)
@@ -161,6 +173,8 @@ struct Fixture {
     {
         double wholeMs = 0;
         qint64 longestGapNs = 0;
+        qint64 longestDownloadGapNs = 0;  // while files come in
+        qint64 longestDownloadBusyNs = 0; // ... of it spent working, not waiting for a core
         for (auto _ : state) {
             freshDatabase(connections);
             frmUpdate window(services, main.get());
@@ -177,11 +191,19 @@ struct Fixture {
             // event loop kept it waiting.
             QTimer beat;
             qint64 lastBeat = -1;
+            qint64 lastBeatCpu = -1;
             QObject::connect(&beat, &QTimer::timeout, [&] {
                 const qint64 now = prompter.clock.nsecsElapsed();
-                if (prompter.yesAt >= 0 && prompter.addedAt < 0 && lastBeat >= prompter.yesAt)
+                const qint64 cpu = threadCpuNs();
+                if (prompter.yesAt >= 0 && prompter.addedAt < 0 && lastBeat >= prompter.yesAt) {
                     longestGapNs = std::max(longestGapNs, now - lastBeat);
+                    if (window.stat->text().startsWith(QStringLiteral("Загружаю"))) {
+                        longestDownloadGapNs = std::max(longestDownloadGapNs, now - lastBeat);
+                        longestDownloadBusyNs = std::max(longestDownloadBusyNs, cpu - lastBeatCpu);
+                    }
+                }
                 lastBeat = now;
+                lastBeatCpu = cpu;
             });
             beat.start(1);
 
@@ -199,6 +221,8 @@ struct Fixture {
         state.counters["connections"] = connections;
         state.counters["click_to_close_ms"] = wholeMs;
         state.counters["max_gap_ms"] = double(longestGapNs) / 1e6;
+        state.counters["max_gap_download_ms"] = double(longestDownloadGapNs) / 1e6;
+        state.counters["max_busy_download_ms"] = double(longestDownloadBusyNs) / 1e6;
     }
 
     // The floor: every record file one after another over one kept-alive
