@@ -24,7 +24,6 @@ namespace qv::test {
 class UpdateTestServer {
 public:
     enum class Mode { Normal, Status, Stall, Drop };
-
     UpdateTestServer() : UpdateTestServer(std::make_unique<httplib::Server>(), false) {}
     // HTTPS with this certificate and key (see TestCertificates.h).
     UpdateTestServer(X509 *cert, EVP_PKEY *key)

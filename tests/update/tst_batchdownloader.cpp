@@ -1,3 +1,4 @@
+#include "QuickDownloads.h"
 #include "TestCertificates.h"
 #include "UpdateTestServer.h"
 
@@ -11,20 +12,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace qv;
 using qv::test::UpdateTestServer;
 
 namespace {
-
-CurlDownloader::Options quick()
-{
-    CurlDownloader::Options o;
-    o.connectTimeoutMs = 2000;
-    o.stallMs = 700;
-    o.totalTimeoutMs = 10000;
-    o.retryDelayMs = 50;
-    return o;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -36,6 +33,55 @@ QString path(int i) { return QStringLiteral("/quirkvale_upd_new/Games/base/Egg %
 // The request target the server sees for path(i).
 QString target(int i) { return QLatin1Char('/') + path(i).replace(QLatin1Char(' '), QStringLiteral("%20")); }
 QByteArray body(int i) { return QByteArray("text of egg ").append(QByteArray::number(i)).repeated(3); }
+
+// Takes connections on 127.0.0.1, reads the request and answers it with a
+// reset (RST), as a server or a box on the way that falls over would.
+class ResettingServer {
+public:
+    ResettingServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+            ::listen(m_listener, 16) == 0 &&
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length) == 0)
+            m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd waiting{m_listener, POLLIN, 0};
+                if (::poll(&waiting, 1, 20) <= 0)
+                    continue;
+                const int connection = ::accept(m_listener, nullptr, nullptr);
+                if (connection < 0)
+                    continue;
+                ++m_connections;
+                char request[4096];
+                ::recv(connection, request, sizeof request, 0);
+                const linger abortive{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+                ::close(connection);
+            }
+        });
+    }
+    ~ResettingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    int m_listener = -1;
+    int m_port = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
 
 // What fetchAll reported, job by job.
 struct Reports {
@@ -74,7 +120,7 @@ private slots:
             server.put(path(i), body(i));
             jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
         }
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         Reports reports;
         downloader.fetchAll(jobs, connections, reports.callback(), [] { return false; });
 
@@ -120,7 +166,7 @@ private slots:
         const int drop = int(UpdateTestServer::Mode::Drop);
         QTest::newRow("503 once") << 1 << status << 503 << true << 2;
         QTest::newRow("429 twice") << 2 << status << 429 << true << 3;
-        QTest::newRow("dropped mid-body twice") << 2 << drop << 200 << true << 3;
+        QTest::newRow("closed mid-body twice") << 2 << drop << 200 << true << 3;
         QTest::newRow("500 three times") << 3 << status << 500 << false << 3;
         QTest::newRow("404, never retried") << 1 << status << 404 << false << 1;
         QTest::newRow("403, never retried") << 1 << status << 403 << false << 1;
@@ -143,7 +189,7 @@ private slots:
                 server.put(path(i), body(i));
             jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
         }
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         Reports reports;
         downloader.fetchAll(jobs, 6, reports.callback(), [] { return false; });
 
@@ -159,14 +205,28 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), arrives ? 4 : 3);
     }
 
-    void refusedConnectionIsRetriedThenFails()
+    void brokenConnectionsAreRetriedThenFail_data()
     {
-        // A server that is down for good: every try is refused.
-        std::unique_ptr<UpdateTestServer> gone = std::make_unique<UpdateTestServer>();
-        const QString url = gone->base() + QStringLiteral("x");
-        gone.reset();
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("refused") << false;
+        QTest::newRow("reset") << true;
+    }
+    void brokenConnectionsAreRetriedThenFail()
+    {
+        QFETCH(bool, reset);
+        // A server that is down for good (every try refused), or one that
+        // resets every connection it takes.
+        std::unique_ptr<ResettingServer> resetting;
+        QString url;
+        if (reset) {
+            resetting = std::make_unique<ResettingServer>();
+            url = QStringLiteral("http://127.0.0.1:%1/x").arg(resetting->port());
+        } else {
+            auto gone = std::make_unique<UpdateTestServer>();
+            url = gone->base() + QStringLiteral("x");
+        }
         QTemporaryDir dir;
-        CurlDownloader::Options options = quick();
+        CurlDownloader::Options options = test::quickDownloads();
         options.retryDelayMs = 150;
         CurlDownloader downloader(options);
         Reports reports;
@@ -175,10 +235,15 @@ private slots:
         downloader.fetchAll({{url, dir.filePath(QStringLiteral("x"))}}, 6, reports.callback(),
                             [] { return false; });
         QCOMPARE(reports.order.size(), 1);
-        QVERIFY(!reports.results.value(0).ok);
-        QCOMPARE(reports.results.value(0).httpStatus, 0);
+        const DownloadResult r = reports.results.value(0);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.httpStatus, 0);
         // Two more tries, 150 and 300 ms after the failures before them.
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+        if (reset) {
+            QVERIFY2(r.error.contains(QStringLiteral("reset")), qPrintable(r.error));
+            QCOMPARE(resetting->connections(), 3);
+        }
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 
@@ -194,7 +259,7 @@ private slots:
                 server.delay(path(i), 5000);
             jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
         }
-        CurlDownloader::Options options = quick();
+        CurlDownloader::Options options = test::quickDownloads();
         options.stallMs = 20000;
         CurlDownloader downloader(options);
         Reports reports;
@@ -240,7 +305,7 @@ private slots:
         server.put(QStringLiteral("/a"), "secret A");
         server.put(QStringLiteral("/b"), "secret B");
         QTemporaryDir dir;
-        CurlDownloader::Options options = quick();
+        CurlDownloader::Options options = test::quickDownloads();
         if (trusted) {
             options.caFile = dir.filePath(QStringLiteral("ca.pem"));
             QVERIFY(authority.writeAuthorityPem(options.caFile));
@@ -287,7 +352,7 @@ private slots:
         });
         const QString url = bypass ? server.base() + QStringLiteral("x") : QStringLiteral("http://updates.example/x");
         QTemporaryDir dir;
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         Reports reports;
         downloader.fetchAll({{url, dir.filePath(QStringLiteral("x"))}}, 6, reports.callback(), [] { return false; });
         QVERIFY2(reports.results.value(0).ok, qPrintable(reports.results.value(0).error));

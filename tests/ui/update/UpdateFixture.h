@@ -3,6 +3,7 @@
 // The update window over a temporary ProgramDir, a main window showing
 // "Программы", recording fakes, and a real update server on 127.0.0.1.
 
+#include "../../update/QuickDownloads.h"
 #include "../../update/UpdateTestServer.h"
 #include "Fakes.h"
 
@@ -71,16 +72,6 @@ private:
     QString statusText() const { return status ? status->text() : QString(); }
     CurlDownloader &m_inner;
 };
-
-inline CurlDownloader::Options quickDownloads()
-{
-    CurlDownloader::Options o;
-    o.connectTimeoutMs = 2000;
-    o.stallMs = 700;
-    o.totalTimeoutMs = 10000;
-    o.retryDelayMs = 50;
-    return o;
-}
 
 struct UpdateFixture {
     TempProgramDir dir;
