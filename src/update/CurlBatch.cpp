@@ -170,6 +170,9 @@ public:
     void run()
     {
         m_clock.start();
+        m_continue.setSingleShot(true);
+        m_continue.setInterval(0);
+        QObject::connect(&m_continue, &QTimer::timeout, [this] { work(); });
         m_driver.setListener([this] { work(); });
         // Retries fall due and stops are seen even while no socket stirs.
         QTimer tick;
@@ -204,7 +207,8 @@ private:
 
     // Everything that follows a piece of curl's work (or a tick): finished
     // transfers judged, free connections given the next jobs, the caller
-    // told, the stop looked for.
+    // told, the stop looked for. One pass, then back to the event loop: on a
+    // fast server the transfers would otherwise keep the window from turning.
     void work()
     {
         if (m_ended)
@@ -214,22 +218,22 @@ private:
             return;
         }
         m_working = true;
-        do {
-            m_again = false;
-            collect();
-            if (fill()) {
-                m_driver.kick();
-                m_again = true;  // a transfer may have ended at once
-            }
-            report();
-            if (m_stopRequested && m_stopRequested()) {
-                abortTransfers();
-                end();
-            } else if (m_reported == m_jobs.size()) {
-                end();
-            }
-        } while (m_again && !m_ended);
+        m_again = false;
+        collect();
+        if (fill()) {
+            m_driver.kick();
+            m_again = true;  // a transfer may have ended at once
+        }
+        report();
+        if (m_stopRequested && m_stopRequested()) {
+            abortTransfers();
+            end();
+        } else if (m_reported == m_jobs.size()) {
+            end();
+        }
         m_working = false;
+        if (m_again && !m_ended)
+            m_continue.start();
     }
 
     void collect()
@@ -374,6 +378,7 @@ private:
     qsizetype m_reported = 0;
     QElapsedTimer m_clock;
     QEventLoop m_loop;
+    QTimer m_continue;  // the next pass, after the event loop has turned
     bool m_working = false;
     bool m_again = false;
     bool m_ended = false;
