@@ -222,7 +222,9 @@ private:
         collect();
         if (fill()) {
             m_driver.kick();
-            m_again = true;  // a transfer may have ended at once
+            collect();  // transfers that ended at once
+            // Their connections want the next jobs: after the event loop turned.
+            m_again = m_again || canStart();
         }
         report();
         if (m_stopRequested && m_stopRequested()) {
@@ -281,6 +283,19 @@ private:
         job = m_next++;
         attempt = 0;
         return true;
+    }
+
+    // A free connection and a job for it.
+    bool canStart() const
+    {
+        const bool free = std::any_of(m_slots.begin(), m_slots.end(),
+                                      [](const Slot &slot) { return !slot.busy; });
+        if (!free)
+            return false;
+        const qint64 now = m_clock.elapsed();
+        return m_next < m_jobs.size() ||
+               std::any_of(m_retries.begin(), m_retries.end(),
+                           [now](const Retry &retry) { return retry.dueMs <= now; });
     }
 
     // True when a transfer was started.
