@@ -5,19 +5,29 @@
 // transaction, both on a plain table and on the program's own schema (UTF-16,
 // the case-blind title index), which any run has to pay for.
 //
+// A far server: every answer waits 50 ms, and a run adds 2,000 new records,
+// with 1 and with 6 connections (Connections in Options.ini). Its floor is the
+// same 2,000 requests one at a time over one kept-alive connection.
+//
 // The run is timed as the user waits for it: from the Yes to "Новых записей
 // ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
 // time, with the version and list fetch before and the clean-up of the
-// temporary folder after, is the click_to_close_ms counter. Both windows are
-// shown, so the status line is painted as it would be on screen.
+// temporary folder after, is the click_to_close_ms counter; max_gap_ms is the
+// longest the event loop went without turning during the timed part, and
+// max_gap_download_ms the same while files came in; max_busy_download_ms is
+// the processor time the thread spent in the longest such stretch, which
+// leaves out the time a loaded machine gave its core to others. Both
+// windows are shown, so the status line is painted as it would be on screen.
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
+#include "core/Categories.h"
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "core/Sqlite.h"
 #include "core/TitleKey.h"
 #include "core/Services.h"
+#include "core/Settings.h"
 #include "ui/controls/VistaButton.h"
 #include "ui/main/frmMain.h"
 #include "ui/update/frmUpdate.h"
@@ -30,13 +40,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <memory>
 
 using namespace qv;
@@ -44,6 +57,8 @@ using namespace qv;
 namespace {
 
 constexpr int NewRecords = 10000;
+constexpr int FarRecords = 2000;
+constexpr int FarDelayMs = 50;
 constexpr int Listed = 100000;
 constexpr int Present = 99000;
 const QString Table = QStringLiteral("Programs");
@@ -73,6 +88,13 @@ class NoShell final : public Shell {
 public:
     bool open(const QString &, int, QWidget *) override { return true; }
 };
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Made once, so that no floor pays for formatting them.
 const QString &titleOf(int i)
@@ -104,8 +126,9 @@ struct Fixture {
     CurlDownloader downloader;
     Services services;
     std::unique_ptr<frmMain> main;
+    int records;
 
-    Fixture()
+    Fixture(int count, int delayMs) : records(count)
     {
         resetAppState(dir.path());
         app().CategoryTables = QStringList{
@@ -116,86 +139,189 @@ struct Fixture {
         services.prompter = &prompter;
         services.shell = &shell;
         services.downloader = &downloader;
+        services.batchDownloader = &downloader;
         server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"),
                    "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");
         QString list;
-        for (int i = 0; i < NewRecords; ++i) {
+        for (int i = 0; i < records; ++i) {
             list += titleOf(i) + QStringLiteral("\r\n");
             server.put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
         }
         for (const QString &table : app().CategoryTables)
             server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
                        table == Table ? toAnsi(list) : QByteArray());
+        server.delayAll(delayMs);
     }
 
-    void freshDatabase()
+    // Every fixture keeps its own ProgramDir; the last one used is current.
+    void freshDatabase(int connections)
     {
         main.reset();
+        resetAppState(dir.path());
+        app().CategoryTables = categoryTableNames();
+        app().VersionFull = QStringLiteral("6.0.670");
         QFile::remove(databasePath());
         CreateRecordDatabase(databasePath());
+        WriteOption(QStringLiteral("Connections"), QString::number(connections));
         main = std::make_unique<frmMain>(services);
         main->load();
+    }
+
+    // One run from the click to the window's close; the Yes-to-added time
+    // goes to the state.
+    void run(benchmark::State &state, int connections)
+    {
+        double wholeMs = 0;
+        qint64 longestGapNs = 0;
+        qint64 longestDownloadGapNs = 0;  // while files come in
+        qint64 longestDownloadBusyNs = 0; // ... of it spent working, not waiting for a core
+        for (auto _ : state) {
+            freshDatabase(connections);
+            frmUpdate window(services, main.get());
+            window.cmbServer->addItem(server.base());
+            window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
+            prompter.texts.clear();
+            prompter.yesAt = prompter.addedAt = -1;
+            // On screen, as the user has them: the status line is painted.
+            main->show();
+            window.show();
+            QCoreApplication::processEvents();
+            prompter.clock.start();
+            // A timer that wants to run every millisecond: how long the
+            // event loop kept it waiting.
+            QTimer beat;
+            qint64 lastBeat = -1;
+            qint64 lastBeatCpu = -1;
+            QObject::connect(&beat, &QTimer::timeout, [&] {
+                const qint64 now = prompter.clock.nsecsElapsed();
+                const qint64 cpu = threadCpuNs();
+                if (prompter.yesAt >= 0 && prompter.addedAt < 0 && lastBeat >= prompter.yesAt) {
+                    longestGapNs = std::max(longestGapNs, now - lastBeat);
+                    if (window.stat->text().startsWith(QStringLiteral("Загружаю"))) {
+                        longestDownloadGapNs = std::max(longestDownloadGapNs, now - lastBeat);
+                        longestDownloadBusyNs = std::max(longestDownloadBusyNs, cpu - lastBeatCpu);
+                    }
+                }
+                lastBeat = now;
+                lastBeatCpu = cpu;
+            });
+            beat.start(1);
+
+            emit window.cmdUpdBase->Click();
+
+            wholeMs = double(prompter.clock.nsecsElapsed()) / 1e6;
+            if (prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
+                main->titleCount() != records || prompter.yesAt < 0 || prompter.addedAt < 0) {
+                state.SkipWithError("the run did not add every record");
+                break;
+            }
+            state.SetIterationTime(double(prompter.addedAt - prompter.yesAt) / 1e9);
+        }
+        state.counters["records"] = records;
+        state.counters["connections"] = connections;
+        state.counters["click_to_close_ms"] = wholeMs;
+        state.counters["max_gap_ms"] = double(longestGapNs) / 1e6;
+        state.counters["max_gap_download_ms"] = double(longestDownloadGapNs) / 1e6;
+        state.counters["max_busy_download_ms"] = double(longestDownloadBusyNs) / 1e6;
+    }
+
+    // The floor: every record file one after another over one kept-alive
+    // connection.
+    void fetchOneByOne(benchmark::State &state)
+    {
+        QTemporaryDir out;
+        const QByteArray base = server.base().toUtf8() + "/quirkvale_upd_new/Programs/base/";
+        for (auto _ : state) {
+            CURL *c = curl_easy_init();
+            for (int i = 0; i < records; ++i) {
+                const QByteArray url = base + QUrl::toPercentEncoding(titleOf(i));
+                const QByteArray path = QFile::encodeName(out.filePath(QString::number(i)));
+                FILE *file = std::fopen(path.constData(), "wb");
+                curl_easy_setopt(c, CURLOPT_URL, url.constData());
+                curl_easy_setopt(c, CURLOPT_WRITEDATA, file);
+                curl_easy_perform(c);
+                std::fclose(file);
+            }
+            curl_easy_cleanup(c);
+        }
+        state.counters["records"] = records;
     }
 };
 
 Fixture &fixture()
 {
-    static Fixture f;
+    static Fixture f(NewRecords, 0);
     return f;
 }
 
-void BM_UpdateRunAdds10000(benchmark::State &state)
+Fixture &farFixture()
 {
-    Fixture &f = fixture();
-    double wholeMs = 0;
-    for (auto _ : state) {
-        f.freshDatabase();
-        frmUpdate window(f.services, f.main.get());
-        window.cmbServer->addItem(f.server.base());
-        window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
-        f.prompter.texts.clear();
-        f.prompter.yesAt = f.prompter.addedAt = -1;
-        // On screen, as the user has them: the status line is painted.
-        f.main->show();
-        window.show();
-        QCoreApplication::processEvents();
-        f.prompter.clock.start();
-
-        emit window.cmdUpdBase->Click();
-
-        wholeMs = double(f.prompter.clock.nsecsElapsed()) / 1e6;
-        if (f.prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
-            f.main->titleCount() != NewRecords || f.prompter.yesAt < 0 || f.prompter.addedAt < 0) {
-            state.SkipWithError("the run did not add every record");
-            break;
-        }
-        state.SetIterationTime(double(f.prompter.addedAt - f.prompter.yesAt) / 1e9);
-    }
-    state.counters["records"] = NewRecords;
-    state.counters["click_to_close_ms"] = wholeMs;
+    static Fixture f(FarRecords, FarDelayMs);
+    return f;
 }
-BENCHMARK(BM_UpdateRunAdds10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-void BM_FloorCurlFetch10000(benchmark::State &state)
+void BM_UpdateRunAdds10000(benchmark::State &state) { fixture().run(state, int(state.range(0))); }
+BENCHMARK(BM_UpdateRunAdds10000)->Arg(1)->Arg(update::DefaultConnections)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_FloorCurlFetch10000(benchmark::State &state) { fixture().fetchOneByOne(state); }
+BENCHMARK(BM_FloorCurlFetch10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The batch downloader alone, without the window: the same 10,000 files.
+void BM_BatchFetch10000(benchmark::State &state)
 {
     Fixture &f = fixture();
     QTemporaryDir out;
-    const QByteArray base = f.server.base().toUtf8() + "/quirkvale_upd_new/Programs/base/";
+    QList<DownloadJob> jobs;
+    const QString base = f.server.base() + QStringLiteral("/quirkvale_upd_new/Programs/base/");
+    for (int i = 0; i < f.records; ++i)
+        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))), out.filePath(QString::number(i))});
     for (auto _ : state) {
-        CURL *c = curl_easy_init();
-        for (int i = 0; i < NewRecords; ++i) {
-            const QByteArray url = base + QUrl::toPercentEncoding(titleOf(i));
-            const QByteArray path = QFile::encodeName(out.filePath(QString::number(i)));
-            FILE *file = std::fopen(path.constData(), "wb");
-            curl_easy_setopt(c, CURLOPT_URL, url.constData());
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, file);
-            curl_easy_perform(c);
-            std::fclose(file);
-        }
-        curl_easy_cleanup(c);
+        CurlDownloader downloader;
+        int received = 0;
+        downloader.fetchAll(jobs, int(state.range(0)),
+                            [&](qsizetype, const DownloadResult &r) { received += r.ok; }, [] { return false; });
+        if (received != f.records)
+            state.SkipWithError("not every file arrived");
     }
 }
-BENCHMARK(BM_FloorCurlFetch10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchFetch10000)->Arg(1)->Arg(update::DefaultConnections)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FarUpdateRunAdds2000(benchmark::State &state) { farFixture().run(state, int(state.range(0))); }
+BENCHMARK(BM_FarUpdateRunAdds2000)->Arg(update::DefaultConnections)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_FarFloorOneConnection2000(benchmark::State &state) { farFixture().fetchOneByOne(state); }
+BENCHMARK(BM_FarFloorOneConnection2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From the stop to the end of a batch whose six transfers are all waiting
+// for answers that do not come.
+void BM_StopEndsBatch(benchmark::State &state)
+{
+    test::UpdateTestServer server;
+    QTemporaryDir out;
+    QList<DownloadJob> jobs;
+    for (int i = 0; i < 24; ++i) {
+        const QString path = QStringLiteral("/held/%1").arg(i);
+        server.put(path, "x");
+        server.hold(path);
+        jobs.append({server.base() + path, out.filePath(QString::number(i))});
+    }
+    CurlDownloader downloader;
+    for (auto _ : state) {
+        bool stop = false;
+        QElapsedTimer sinceStop;
+        // Stopped once every transfer is surely under way.
+        QTimer::singleShot(205, [&] {
+            stop = true;
+            sinceStop.start();
+        });
+        downloader.fetchAll(jobs, update::DefaultConnections, nullptr, [&] { return stop; });
+        state.SetIterationTime(double(sinceStop.nsecsElapsed()) / 1e9);
+        if (!QDir(out.path()).isEmpty())
+            state.SkipWithError("a stopped transfer left a file");
+    }
+    server.releaseAll();
+}
+BENCHMARK(BM_StopEndsBatch)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 void BM_FloorSqliteInsert10000(benchmark::State &state)
 {
@@ -380,6 +506,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     fixture().main.reset();
+    farFixture().main.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -140,6 +140,7 @@ int runProgram(QApplication &application, const QString &explicitDir)
     services.shell = &shell;
     services.launcher = &launcher;
     services.downloader = &downloader;
+    services.batchDownloader = &downloader;
     services.dialogs = &dialogs;
 
     if (!startProgram(services))

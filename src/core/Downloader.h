@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace qv {
 
@@ -9,6 +12,9 @@ struct DownloadResult {
     bool ok = false;
     int httpStatus = 0;  // 0 when no HTTP answer arrived
     QString error;       // what went wrong, for a message
+    // The server's certificate could not be verified: the connection was
+    // refused before anything was asked, and is never retried.
+    bool certificateRejected = false;
     explicit operator bool() const { return ok; }
 };
 
@@ -17,6 +23,32 @@ class Downloader {
 public:
     virtual ~Downloader() = default;
     virtual DownloadResult DownloadFile(const QString &url, const QString &filePath) = 0;
+};
+
+// One file of a batch: where it comes from and where it goes.
+struct DownloadJob {
+    QString url;
+    QString path;
+};
+
+// Many files at once over several connections (the update run's lists and
+// record files). A job whose transfer fails for a passing reason (no
+// connection, a reset, a time-out, HTTP 5xx or 429) is tried again before it
+// counts as failed.
+class BatchDownloader {
+public:
+    // Told of each job as it ends, in the order they end, on the calling thread.
+    using Finished = std::function<void(qsizetype job, const DownloadResult &result)>;
+    // Asked several times a second and after every finished job; true ends
+    // every transfer still running at once, and those jobs are never reported.
+    using StopRequested = std::function<bool()>;
+
+    virtual ~BatchDownloader() = default;
+    // Returns when every job was reported or a stop ended the batch. The
+    // calling thread's event loop runs meanwhile, so a window stays usable.
+    // A job's file is written whole or not at all; nothing else is left.
+    virtual void fetchAll(const QList<DownloadJob> &jobs, int connections, const Finished &finished,
+                          const StopRequested &stopRequested) = 0;
 };
 
 }  // namespace qv

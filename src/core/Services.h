@@ -50,6 +50,7 @@ public:
 namespace qv {
 
 class Downloader;     // core/Downloader.h; the libcurl one is in update/
+class BatchDownloader;
 class DialogBackend;  // ui/controls/clsCommonDialog.h: file and print dialogs
 
 // The set of outside-world interfaces a window is given when it is created.
@@ -59,6 +60,7 @@ struct Services {
     Shell *shell = nullptr;
     ProcessLauncher *launcher = nullptr;
     Downloader *downloader = nullptr;
+    BatchDownloader *batchDownloader = nullptr;  // the update run's many files
     DialogBackend *dialogs = nullptr;
 };
 

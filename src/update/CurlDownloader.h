@@ -8,9 +8,10 @@
 
 namespace qv {
 
-// DownloadFile over libcurl. One easy handle lives as long as the object, so
-// the many downloads of an update run share one connection to the server.
-class CurlDownloader final : public Downloader {
+// Downloads over libcurl. Single files share one easy handle, batches one
+// multi handle, each for as long as the object lives, so that connections to
+// the server are kept and reused from one download (or batch) to the next.
+class CurlDownloader final : public Downloader, public BatchDownloader {
 public:
     struct Options {
         long connectTimeoutMs = 15000;  // no answer to the connection attempt
@@ -18,6 +19,12 @@ public:
         long stallBytesPerSecond = 1;   // ... or slower than this over stallMs
         long totalTimeoutMs = 600000;   // a trickle never holds the window forever
         long maxRedirects = 10;
+        // Tries after the first of a batch job that failed for a passing
+        // reason, the n-th after n times retryDelayMs.
+        int retries = 2;
+        long retryDelayMs = 300;
+        // A certificate authority (PEM) trusted beside the system's store.
+        QString caFile;
     };
 
     CurlDownloader();
@@ -29,10 +36,19 @@ public:
     // arrived with a status below 400; otherwise it is left as it was.
     DownloadResult DownloadFile(const QString &url, const QString &filePath) override;
 
+    // Up to connections (1 to 16) transfers at once, HTTP/2 streams sharing a
+    // connection where the server offers them. Driven from the calling
+    // thread's event loop: sockets and timers wake it, nothing waits.
+    void fetchAll(const QList<DownloadJob> &jobs, int connections, const Finished &finished,
+                  const StopRequested &stopRequested) override;
+
     const Options &options() const { return m_options; }
+
+    static constexpr int MaxConnections = 16;
 
 private:
     struct Impl;
+    class Batch;
     Options m_options;
     std::unique_ptr<Impl> d;
 };

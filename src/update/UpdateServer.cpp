@@ -3,10 +3,13 @@
 #include "core/AppState.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
+#include "update/CurlDownloader.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace qv::update {
 
@@ -46,6 +49,14 @@ QString newsPageUrl()
 QString downloadPageUrl()
 {
     return site::projectSite() + QStringLiteral("/content/view/2/8/");
+}
+
+int downloadConnections()
+{
+    const QString value = ReadOption(QStringLiteral("Connections"), QString()).trimmed();
+    if (value.isEmpty())
+        return DefaultConnections;
+    return std::clamp<int>(iniInt16(value), 1, CurlDownloader::MaxConnections);
 }
 
 int runningRevision()

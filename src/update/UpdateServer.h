@@ -24,6 +24,11 @@ QString recordUrl(const QString &base, const QString &table, const QString &titl
 QString newsPageUrl();
 QString downloadPageUrl();
 
+// How many downloads an update run keeps going at once: Connections of
+// Options.ini, 6 when it is not set, held to 1 to 16.
+int downloadConnections();
+constexpr int DefaultConnections = 6;
+
 // The running program's revision (third part of VersionFull) and version text.
 int runningRevision();
 QString runningVersion();

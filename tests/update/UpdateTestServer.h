@@ -1,7 +1,9 @@
 #pragma once
 
 // An update server on 127.0.0.1 inside the test process, on a free port,
-// serving files from memory. Paths may be made to fail, stall or drop.
+// serving files from memory over HTTP or HTTPS. Paths may be made to fail,
+// stall, drop or answer late; the server counts the requests it works on at
+// once.
 
 #include <httplib.h>
 
@@ -11,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace qv::test {
@@ -20,24 +24,17 @@ namespace qv::test {
 class UpdateTestServer {
 public:
     enum class Mode { Normal, Status, Stall, Drop };
-
-    UpdateTestServer()
+    UpdateTestServer() : UpdateTestServer(std::make_unique<httplib::Server>(), false) {}
+    // HTTPS with this certificate and key (see TestCertificates.h).
+    UpdateTestServer(X509 *cert, EVP_PKEY *key)
+        : UpdateTestServer(std::make_unique<httplib::SSLServer>(cert, key), true)
     {
-        m_server.set_keep_alive_max_count(1000000);
-        m_server.set_tcp_nodelay(true);  // no 40 ms wait on each small answer
-        m_server.set_keep_alive_timeout(1);  // a client left connected must not hold up stop()
-        m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
-            handle(req, res);
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        waitUntilRunning(m_server);
     }
 
     ~UpdateTestServer()
     {
         m_stopping = true;
-        m_server.stop();
+        m_server->stop();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -50,7 +47,10 @@ public:
     }
 
     bool isValid() const { return m_port > 0; }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QString base() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/").arg(m_tls ? u"https" : u"http").arg(m_port);
+    }
 
     // path is the decoded path with runs of slashes taken as one.
     void put(const QString &path, const QByteArray &body, Mode mode = Mode::Normal,
@@ -59,6 +59,32 @@ public:
         QMutexLocker lock(&m_mutex);
         m_files.insert(normalise(path.toUtf8()), {body, mode, status});
     }
+    // The first `failures` requests of the path fail as failMode (with
+    // failStatus for Mode::Status); later ones get the body.
+    void putFlaky(const QString &path, const QByteArray &body, int failures, Mode failMode,
+                  int failStatus = 503)
+    {
+        QMutexLocker lock(&m_mutex);
+        File file{body, Mode::Normal, 200};
+        file.failuresLeft = failures;
+        file.failMode = failMode;
+        file.failStatus = failStatus;
+        m_files.insert(normalise(path.toUtf8()), file);
+    }
+    // The answers to a path put before, or all answers, come this late.
+    void delay(const QString &path, int ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_files[normalise(path.toUtf8())].delayMs = ms;
+    }
+    void delayAll(int ms) { m_delayAllMs = ms; }
+    // Answers to the path wait until releaseAll() (or the server's end).
+    void hold(const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_files[normalise(path.toUtf8())].held = true;
+    }
+    void releaseAll() { m_released = true; }
     void remove(const QString &path)
     {
         QMutexLocker lock(&m_mutex);
@@ -76,11 +102,14 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_remotePorts;
     }
+    // The most requests the server was answering at one moment.
+    int mostInFlight() const { return m_mostInFlight; }
     void clearRequests()
     {
         QMutexLocker lock(&m_mutex);
         m_requests.clear();
         m_remotePorts.clear();
+        m_mostInFlight = 0;
     }
 
 private:
@@ -88,13 +117,45 @@ private:
         QByteArray body;
         Mode mode = Mode::Normal;
         int status = 200;
+        int delayMs = 0;
+        bool held = false;
+        int failuresLeft = 0;
+        Mode failMode = Mode::Status;
+        int failStatus = 503;
     };
+
+    UpdateTestServer(std::unique_ptr<httplib::Server> server, bool tls)
+        : m_server(std::move(server)), m_tls(tls)
+    {
+        m_server->set_keep_alive_max_count(1000000);
+        m_server->set_tcp_nodelay(true);  // no 40 ms wait on each small answer
+        m_server->set_keep_alive_timeout(1);  // a client left connected must not hold up stop()
+        // A thread per open connection: room for every connection a client may keep.
+        m_server->new_task_queue = [] { return new httplib::ThreadPool(48); };
+        m_server->Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+            const int now = ++m_inFlight;
+            int most = m_mostInFlight;
+            while (now > most && !m_mostInFlight.compare_exchange_weak(most, now)) {
+            }
+            handle(req, res);
+            --m_inFlight;
+        });
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        waitUntilRunning(*m_server);
+    }
 
     static QByteArray normalise(QByteArray path)
     {
         while (path.contains("//"))
             path.replace("//", "/");
         return path;
+    }
+
+    void sleepMs(int ms) const
+    {
+        for (int waited = 0; waited < ms && !m_stopping; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, ms - waited)));
     }
 
     void handle(const httplib::Request &req, httplib::Response &res)
@@ -105,12 +166,20 @@ private:
             QMutexLocker lock(&m_mutex);
             m_requests.append(QString::fromStdString(req.target));
             m_remotePorts.append(req.remote_port);
-            const auto it = m_files.constFind(normalise(QByteArray::fromStdString(req.path)));
-            if (it != m_files.constEnd()) {
+            const auto it = m_files.find(normalise(QByteArray::fromStdString(req.path)));
+            if (it != m_files.end()) {
                 file = *it;
                 found = true;
+                if (it->failuresLeft > 0) {
+                    --it->failuresLeft;
+                    file.mode = file.failMode;
+                    file.status = file.failStatus;
+                }
             }
         }
+        sleepMs(std::max(m_delayAllMs.load(), file.delayMs));
+        while (file.held && !m_released && !m_stopping)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!found) {
             res.status = 404;
             res.set_content("<html>404 Not Found</html>", "text/html");
@@ -128,7 +197,8 @@ private:
         case Mode::Stall:
         case Mode::Drop: {
             const bool stall = file.mode == Mode::Stall;
-            const std::string body = file.body.toStdString();
+            // Never empty: half of it goes out before the connection stalls or drops.
+            const std::string body = file.body.isEmpty() ? std::string("xx") : file.body.toStdString();
             res.set_content_provider(
                 body.size(), "application/octet-stream",
                 [this, body, stall](size_t offset, size_t, httplib::DataSink &sink) {
@@ -136,21 +206,24 @@ private:
                         sink.write(body.data(), body.size() / 2);
                         return true;
                     }
-                    if (!stall)
-                        return false;  // the connection drops mid-body
-                    for (int i = 0; i < 100 && !m_stopping; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    return false;
+                    if (stall)
+                        sleepMs(5000);
+                    return false;  // the connection drops mid-body
                 });
             return;
         }
         }
     }
 
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
+    bool m_tls = false;
     std::thread m_thread;
     int m_port = -1;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_delayAllMs{0};
+    std::atomic<int> m_inFlight{0};
+    std::atomic<int> m_mostInFlight{0};
     mutable QMutex m_mutex;
     QMap<QByteArray, File> m_files;
     QStringList m_requests;

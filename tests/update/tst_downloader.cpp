@@ -1,3 +1,4 @@
+#include "QuickDownloads.h"
 #include "UpdateTestServer.h"
 
 #include "update/CurlDownloader.h"
@@ -18,14 +19,6 @@ class tst_Downloader : public QObject {
     Q_OBJECT
 
 private:
-    static CurlDownloader::Options quick()
-    {
-        CurlDownloader::Options o;
-        o.connectTimeoutMs = 2000;
-        o.stallMs = 700;
-        o.totalTimeoutMs = 10000;
-        return o;
-    }
     static QByteArray readAll(const QString &path)
     {
         QFile f(path);
@@ -56,7 +49,7 @@ private slots:
         QByteArray body("\xC8\xE3\xF0\xFB\r\nline two\r\n");
         server.put(QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), body);
         QTemporaryDir dir;
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         const QString path = dir.filePath(QStringLiteral("Doom"));
         const DownloadResult r =
             downloader.DownloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path);
@@ -97,7 +90,7 @@ private slots:
         old.write("old");
         old.close();
 
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         QElapsedTimer timer;
         timer.start();
         const DownloadResult r = downloader.DownloadFile(server.base() + file, path);
@@ -125,7 +118,7 @@ private slots:
         QTemporaryDir dir;
         DownloadResult first, second, r;
         {
-            CurlDownloader downloader(quick());
+            CurlDownloader downloader(test::quickDownloads());
             first = downloader.DownloadFile(server.base() + QStringLiteral("a.txt"),
                                             dir.filePath(QStringLiteral("a")));
             second = downloader.DownloadFile(server.base() + QStringLiteral("b.txt"),
@@ -151,7 +144,7 @@ private slots:
         const int port = unusedPort();
         QVERIFY(port > 0);
         QTemporaryDir dir;
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         DownloadResult r = downloader.DownloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(port),
                                                    dir.filePath(QStringLiteral("x")));
         QVERIFY(!r.ok);
@@ -213,7 +206,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("secret");
         f.close();
-        CurlDownloader downloader(quick());
+        CurlDownloader downloader(test::quickDownloads());
         const DownloadResult r = downloader.DownloadFile(QStringLiteral("file://") + secret,
                                                          dir.filePath(QStringLiteral("copy")));
         QVERIFY(!r.ok);

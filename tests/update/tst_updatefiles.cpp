@@ -67,6 +67,32 @@ private slots:
 #endif
     }
 
+    void connectionsOption_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("no file") << QByteArray() << 6;
+        QTest::newRow("not set") << QByteArray("[Main]\r\nOnTop=1\r\n") << 6;
+        QTest::newRow("empty") << QByteArray("[Main]\r\nConnections=\r\n") << 6;
+        QTest::newRow("one") << QByteArray("[Main]\r\nConnections=1\r\n") << 1;
+        QTest::newRow("eleven, blanks") << QByteArray("[Main]\r\nConnections = 11 \r\n") << 11;
+        QTest::newRow("rounded") << QByteArray("[Main]\r\nConnections=2.6\r\n") << 3;
+        QTest::newRow("zero") << QByteArray("[Main]\r\nConnections=0\r\n") << 1;
+        QTest::newRow("negative") << QByteArray("[Main]\r\nConnections=-4\r\n") << 1;
+        QTest::newRow("too many") << QByteArray("[Main]\r\nConnections=500\r\n") << 16;
+        QTest::newRow("huge") << QByteArray("[Main]\r\nConnections=99999999999\r\n") << 16;
+        QTest::newRow("no number") << QByteArray("[Main]\r\nConnections=many\r\n") << 1;
+    }
+    void connectionsOption()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(int, connections);
+        test::TempProgramDir dir;
+        if (!options.isEmpty())
+            dir.write(QStringLiteral("Options.ini"), options);
+        QCOMPARE(downloadConnections(), connections);
+    }
+
     void versionFile_data()
     {
         QTest::addColumn<QByteArray>("content");

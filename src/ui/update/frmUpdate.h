@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Downloader.h"
 #include "core/Services.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateServer.h"
@@ -77,8 +78,14 @@ private:
     void yieldToEvents();
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
                   MsgButtons buttons = MsgButtons::Ok);
-    // Downloads and reads ProgVer.ini; false (and no file left) on failure.
-    bool fetchServerVersion(update::ServerVersion &out);
+    // Downloads and reads ProgVer.ini: empty, or the message that tells why
+    // it could not be had (and no file is left). In a run it comes through
+    // the batch downloader; the version check waits for it, as it always has.
+    QString fetchServerVersion(update::ServerVersion &out, bool inRun);
+    // Many files at once through the batch downloader, with the number of
+    // connections the options give.
+    void fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,
+                    const BatchDownloader::StopRequested &stopRequested);
     update::NewTitleCheck CheckNewItems(const QString &table);
     void updbase();
     bool adding();  // true when everything was added and the window closed

@@ -15,8 +15,8 @@ void frmUpdate::checkProgramVersion()
     ServerUrl = cmbServer->currentText();
 
     update::ServerVersion version;
-    if (!fetchServerVersion(version)) {
-        say(QStringLiteral("Ошибка подключения к серверу!"), MsgIcon::Warning);
+    if (const QString failure = fetchServerVersion(version, false); !failure.isEmpty()) {
+        say(failure, MsgIcon::Warning);
         return;
     }
 

@@ -38,21 +38,50 @@ private:
     std::function<void()> m_reset;
 };
 
-bool download(Services &services, const QString &url, const QString &path)
-{
-    return services.downloader && services.downloader->DownloadFile(url, path).ok;
-}
-
 }  // namespace
 
-bool frmUpdate::fetchServerVersion(update::ServerVersion &out)
+QString frmUpdate::fetchServerVersion(update::ServerVersion &out, bool inRun)
 {
-    const QString path = update::versionFileUrl(ServerUrl);
-    const QString local = update::versionFilePath();
-    if (!download(m_services, path, local))
-        return false;
-    out = update::readVersionFile(local);
-    return out.valid;
+    const QString url = update::versionFileUrl(ServerUrl);
+    const QString path = update::versionFilePath();
+    DownloadResult result;
+    if (inRun) {
+        // The run has locked the window: fetched like its other files, with
+        // the window painted and passing failures tried again.
+        fetchBatch({{url, path}}, [&](qsizetype, const DownloadResult &r) { result = r; },
+                   [] { return false; });
+    } else if (m_services.downloader) {
+        result = m_services.downloader->DownloadFile(url, path);
+    }
+    const QString failed = QStringLiteral("Ошибка подключения к серверу!");
+    if (result.certificateRejected) {
+        // Said plainly: the server may be an impostor, and trying again
+        // will not help.
+        return failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "
+                                       "соединение не защищено, обновление не загружено.");
+    }
+    if (!result.ok)
+        return failed;
+    out = update::readVersionFile(path);
+    return out.valid ? QString() : failed;
+}
+
+void frmUpdate::fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,
+                           const BatchDownloader::StopRequested &stopRequested)
+{
+    if (m_services.batchDownloader) {
+        m_services.batchDownloader->fetchAll(jobs, update::downloadConnections(), finished,
+                                             stopRequested);
+        return;
+    }
+    // Without a batch downloader the files come one at a time.
+    for (qsizetype i = 0; i < jobs.size() && !stopRequested(); ++i) {
+        DownloadResult result;
+        if (m_services.downloader)
+            result = m_services.downloader->DownloadFile(jobs.at(i).url, jobs.at(i).path);
+        finished(i, result);
+        yieldToEvents();
+    }
 }
 
 void frmUpdate::runUpdate()
@@ -66,8 +95,8 @@ void frmUpdate::runUpdate()
     setStatus(QStringLiteral("Сверяем версию программы и обновлений"));
 
     update::ServerVersion version;
-    if (!fetchServerVersion(version)) {
-        say(QStringLiteral("Ошибка подключения к серверу!"), MsgIcon::Warning);
+    if (const QString failure = fetchServerVersion(version, true); !failure.isEmpty()) {
+        say(failure, MsgIcon::Warning);
         LockControls(false, false);
         return;
     }
@@ -98,13 +127,26 @@ void frmUpdate::runUpdate()
         setStatus(QStringLiteral("Ошибка обновления!"));
         LockControls(false, false);
     };
+    QList<DownloadJob> lists;
     for (const QString &table : std::as_const(RunTables)) {
-        yieldToEvents();
         QDir().mkpath(update::baseDir(table));
-        if (!download(m_services, update::listUrl(ServerUrl, table), update::listPath(table))) {
-            failRun();
-            return;
-        }
+        lists.append({update::listUrl(ServerUrl, table), update::listPath(table)});
+    }
+    // All lists at once; the first that cannot be had ends the others.
+    qsizetype listsReceived = 0;
+    bool listFailed = false;
+    fetchBatch(
+        lists,
+        [&](qsizetype, const DownloadResult &result) {
+            if (result.ok)
+                ++listsReceived;
+            else
+                listFailed = true;
+        },
+        [&] { return listFailed; });
+    if (listFailed || listsReceived != lists.size()) {
+        failRun();
+        return;
     }
 
     setStatus(QStringLiteral("Проверяем наличие обновлений"));
@@ -187,7 +229,18 @@ void frmUpdate::requestStop()
 void frmUpdate::updbase()
 {
     const auto showLatest = qScopeGuard([this] { endProgressStatus(); });
+    // The status line counts the files that have come in (or failed), in the
+    // order they do; the title is the one that just did.
     const QString total = QString::number(NewTitleCount);
+    qsizetype ended = 0;
+    const auto showEnded = [&](const PendingRecord &record) {
+        setProgressStatus(QStringLiteral("Загружаю ") + record.title + QStringLiteral(" (") +
+                          QString::number(++ended) + QStringLiteral(" из ") + total +
+                          QLatin1Char(')'));
+    };
+
+    QList<DownloadJob> jobs;
+    QList<qsizetype> recordOfJob;
     QString base;
     QString baseTable;
     for (qsizetype k = 0; k < m_pending.size(); ++k) {
@@ -196,21 +249,28 @@ void frmUpdate::updbase()
             baseTable = record.table;
             base = update::baseDir(baseTable);
         }
-        setProgressStatus(QStringLiteral("Загружаю ") + record.title + QStringLiteral(" (") +
-                          QString::number(k + 1) + QStringLiteral(" из ") + total +
-                          QLatin1Char(')'));
         // A line that is not a plain file name is never written to disk.
         const QString local = update::recordPathIn(base, record.line);
-        if (local.isEmpty())
+        if (local.isEmpty()) {
             record.state = PendingRecord::State::BadName;
-        else if (download(m_services, update::recordUrl(ServerUrl, record.table, record.line), local))
-            record.state = PendingRecord::State::Received;
-        else
-            record.state = PendingRecord::State::NotReceived;
-        yieldToEvents();
-        if (m_stopRequested)
-            return;
+            showEnded(record);
+            continue;
+        }
+        jobs.append({update::recordUrl(ServerUrl, record.table, record.line), local});
+        recordOfJob.append(k);
     }
+    // A record still coming in when a stop ends the batch stays Waiting.
+    fetchBatch(
+        jobs,
+        [&](qsizetype job, const DownloadResult &result) {
+            PendingRecord &record = m_pending[recordOfJob.at(job)];
+            record.state = result.ok ? PendingRecord::State::Received
+                                     : PendingRecord::State::NotReceived;
+            showEnded(record);
+        },
+        [this] { return m_stopRequested; });
+    if (m_stopRequested)
+        return;
     setStatus(QStringLiteral("Загрузка завершена."));
 }
 

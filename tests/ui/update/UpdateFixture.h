@@ -3,6 +3,7 @@
 // The update window over a temporary ProgramDir, a main window showing
 // "Программы", recording fakes, and a real update server on 127.0.0.1.
 
+#include "../../update/QuickDownloads.h"
 #include "../../update/UpdateTestServer.h"
 #include "Fakes.h"
 
@@ -28,37 +29,49 @@
 
 namespace qv::test {
 
-// Passes downloads on to libcurl and notes each address with the status line
-// as it read when the download began.
-class RecordingDownloader final : public Downloader {
+// Passes downloads on to libcurl and notes each address, the status line as
+// it read when a download or a batch began, and as it read after the window
+// took in each finished file of a batch.
+class RecordingDownloader final : public Downloader, public BatchDownloader {
 public:
-    explicit RecordingDownloader(Downloader &inner) : m_inner(inner) {}
+    explicit RecordingDownloader(CurlDownloader &inner) : m_inner(inner) {}
     QStringList urls;
-    QStringList statuses;
+    QStringList statuses;   // at the start of each single download and batch
+    QStringList progress;   // after each file of a batch
+    QList<int> connections; // of each batch
     QLabel *status = nullptr;
-    std::function<void(const QString &url)> beforeDownload;
+    // Called after the window took in a finished file of a batch.
+    std::function<void(const QString &url, const DownloadResult &result)> afterFinished;
 
     DownloadResult DownloadFile(const QString &url, const QString &path) override
     {
         urls.append(url);
-        statuses.append(status ? status->text() : QString());
-        if (beforeDownload)
-            beforeDownload(url);
+        statuses.append(statusText());
         return m_inner.DownloadFile(url, path);
     }
 
-private:
-    Downloader &m_inner;
-};
+    void fetchAll(const QList<DownloadJob> &jobs, int count, const Finished &finished,
+                  const StopRequested &stopRequested) override
+    {
+        for (const DownloadJob &job : jobs)
+            urls.append(job.url);
+        statuses.append(statusText());
+        connections.append(count);
+        m_inner.fetchAll(
+            jobs, count,
+            [&](qsizetype job, const DownloadResult &result) {
+                finished(job, result);
+                progress.append(statusText());
+                if (afterFinished)
+                    afterFinished(jobs.at(job).url, result);
+            },
+            stopRequested);
+    }
 
-inline CurlDownloader::Options quickDownloads()
-{
-    CurlDownloader::Options o;
-    o.connectTimeoutMs = 2000;
-    o.stallMs = 700;
-    o.totalTimeoutMs = 10000;
-    return o;
-}
+private:
+    QString statusText() const { return status ? status->text() : QString(); }
+    CurlDownloader &m_inner;
+};
 
 struct UpdateFixture {
     TempProgramDir dir;
@@ -85,6 +98,7 @@ struct UpdateFixture {
         services.shell = &shell;
         services.launcher = &launcher;
         services.downloader = &downloader;
+        services.batchDownloader = &downloader;
         clearWindows();
         version(QStringLiteral("670"));
     }

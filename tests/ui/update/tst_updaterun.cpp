@@ -1,3 +1,4 @@
+#include "../../update/TestCertificates.h"
 #include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
@@ -7,6 +8,7 @@
 #include "update/UpdateServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
@@ -111,21 +113,42 @@ private slots:
                  QStringList{QString::fromLatin1(toAnsi(QStringLiteral("  Quake III  \r\n") +
                      marked("Герои меча и магии") + QStringLiteral("\r\nDuke Nukem\r\nDuke Nukem\r\n")).toHex())});
 
-        // Version file, the nine lists in table order, then the record files.
+        // The version file, the nine lists together, then the record files.
         const QStringList req = f.server.requests();
         QCOMPARE(req.size(), 1 + 9 + 11);
         QCOMPARE(req.at(0), QStringLiteral("//quirkvale_upd_new/ProgVer.ini"));
-        for (int i = 0; i < 9; ++i)
-            QCOMPARE(req.at(1 + i), QStringLiteral("//quirkvale_upd_new//%1/spisok.txt").arg(app().CategoryTables.at(i)));
-        QCOMPARE(req.at(10), QStringLiteral("//quirkvale_upd_new/Games/base/Quake%20III"));
+        QStringList lists;
+        for (const QString &table : app().CategoryTables)
+            lists.append(QStringLiteral("//quirkvale_upd_new//%1/spisok.txt").arg(table));
+        QStringList listRequests = req.mid(1, 9);
+        listRequests.sort();
+        lists.sort();
+        QCOMPARE(listRequests, lists);
+        QVERIFY(req.mid(10).contains(QStringLiteral("//quirkvale_upd_new/Games/base/Quake%20III")));
+        QCOMPARE(req.mid(10).count(QStringLiteral("//quirkvale_upd_new/Games/base/Duke%20Nukem")), 2);
 
-        // Progress runs from 1 to 11 across the tables, titles decoded.
-        const QStringList st = f.downloader.statuses;
-        QCOMPARE(st.at(0), QStringLiteral("Сверяем версию программы и обновлений"));
-        QCOMPARE(st.at(1), QStringLiteral("Загружаем список..."));
-        QCOMPARE(st.at(10), QStringLiteral("Загружаю Quake III (1 из 11)"));
-        QCOMPARE(st.at(11), QStringLiteral("Загружаю Герои меча и магии (2 из 11)"));
-        QCOMPARE(st.last(), QStringLiteral("Загружаю Матрица (11 из 11)"));
+        // Each step's status as it began, six connections for both batches.
+        QCOMPARE(f.downloader.statuses,
+                 (QStringList{QStringLiteral("Сверяем версию программы и обновлений"),
+                              QStringLiteral("Загружаем список..."), QStringLiteral("Начинаю обновление...")}));
+        QCOMPARE(f.downloader.connections, (QList<int>{6, 6, 6}));
+        // The count runs from 1 to 11 as files come in, each with a decoded title.
+        const QStringList progress = f.downloader.progress.mid(1 + 9);
+        QCOMPARE(progress.size(), 11);
+        QStringList titles;
+        for (int k = 1; k <= 11; ++k) {
+            const QString suffix = QStringLiteral(" (%1 из 11)").arg(k);
+            const QString status = progress.at(k - 1);
+            QVERIFY2(status.startsWith(QStringLiteral("Загружаю ")) && status.endsWith(suffix), qPrintable(status));
+            titles.append(status.mid(9, status.size() - 9 - suffix.size()));
+        }
+        titles.sort();
+        QStringList expected{QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии"), QStringLiteral("Duke Nukem"),
+                             QStringLiteral("Duke Nukem"), QStringLiteral("Nokia 3310"), QStringLiteral("Ubuntu"),
+                             QStringLiteral("Калькулятор"), QStringLiteral("Word 97"), QStringLiteral("Архиватор"),
+                             QStringLiteral("Google"), QStringLiteral("Матрица")};
+        expected.sort();
+        QCOMPARE(titles, expected);
 
         // The records, with their texts exactly as served.
         QCOMPARE(f.stored(QStringLiteral("Games")),
@@ -167,7 +190,7 @@ private slots:
         QCOMPARE(f.server.requests().mid(0, 2),
                  (QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini"),
                               QStringLiteral("//quirkvale_upd_new//Programs/spisok.txt")}));
-        QCOMPARE(f.downloader.statuses.last(), QStringLiteral("Загружаю Архиватор (3 из 3)"));
+        QVERIFY(f.downloader.progress.last().endsWith(QStringLiteral(" (3 из 3)")));
         QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
         QCOMPARE(f.main->lblCount->text(), QStringLiteral("Записей: 5"));
@@ -238,17 +261,19 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>");
-        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n");
-        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n");
+        QTest::addColumn<int>("tries");  // passing failures are tried three times
+        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n") << 1;
+        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
+        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>") << 1;
+        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
+        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
     }
     void versionFileUnusable()
     {
         QFETCH(int, mode);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(int, tries);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         f.emptyLists({});
@@ -258,7 +283,7 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QCOMPARE(w.stat->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
-        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests().size(), tries);
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
     }
 
@@ -282,8 +307,10 @@ private slots:
         QCOMPARE(w.stat->text(), QStringLiteral("Ошибка обновления!"));
         QVERIFY(f.idle());
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        // The lists after the failing one were never asked for.
-        QCOMPARE(f.server.requests().size(), 1 + 6);
+        // No record file was asked for; a server error was tried three times.
+        QVERIFY(f.server.requests().filter(QStringLiteral("/base/")).isEmpty());
+        QCOMPARE(f.server.requests().count(QStringLiteral("//quirkvale_upd_new//Tech/spisok.txt")),
+                 status == 404 ? 1 : 3);
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Tech/spisok.txt"))));
     }
 
@@ -331,11 +358,19 @@ private slots:
         QFETCH(bool, confirm);
         UpdateFixture f;
         fullServer(f);
+        // Every record file but the first two is held back: the stop finds
+        // them coming in or not yet asked for.
+        const QStringList held{QStringLiteral("Games/base/Duke Nukem"), QStringLiteral("MobilePhones/base/Nokia 3310"),
+                               QStringLiteral("OS/base/Ubuntu"), QStringLiteral("Programs/base/Калькулятор"),
+                               QStringLiteral("Programs/base/") + marked("Word 97"), QStringLiteral("Programs/base/Архиватор"),
+                               QStringLiteral("WebSites/base/Google"), QStringLiteral("Movie/base/Матрица")};
+        for (const QString &path : held)
+            f.server.hold(QStringLiteral("/quirkvale_upd_new/") + path);
         frmUpdate &w = f.open();
         int records = 0;
-        f.downloader.beforeDownload = [&](const QString &url) {
+        f.downloader.afterFinished = [&](const QString &url, const DownloadResult &) {
             if (url.contains(QLatin1String("/base/")) && ++records == 2) {
-                // Clicked while the second file comes in: seen at the next yield.
+                // Clicked when the second file is in, while others come in.
                 QVERIFY(!w.cmdUpdProgram->isEnabled());
                 QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Остановить"));
                 QMetaObject::invokeMethod(w.cmdUpdBase, &VistaButton::Click, Qt::QueuedConnection);
@@ -347,10 +382,13 @@ private slots:
             if (call.text == stopQuestion) {
                 w.close();
                 closedDuringDownload = !w.isVisible();
+                if (!confirm)
+                    f.server.releaseAll();  // the run goes on and gets them all
             }
         };
         f.prompter.answers = {MsgResult::Yes, confirm ? MsgResult::Yes : MsgResult::No};
         f.clickUpdate();
+        f.server.releaseAll();
         QVERIFY(!closedDuringDownload);
         // However the loops ended, the status line is painted again.
         QVERIFY(w.stat->updatesEnabled());
@@ -367,6 +405,16 @@ private slots:
             QCOMPARE(f.stored(QStringLiteral("Games")),
                      (QStringList{QStringLiteral("Doom"), QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии")}));
             QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 2);
+            // The transfers cut short left no file and no part file behind.
+            QStringList files;
+            const QDir tmp(f.dir.file(QStringLiteral("tmp")));
+            QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files.append(tmp.relativeFilePath(it.next()));
+            files = files.filter(QStringLiteral("/base/"));
+            files.sort();
+            QCOMPARE(files, (QStringList{QStringLiteral("Games/base/") + marked("Герои меча и магии"),
+                                         QStringLiteral("Games/base/Quake III")}));
             QVERIFY(w.isVisible());
             QVERIFY(f.idle());
         } else {
@@ -375,6 +423,25 @@ private slots:
             QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
             QVERIFY(!w.isVisible());
         }
+    }
+
+    void refusedCertificateIsSaid()
+    {
+        UpdateFixture f;
+        test::TestAuthority authority;
+        QVERIFY(authority.isValid());
+        UpdateTestServer tls(authority.serverCertificate(), authority.serverKey());
+        tls.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nBuild=670\r\n");
+        frmUpdate &w = f.open();
+        w.cmbServer->addItem(tls.base());
+        w.cmbServer->setCurrentIndex(w.cmbServer->count() - 1);
+        f.clickUpdate();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСертификат сервера не прошёл "
+                                            "проверку: соединение не защищено, обновление не загружено.")});
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
+        QVERIFY(tls.requests().isEmpty());
+        QVERIFY(f.idle());
     }
 
     void addingIsNotDisturbed()

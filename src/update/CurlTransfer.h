@@ -1,0 +1,68 @@
+#pragma once
+
+// What a single download and a batch share: the part file a body is written
+// to, the options of one transfer, and how its end is judged.
+
+#include "core/Downloader.h"
+#include "update/CurlDownloader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <curl/curl.h>
+
+namespace qv::curlx {
+
+void initCurlOnce();
+
+// The temporary file of one download: created new beside the target (never
+// an existing file or link followed), deleted unless committed.
+class PartFile {
+public:
+    explicit PartFile(const QString &target);
+    ~PartFile();
+    Q_DISABLE_COPY_MOVE(PartFile)
+
+    bool open();
+    QFile *device() { return &m_file; }
+    QString errorString() const { return m_file.errorString(); }
+    // Closes the file and renames it over the target.
+    bool commit(QString &error);
+
+private:
+    QByteArray m_target;
+    QByteArray m_name;
+    QFile m_file;
+    bool m_committed = false;
+};
+
+// Where a transfer's body goes, and its stall watch: curl's own low-speed
+// check averages over several seconds, so a body that stops half-way is
+// caught here as well.
+struct Sink {
+    QFile *file = nullptr;
+    bool writeFailed = false;
+    long stallMs = 0;
+    curl_off_t lastBytes = -1;
+    QElapsedTimer sinceLastByte;
+    bool stalled = false;
+
+    void start(QFile *target, long stall);
+};
+
+// Sets every option of one GET of address into sink on a reset handle.
+void setTransferOptions(CURL *c, const QByteArray &address, const CurlDownloader::Options &options,
+                        Sink &sink, char *errorBuffer);
+
+// How a finished transfer went.
+struct Outcome {
+    DownloadResult result;
+    bool transient = false;  // worth another try: the server or the way to it failed for now
+};
+
+// Judges a transfer that curl ended with code and commits the part file when
+// the whole body arrived with a status below 400.
+Outcome finishTransfer(CURL *c, CURLcode code, const Sink &sink, PartFile &file,
+                       const char *errorBuffer);
+
+}  // namespace qv::curlx
