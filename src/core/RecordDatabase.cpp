@@ -11,7 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <functional>
+#include <optional>
 #include <map>
 
 namespace qv {
@@ -117,6 +122,101 @@ DbResult openDatabase(Database &db, const QString &path, bool readOnly = false)
     return {};
 }
 
+// The file at a path as the system knows it: a file put in its place under
+// the same name is another file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+#else
+    Q_UNUSED(path);
+    return std::nullopt;  // never the same: every operation opens the file
+#endif
+}
+
+// The connection the single record operations share. Opening the file means
+// reading its schema (the nine tables with their title keys and the text
+// index's triggers), about a millisecond: at every selection in the list that
+// would be most of the work. Between operations it holds no lock and no
+// transaction, so other programs find the file as if it were closed. It is
+// opened afresh when the file at the path is another one (replaced, deleted)
+// and after any failure. The program asks the catalogue from one thread.
+struct SharedConnection {
+    Database db;
+    QString path;
+    std::optional<FileIdentity> identity;
+    bool held = false;
+};
+
+SharedConnection &sharedConnection()
+{
+    static SharedConnection connection;
+    return connection;
+}
+
+// One operation's hold on the catalogue: the shared connection, or one of
+// its own while the shared one is held. On leaving, a transaction the
+// operation left open is rolled back.
+class CatalogueUse {
+public:
+    CatalogueUse() = default;
+    ~CatalogueUse() { release(); }
+    Q_DISABLE_COPY_MOVE(CatalogueUse)
+
+    DbResult open(const QString &path)
+    {
+        SharedConnection &shared = sharedConnection();
+        if (shared.held) {
+            m_db = &m_own;
+            return openDatabase(m_own, path);
+        }
+        const std::optional<FileIdentity> identity = fileIdentity(path);
+        if (!shared.db.handle() || shared.path != path || !identity || shared.identity != identity) {
+            shared.db.close();
+            if (auto r = openDatabase(shared.db, path); !r) {
+                shared.db.close();
+                return r;
+            }
+            shared.path = path;
+            shared.identity = identity;  // as seen before the opening: a swap in between shows next time
+        }
+        shared.db.applyBusyTimeout();
+        shared.db.clearFailure();
+        shared.held = true;
+        m_db = &shared.db;
+        return {};
+    }
+    Database &db() { return *m_db; }
+
+private:
+    void release()
+    {
+        if (!m_db)
+            return;
+        if (m_db->handle() && !sqlite3_get_autocommit(m_db->handle()))
+            m_db->exec("ROLLBACK");
+        if (m_db != &m_own) {
+            SharedConnection &shared = sharedConnection();
+            if (shared.db.hasFailed())
+                shared.db.close();
+            shared.held = false;
+        }
+        m_db = nullptr;
+    }
+
+    Database *m_db = nullptr;
+    Database m_own;
+};
+
 // The schema objects that keep a table's title keys: the index the look-ups
 // use, and a trigger that clears the key when another program changes a
 // title without it, so that the stale key is never trusted.
@@ -181,12 +281,12 @@ DbResult notFound(const QString &title)
         QStringLiteral("Запись «%1» не найдена в базе: возможно, её уже удалили.").arg(title));
 }
 
-// The database of ProgramDir opened for one operation on table.
-DbResult openFor(Database &db, const QString &table)
+// The database of ProgramDir held for one operation on table.
+DbResult openFor(CatalogueUse &use, const QString &table)
 {
     if (auto r = checkTable(table); !r)
         return r;
-    return openDatabase(db, databasePath());
+    return use.open(databasePath());
 }
 
 // One statement run to its end, its values bound by bind.
@@ -350,6 +450,17 @@ DbResult upgradeTables(Database &db, const QString &path, int version)
 
 QString databasePath() { return programPath(QStringLiteral("Quirkvale.dat")); }
 
+bool titleTooLong(const QString &title)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (!(title.at(i).isHighSurrogate() && i + 1 < title.size() &&
+              title.at(i + 1).isLowSurrogate()))
+            ++count;
+    }
+    return count > MaxTitleLength;
+}
+
 QString QuoteSql(const QString &text)
 {
     QString out = text;
@@ -453,9 +564,10 @@ DbResult ListTitles(const QString &table, QStringList &titles)
     if (auto r = checkTable(table); !r)
         return r;
     const QString path = databasePath();
-    Database db;
-    if (auto r = openDatabase(db, path); !r)
+    CatalogueUse use;
+    if (auto r = use.open(path); !r)
         return r;
+    Database &db = use.db();
     Statement st(db, QStringLiteral("SELECT Name FROM %1 ORDER BY rowid").arg(quotedName(table)));
     if (!st.isValid())
         return failure(db, path, table);
@@ -470,18 +582,20 @@ DbResult ListTitles(const QString &table, QStringList &titles)
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text)
 {
     text.reset();
-    Database db;
-    if (auto r = openFor(db, table); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
         return r;
+    Database &db = use.db();
     qint64 rowid = 0;
     return findFirst(db, databasePath(), table, title, rowid, &text);
 }
 
 DbResult InsertRecord(const QString &table, const QString &title, const QString &text)
 {
-    Database db;
-    if (auto r = openFor(db, table); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
         return r;
+    Database &db = use.db();
     return run(db, table, InsertSql, [&](Statement &st) {
         st.bind(1, title);
         st.bind(2, text);
@@ -491,9 +605,10 @@ DbResult InsertRecord(const QString &table, const QString &title, const QString 
 DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
                       const QString &newText)
 {
-    Database db;
-    if (auto r = openFor(db, table); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
         return r;
+    Database &db = use.db();
     return writeTransaction(db, {table}, [&]() -> DbResult {
         qint64 rowid = 0;
         if (auto r = findExisting(db, table, title, rowid); !r)
@@ -515,9 +630,10 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
 
 DbResult DeleteRecord(const QString &table, const QString &title)
 {
-    Database db;
-    if (auto r = openFor(db, table); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
         return r;
+    Database &db = use.db();
     return writeTransaction(db, {table}, [&]() -> DbResult {
         qint64 rowid = 0;
         if (auto r = findExisting(db, table, title, rowid); !r)
@@ -531,9 +647,10 @@ DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QStr
 {
     if (auto r = checkTable(toTable); !r)
         return r;
-    Database db;
-    if (auto r = openFor(db, fromTable); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, fromTable); !r)
         return r;
+    Database &db = use.db();
     // Put in and taken out together: on any failure the record stays.
     return writeTransaction(db, {fromTable}, [&]() -> DbResult {
         qint64 rowid = 0;
@@ -553,9 +670,10 @@ DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QStr
 DbResult RecordExists(const QString &table, const QString &title, bool &exists)
 {
     exists = false;
-    Database db;
-    if (auto r = openFor(db, table); !r)
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
         return r;
+    Database &db = use.db();
     qint64 rowid = 0;
     if (auto r = findFirst(db, databasePath(), table, trimSpaces(title), rowid); !r)
         return r;
@@ -620,7 +738,9 @@ struct RecordBatch::Impl {
     Database db;
     QString path;
     bool inTransaction = false;
-    std::map<QString, std::unique_ptr<Statement>> inserts;
+    QStringList tables;  // in the order of their first record
+    std::unique_ptr<Statement> stage;
+    std::map<QString, std::unique_ptr<Statement>> moves;  // staged records into a table
 };
 
 RecordBatch::RecordBatch() : d(std::make_unique<Impl>()) {}
@@ -633,9 +753,21 @@ DbResult RecordBatch::open(const QString &path)
     d->path = path;
     if (auto r = openDatabase(d->db, path); !r)
         return r;
+    // Records wait in a table of this connection's own and go in with one
+    // statement per table at the commit: the text index writes out what it
+    // holds at the end of every statement, which row by row costs ten times
+    // the inserts themselves.
     if (!d->db.exec("BEGIN IMMEDIATE"))
         return failure(d->db, path);
     d->inTransaction = true;
+    if (!d->db.exec("CREATE TEMP TABLE IF NOT EXISTS qv_batch (tbl TEXT, Name TEXT, Ref TEXT);"
+                    "DELETE FROM temp.qv_batch;")) {
+        DbResult r = failure(d->db, path);
+        rollback();
+        return r;
+    }
+    d->stage = std::make_unique<Statement>(
+        d->db, QStringLiteral("INSERT INTO temp.qv_batch (tbl, Name, Ref) VALUES (?1, ?2, ?3)"));
     return {};
 }
 
@@ -643,42 +775,72 @@ DbResult RecordBatch::insert(const QString &table, const QString &title, const Q
 {
     if (auto r = checkTable(table); !r)
         return r;
-    if (!d->inTransaction)
+    if (!d->inTransaction || !d->stage)
         return DbResult::failure(QStringLiteral("База данных не открыта."));
-    auto &st = d->inserts[table];
-    if (!st)
-        st = std::make_unique<Statement>(d->db, InsertSql.arg(quotedName(table)));
-    if (!st->isValid()) {
+    // Refused here, as Name's CHECK would refuse it: only this record fails,
+    // not the batch.
+    if (titleTooLong(title))
+        return DbResult::failure(
+            QStringLiteral("Название записи не может быть длиннее %1 символов.").arg(MaxTitleLength));
+    // Prepared now, so that a table the file lacks fails its first record.
+    auto &move = d->moves[table];
+    if (!move)
+        move = std::make_unique<Statement>(
+            d->db, QStringLiteral("INSERT INTO main.%1 (Name, Ref, NameKey) "
+                                  "SELECT Name, Ref, qv_title_key(Name) FROM temp.qv_batch "
+                                  "WHERE tbl = ?1 ORDER BY rowid")
+                       .arg(quotedName(table)));
+    if (!move->isValid()) {
         DbResult r = failure(d->db, d->path, table);
-        st.reset();
+        move.reset();
         return r;
     }
-    st->bind(1, title);
-    st->bind(2, text);
-    const int rc = st->step();
-    st->reset();
-    // A failed insert (a title too long) aborts only itself, not the batch.
-    return rc == SQLITE_DONE ? DbResult{} : failure(d->db, d->path, table);
+    if (!d->stage->isValid())
+        return failure(d->db, d->path, table);
+    d->stage->reset();
+    d->stage->bind(1, table);
+    d->stage->bind(2, title);
+    d->stage->bind(3, text);
+    if (d->stage->step() != SQLITE_DONE)
+        return failure(d->db, d->path, table);
+    if (!d->tables.contains(table))
+        d->tables.append(table);
+    return {};
 }
 
 DbResult RecordBatch::commit()
 {
     if (!d->inTransaction)
         return DbResult::failure(QStringLiteral("База данных не открыта."));
-    d->inserts.clear();
-    if (!d->db.exec("COMMIT")) {
-        DbResult r = failure(d->db, d->path);
+    d->stage.reset();
+    DbResult r;
+    for (const QString &table : std::as_const(d->tables)) {
+        // In the order they were given, so each table's rowids follow it.
+        Statement &move = *d->moves.at(table);
+        move.bind(1, table);
+        if (move.step() != SQLITE_DONE) {
+            r = failure(d->db, d->path, table);
+            break;
+        }
+    }
+    d->moves.clear();
+    if (r && !d->db.exec("DROP TABLE temp.qv_batch; COMMIT"))
+        r = failure(d->db, d->path);
+    if (!r) {
         rollback();
         return r;
     }
     d->inTransaction = false;
+    d->tables.clear();
     d->db.close();
     return {};
 }
 
 void RecordBatch::rollback()
 {
-    d->inserts.clear();
+    d->stage.reset();
+    d->moves.clear();
+    d->tables.clear();
     if (d->inTransaction)
         d->db.exec("ROLLBACK");
     d->inTransaction = false;

@@ -18,6 +18,10 @@ struct DbResult {
 
 constexpr int MaxTitleLength = 50;
 
+// More characters than Name holds; the database counts characters, not UTF-16
+// units.
+bool titleTooLong(const QString &title);
+
 // ProgramDir + "Quirkvale.dat".
 QString databasePath();
 

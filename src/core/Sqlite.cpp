@@ -10,15 +10,22 @@ int Database::busyTimeoutMs() { return busyTimeout; }
 
 void Database::setBusyTimeoutMs(int ms) { busyTimeout = ms; }
 
+void Database::applyBusyTimeout() const
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, busyTimeout);
+}
+
 bool Database::open(const QString &path, bool create, bool readOnly)
 {
     close();
+    m_failed = false;
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        setError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"));
         close();
         return false;
     }
@@ -40,7 +47,7 @@ bool Database::exec(const char *sql)
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
-    m_error = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
+    setError(QString::fromUtf8(message ? message : sqlite3_errmsg(m_db)));
     sqlite3_free(message);
     return false;
 }

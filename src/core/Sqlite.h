@@ -26,7 +26,16 @@ public:
     sqlite3 *handle() const { return m_db; }
     int errorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN; }
     QString errorText() const { return m_error; }
-    void setError(const QString &text) { m_error = text; }
+    void setError(const QString &text)
+    {
+        m_error = text;
+        m_failed = true;
+    }
+    // Whether a call failed since clearFailure(), e.g. for a connection kept
+    // between operations that should rather be opened afresh after a failure.
+    bool hasFailed() const { return m_failed; }
+    void clearFailure() { m_failed = false; }
+    void applyBusyTimeout() const;
 
     static int busyTimeoutMs();
     // Tests shorten the wait so that a locked file fails quickly.
@@ -35,6 +44,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_error;
+    bool m_failed = false;
 };
 
 class Statement {

@@ -121,7 +121,7 @@ TableFiles tableFiles(const QString &table, const QList<Record> &records, Report
                 QStringLiteral("Раздел %1: запись без названия пропущена.").arg(table));
             continue;
         }
-        if (record.title.size() > MaxTitleLength) {
+        if (titleTooLong(record.title)) {
             report.warnings.append(QStringLiteral("Раздел %1: «%2» длиннее %3 символов, программа "
                                                   "не добавит её; пропущена.")
                                        .arg(table, record.title)

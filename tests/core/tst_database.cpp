@@ -353,6 +353,31 @@ private slots:
         QCOMPARE(dir->read(QStringLiteral("Quirkvale.dat")), bytes);
     }
 
+    void betweenOperationsTheFileIsFree()
+    {
+        // The program keeps no lock and follows the file at its path: another
+        // program may take the file at once, or put another file in its place.
+        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("old")));
+        QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("old"));
+        {
+            PlainClient other(databasePath());
+            QCOMPARE(other.exec("PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT;"), QString());
+        }
+        const QString replacement = dir->file(QStringLiteral("replacement.dat"));
+        QVERIFY(CreateRecordDatabase(replacement));
+        {
+            PlainClient other(replacement);
+            QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('Paint', 'new')"), QString());
+        }
+        QVERIFY(QFile::remove(databasePath()));
+        QVERIFY(QFile::rename(replacement, databasePath()));
+        QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("new"));
+        QVERIFY(DeleteRecord(Programs, QStringLiteral("Paint")));
+        QCOMPARE(titles(), QStringList());
+        QVERIFY(QFile::remove(databasePath()));
+        QVERIFY(textOf(QStringLiteral("Paint")).startsWith(QStringLiteral("<error")));
+    }
+
     void lockedFileFailsEveryOperation()
     {
         QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));

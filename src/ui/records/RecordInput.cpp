@@ -28,16 +28,4 @@ bool IsDuplicateTitle(const QString &text, const QStringList &list)
     return false;
 }
 
-bool titleTooLong(const QString &title)
-{
-    // The database counts characters, not UTF-16 units.
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (!(title.at(i).isHighSurrogate() && i + 1 < title.size() &&
-              title.at(i + 1).isLowSurrogate()))
-            ++count;
-    }
-    return count > MaxTitleLength;
-}
-
 }  // namespace qv

@@ -12,7 +12,4 @@ QString removeLineBreaks(QString text);
 // Base64 form is exactly text.
 bool IsDuplicateTitle(const QString &text, const QStringList &list);
 
-// More characters than the database's Name holds.
-bool titleTooLong(const QString &title);
-
 }  // namespace qv

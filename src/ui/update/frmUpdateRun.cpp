@@ -374,7 +374,7 @@ std::optional<frmUpdate::NotAdded::Reason> frmUpdate::whyNotAdded(
     }
     if (!text)
         return NotAdded::Reason::NotReceived;
-    if (record.title.size() > MaxTitleLength)
+    if (titleTooLong(record.title))
         return NotAdded::Reason::TitleTooLong;
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #include "Fakes.h"
 
 #include "core/Base64.h"
+#include "core/RecordDatabase.h"
 #include "core/SiteConfig.h"
 #include "ui/records/RecordInput.h"
 #include "ui/records/SiteSubmission.h"
