@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("CR only") << QByteArray("[Main]\rA=1\rB=2\r") << "B" << "2";
         QTest::newRow("no final line end") << d + "A=7" << "A" << "7";
         QTest::newRow("second equals kept") << d + "A=b=c\r\n" << "A" << "b=c";
-        QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[Main]\x01\r\n[Main]\r\nA=1\r\n", 27)
+        QTest::newRow("binary junk") << QByteArrayLiteral("\x00\xff\xfe[Main]\x01\r\n[Main]\r\nA=1\r\n")
                                      << "A" << "1";
         QTest::newRow("later section ignored") << d + "A=1\r\n[Other]\r\nB=2\r\n" << "B" << "default";
         QTest::newRow("cyrillic value") << d + ansi(QStringLiteral("Lang=тюлькин\r\n")) << "Lang"
