@@ -4,13 +4,19 @@
 #include "core/Categories.h"
 #include "core/Sqlite.h"
 #include "core/TitleKey.h"
+#include "core/TitleOrder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -21,8 +27,10 @@ using sql::Statement;
 
 // Schema version kept in user_version. 1: titles indexed through a collation
 // of the program's own, which locked every other SQLite client out of the
-// file. 2: a folded title key (NameKey) in a plain index.
-constexpr int SchemaVersion = 2;
+// file. 2: a folded title key (NameKey) in a plain index. 3: the titles'
+// sort keys (SortKey) in an index that holds the titles too, so the main
+// list is read in its order.
+constexpr int SchemaVersion = 3;
 
 QString quotedName(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
 
@@ -109,34 +117,69 @@ DbResult openDatabase(Database &db, const QString &path, bool readOnly = false)
     }
     if (!db.open(path, false, readOnly))
         return failure(db, path);
-    if (!registerTitleKeyFunction(db.handle()))
+    if (!registerTitleKeyFunction(db.handle()) ||
+        !registerSortKeyFunction(db.handle(), TitleOrder::current()))
         return failure(db, path);
     return {};
 }
 
-// The schema objects that keep a table's title keys: the index the look-ups
-// use, and a trigger that clears the key when another program changes a
-// title without it, so that the stale key is never trusted.
+// The schema objects that keep a table's keys: for each of NameKey and
+// SortKey an index (the look-ups use the first; the second holds the titles
+// too, so the list is read in order from it alone), and a trigger that clears
+// the key when another program changes a title without it, so that the stale
+// key is never trusted.
 QString titleKeyDdl(const QString &table)
 {
-    return QStringLiteral(
-               "CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
-               "CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
-               "WHEN NEW.Name IS NOT OLD.Name AND NEW.NameKey IS OLD.NameKey "
-               "BEGIN UPDATE %1 SET NameKey = NULL WHERE rowid = NEW.rowid; END;")
-        .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
-             quotedName(table + QStringLiteral("_NameKeyStale")));
+    QString ddl = QStringLiteral("CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
+                                 "CREATE INDEX IF NOT EXISTS %3 ON %1 (SortKey, Name);")
+                      .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
+                           quotedName(table + QStringLiteral("_SortKey")));
+    for (const QString &key : {QStringLiteral("NameKey"), QStringLiteral("SortKey")})
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
+                              "WHEN NEW.Name IS NOT OLD.Name AND NEW.%2 IS OLD.%2 "
+                              "BEGIN UPDATE %1 SET %2 = NULL WHERE rowid = NEW.rowid; END;")
+                   .arg(quotedName(table), key, quotedName(table + QLatin1Char('_') + key +
+                                                           QStringLiteral("Stale")));
+    return ddl;
+}
+
+// The rows whose SortKey is no key of order: empty (another program's
+// inserts and renames), or made under another locale. An index search.
+QString looseSortKeys(const QString &table)
+{
+    return QStringLiteral("FROM %1 WHERE Name IS NOT NULL AND "
+                          "(SortKey IS NULL OR SortKey < ?1 OR SortKey >= ?2)")
+        .arg(quotedName(table));
+}
+
+void bindTagRange(Statement &st, const TitleOrder &order)
+{
+    st.bind(1, order.tag());
+    st.bind(2, order.tagEnd());
 }
 
 // Keys that another program left empty (its inserts and renames) are filled
-// again; the caller holds the write lock.
-DbResult refillTitleKeys(Database &db, const QString &path, const QString &table)
+// again, and sort keys of another locale are made anew; the caller holds the
+// write lock.
+DbResult refillTitleKeys(Database &db, const QString &path, const QString &table,
+                         bool nameKeys = true, bool sortKeys = true)
 {
-    Statement st(db, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) "
-                                    "WHERE NameKey IS NULL AND Name IS NOT NULL")
-                         .arg(quotedName(table)));
-    if (!st.isValid() || st.step() != SQLITE_DONE)
-        return failure(db, path, table);
+    if (nameKeys) {
+        Statement st(db, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) "
+                                        "WHERE NameKey IS NULL AND Name IS NOT NULL")
+                             .arg(quotedName(table)));
+        if (!st.isValid() || st.step() != SQLITE_DONE)
+            return failure(db, path, table);
+    }
+    if (sortKeys) {
+        Statement st(db, QStringLiteral("UPDATE %1 SET SortKey = qv_sort_key(Name) WHERE rowid IN "
+                                        "(SELECT rowid %2)")
+                             .arg(quotedName(table), looseSortKeys(table)));
+        if (st.isValid())
+            bindTagRange(st, *TitleOrder::current());
+        if (!st.isValid() || st.step() != SQLITE_DONE)
+            return failure(db, path, table);
+    }
     return {};
 }
 
@@ -239,8 +282,8 @@ QString trimSpaces(const QString &title)
     return title.mid(b, e - b);
 }
 
-const QString InsertSql =
-    QStringLiteral("INSERT INTO %1 (Name, Ref, NameKey) VALUES (?1, ?2, qv_title_key(?1))");
+const QString InsertSql = QStringLiteral("INSERT INTO %1 (Name, Ref, NameKey, SortKey) "
+                                         "VALUES (?1, ?2, qv_title_key(?1), qv_sort_key(?1))");
 const QString DeleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1");
 
 bool hasColumn(Database &db, const QString &table, const QString &column)
@@ -258,8 +301,8 @@ int userVersion(Database &db)
 }
 
 // Brings the nine tables (those the file has) to the current schema: the
-// key column, its index and trigger, every key filled. Records are not
-// rewritten beyond their new key.
+// key columns, their indexes and triggers, every key filled. Records are not
+// rewritten beyond their new keys.
 DbResult upgradeTables(Database &db, const QString &path)
 {
     for (const QString &table : categoryTableNames()) {
@@ -282,8 +325,11 @@ DbResult upgradeTables(Database &db, const QString &path)
                           .arg(quotedName(table + QStringLiteral("_Name")));
         if (!hasColumn(db, table, QStringLiteral("NameKey")))
             ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN NameKey TEXT;").arg(quotedName(table));
+        if (!hasColumn(db, table, QStringLiteral("SortKey")))
+            ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN SortKey BLOB;").arg(quotedName(table));
         ddl += titleKeyDdl(table);
-        ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name);").arg(quotedName(table));
+        ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), SortKey = qv_sort_key(Name);")
+                   .arg(quotedName(table));
         if (!db.exec(ddl.toUtf8().constData()))
             return failure(db, path, table);
     }
@@ -328,10 +374,11 @@ DbResult CreateRecordDatabase(const QString &path)
     // conversion of every title listed.
     QString ddl = QStringLiteral("PRAGMA encoding = 'UTF-16le'; BEGIN;");
     for (const QString &table : categoryTableNames()) {
-        // Name holds at most 50 characters. NameKey is the folded title the
-        // program writes beside it; see titleKeyDdl.
+        // Name holds at most 50 characters. NameKey and SortKey are the
+        // folded title and its sort key that the program writes beside it;
+        // see titleKeyDdl.
         ddl += QStringLiteral("CREATE TABLE %1 (Name TEXT CHECK (Name IS NULL OR length(Name) <= %2), "
-                              "Ref TEXT, NameKey TEXT);")
+                              "Ref TEXT, NameKey TEXT, SortKey BLOB);")
                    .arg(quotedName(table))
                    .arg(MaxTitleLength);
         ddl += titleKeyDdl(table);
@@ -380,10 +427,12 @@ DbResult UpgradeRecordDatabase(const QString &path)
     } else if (version < SchemaVersion) {
         r = upgradeTables(db, path);
     } else {
-        // Current (or newer): only the keys other programs left empty.
+        // Current (or newer): only the keys other programs left empty, and
+        // sort keys made under another locale.
         for (const QString &table : categoryTableNames()) {
-            if (r && hasColumn(db, table, QStringLiteral("NameKey")))
-                r = refillTitleKeys(db, path, table);
+            if (r)
+                r = refillTitleKeys(db, path, table, hasColumn(db, table, QStringLiteral("NameKey")),
+                                    hasColumn(db, table, QStringLiteral("SortKey")));
         }
     }
     if (r && !db.exec("COMMIT"))
@@ -410,6 +459,142 @@ DbResult ListTitles(const QString &table, QStringList &titles)
             titles.append(*name);
     }
     return rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+}
+
+namespace {
+
+// Byte order of sort keys, as SQLite compares blobs: memcmp, shorter first.
+int compareKeys(QByteArrayView a, QByteArrayView b)
+{
+    const int c = std::memcmp(a.data(), b.data(), size_t(qMin(a.size(), b.size())));
+    return c ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
+                           const std::function<void(QStringView)> &take)
+{
+    if (auto r = checkTable(table); !r)
+        return r;
+    const QString path = databasePath();
+    Database db;
+    if (auto r = openDatabase(db, path); !r)
+        return r;
+    // Both reads below see the same records.
+    if (!db.exec("BEGIN"))
+        return failure(db, path, table);
+    // A table another program made anew without the column is sorted here whole.
+    const bool keyed = hasColumn(db, table, QStringLiteral("SortKey"));
+
+    // The titles without a key of this order, sorted by the keys made for
+    // them now. Equal keys keep the storage order, as everywhere in the list.
+    struct Loose {
+        QByteArray key;
+        qint64 rowid;
+        QString title;
+    };
+    std::vector<Loose> loose;
+    {
+        Statement st(db, keyed ? QStringLiteral("SELECT Name, rowid ") + looseSortKeys(table)
+                               : QStringLiteral("SELECT Name, rowid FROM %1 WHERE Name IS NOT NULL")
+                                     .arg(quotedName(table)));
+        if (!st.isValid())
+            return failure(db, path, table);
+        if (keyed)
+            bindTagRange(st, order);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            QString title = st.textView(0).toString();
+            loose.push_back({order.key(title), st.integer(1), std::move(title)});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, path, table);
+    }
+    std::sort(loose.begin(), loose.end(), [](const Loose &a, const Loose &b) {
+        const int c = compareKeys(a.key, b.key);
+        return c ? c < 0 : a.rowid < b.rowid;
+    });
+    size_t nextLoose = 0;
+    // Hands over the loose titles that sort before (key, rowid).
+    const auto takeLooseBefore = [&](QByteArrayView key, qint64 rowid) {
+        for (; nextLoose < loose.size(); ++nextLoose) {
+            const Loose &l = loose[nextLoose];
+            const int c = compareKeys(l.key, key);
+            if (c > 0 || (c == 0 && l.rowid > rowid))
+                break;
+            take(l.title);
+        }
+    };
+
+    if (keyed) {
+        // The index gives titles with equal keys ("Apple", "apple") in the
+        // order of their text, so each title is held back until the next key
+        // shows whether others share its key. Those few, and titles whose key
+        // a loose one shares, are read again with their storage order.
+        std::vector<char16_t> heldText;
+        qsizetype heldCount = 0;
+        QByteArray heldKey;
+        std::unique_ptr<Statement> sameKey;
+        DbResult sameKeyFailure;
+        const auto handOver = [&] {
+            takeLooseBefore(heldKey, std::numeric_limits<qint64>::min());
+            const bool looseTie =
+                nextLoose < loose.size() && compareKeys(loose[nextLoose].key, heldKey) == 0;
+            if (heldCount == 1 && !looseTie) {
+                take(QStringView(heldText.data(), qsizetype(heldText.size())));
+            } else {
+                if (!sameKey)
+                    sameKey = std::make_unique<Statement>(
+                        db, QStringLiteral("SELECT Name, rowid FROM %1 WHERE SortKey = ?1 "
+                                           "AND Name IS NOT NULL ORDER BY rowid")
+                                .arg(quotedName(table)));
+                sameKey->reset();
+                sameKey->bind(1, heldKey);
+                int rc;
+                while ((rc = sameKey->step()) == SQLITE_ROW) {
+                    takeLooseBefore(heldKey, sameKey->integer(1));
+                    take(sameKey->textView(0));
+                }
+                if (rc != SQLITE_DONE && sameKeyFailure)
+                    sameKeyFailure = failure(db, path, table);
+            }
+            heldCount = 0;
+            heldText.clear();
+        };
+        Statement st(db, QStringLiteral("SELECT SortKey, Name FROM %1 "
+                                        "WHERE SortKey >= ?1 AND SortKey < ?2 ORDER BY SortKey")
+                             .arg(quotedName(table)));
+        if (!st.isValid())
+            return failure(db, path, table);
+        bindTagRange(st, order);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW && sameKeyFailure) {
+            const QStringView title = st.textView(1);
+            if (!title.data())  // a record without a title is left out
+                continue;
+            const QByteArrayView key = st.blobView(0);
+            if (heldCount && compareKeys(key, heldKey) != 0)
+                handOver();
+            if (!heldCount) {
+                heldKey.resize(key.size());
+                std::memcpy(heldKey.data(), key.data(), size_t(key.size()));
+            }
+            ++heldCount;
+            heldText.insert(heldText.end(), title.utf16(), title.utf16() + title.size());
+        }
+        if (!sameKeyFailure)
+            return sameKeyFailure;
+        if (rc != SQLITE_DONE)
+            return failure(db, path, table);
+        if (heldCount)
+            handOver();
+        if (!sameKeyFailure)
+            return sameKeyFailure;
+    }
+    for (; nextLoose < loose.size(); ++nextLoose)
+        take(loose[nextLoose].title);
+    return {};
 }
 
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text)
@@ -443,8 +628,8 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
         qint64 rowid = 0;
         if (auto r = findExisting(db, table, title, rowid); !r)
             return r;
-        // The key is set by a statement of its own: one that changed Name
-        // without it would have it cleared by the table's trigger.
+        // The keys are set by a statement of their own: one that changed
+        // Name without them would have them cleared by the table's triggers.
         if (auto r = run(db, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
                          [&](Statement &st) {
                              st.bind(1, newTitle);
@@ -453,7 +638,9 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
                          });
             !r)
             return r;
-        return run(db, table, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) WHERE rowid = ?1"),
+        return run(db, table,
+                   QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), "
+                                  "SortKey = qv_sort_key(Name) WHERE rowid = ?1"),
                    [&](Statement &st) { st.bind(1, rowid); });
     });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <sqlite3.h>
 
@@ -47,11 +50,16 @@ public:
     bool isValid() const { return m_stmt != nullptr; }
     void bind(int index, const QString &text);
     void bind(int index, qint64 value);
+    void bind(int index, const QByteArray &blob);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     void reset();
     std::optional<QString> text(int column) const;  // nothing for NULL
     qint64 integer(int column) const;
+    bool isNull(int column) const;
+    // The value as it lies in SQLite's row: valid until the next step.
+    QStringView textView(int column) const;
+    QByteArrayView blobView(int column) const;
 
 private:
     Database &m_db;
