@@ -473,19 +473,27 @@ int compareKeys(QByteArrayView a, QByteArrayView b)
 }  // namespace
 
 DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
-                           const std::function<void(QStringView)> &take)
+                           const std::function<void(QStringView)> &take,
+                           const std::function<void(qsizetype)> &expect)
 {
-    if (auto r = checkTable(table); !r)
-        return r;
     const QString path = databasePath();
     Database db;
-    if (auto r = openDatabase(db, path); !r)
+    if (auto r = openFor(db, table); !r)
         return r;
     // Both reads below see the same records.
     if (!db.exec("BEGIN"))
         return failure(db, path, table);
     // A table another program made anew without the column is sorted here whole.
     const bool keyed = hasColumn(db, table, QStringLiteral("SortKey"));
+    if (expect) {
+        // Rowids are distinct: their span bounds the count, at the cost of
+        // two index seeks where counting would read the whole table.
+        Statement span(db, QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - "
+                                          "(SELECT min(rowid) FROM %1) + 1")
+                               .arg(quotedName(table)));
+        if (span.isValid() && span.step() == SQLITE_ROW)
+            expect(qsizetype(qBound(qint64(0), span.integer(0), qint64(1) << 22)));
+    }
 
     // The titles without a key of this order, sorted by the keys made for
     // them now. Equal keys keep the storage order, as everywhere in the list.

@@ -54,9 +54,11 @@ DbResult ListTitles(const QString &table, QStringList &titles);
 // read in order from the sort key index; the few records without a key of
 // this order (another program's inserts and renames, keys made under another
 // locale) are sorted in beside them. What was handed over before a failure
-// stays with the caller.
+// stays with the caller. Before the first title, expect is told an upper
+// bound of their number, at most about four million.
 DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
-                           const std::function<void(QStringView)> &take);
+                           const std::function<void(QStringView)> &take,
+                           const std::function<void(qsizetype)> &expect = {});
 // text is empty (nullopt) when no record matches or its Ref is null.
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);
 DbResult InsertRecord(const QString &table, const QString &title, const QString &text);

@@ -11,6 +11,9 @@ namespace {
 // The characters whose lower case the table of each list holds: Latin,
 // Greek, Cyrillic, and the punctuation and symbols up to the box drawings.
 constexpr char16_t LowerTableSize = 0x2500;
+// Room for this many characters a title is made before a load; the
+// catalogue holds at most 50.
+constexpr size_t TypicalLength = 24;
 
 // The room of a vector given back when it is far more than the list needs,
 // as after a category of many titles one of a few is loaded. Otherwise it
@@ -85,14 +88,9 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QStringView TitleListModel::textOf(const Row &row) const
-{
-    return QStringView(m_text.data() + row.text, qsizetype(row.textLength));
-}
-
 QStringView TitleListModel::foldedOf(const Row &row) const
 {
-    return QStringView(m_folded.data() + row.folded, qsizetype(row.foldedLength));
+    return QStringView(m_folded.data() + row.at, qsizetype(row.length));
 }
 
 bool TitleListModel::isPlain(QStringView title, QStringView lower) const
@@ -114,30 +112,28 @@ bool TitleListModel::isPlain(QStringView title, QStringView lower) const
 
 TitleListModel::Row TitleListModel::store(QStringView title, char16_t &first, bool &plain)
 {
-    const size_t at = m_folded.size();
-    Row row{quint32(m_text.size()), quint32(title.size()), quint32(at), 0};
+    const size_t at = m_text.size();
+    const auto length = size_t(title.size());
     const char16_t *in = title.utf16();
-    m_text.insert(m_text.end(), in, in + title.size());
-
-    m_folded.resize(at + size_t(title.size()));
+    m_text.insert(m_text.end(), in, in + length);
+    m_folded.resize(at + length);
     char16_t *out = m_folded.data() + at;
-    qsizetype i = 0;
-    for (; i < title.size(); ++i) {
+    size_t i = 0;
+    for (; i < length; ++i) {
         const char16_t lower = in[i] < LowerTableSize ? m_lowerOf[in[i]] : u'\0';
         if (!lower)
             break;
         out[i] = lower;
     }
-    plain = i == title.size();
+    plain = i == length;
     if (!plain) {
-        m_folded.resize(at);
         const QString lower = m_locale.toLower(title.toString());
-        m_folded.insert(m_folded.end(), lower.utf16(), lower.utf16() + lower.size());
         plain = isPlain(title, lower);
+        if (plain)  // then of the title's length
+            std::copy(lower.utf16(), lower.utf16() + length, out);
     }
-    row.foldedLength = quint32(m_folded.size() - at);
-    first = row.foldedLength ? m_folded[at] : u'\0';
-    return row;
+    first = plain && length ? out[0] : u'\0';
+    return Row{quint32(at), quint32(length)};
 }
 
 void TitleListModel::insertRow(size_t at, QStringView title)
@@ -163,13 +159,24 @@ DbResult TitleListModel::load(const QString &table)
 {
     beginResetModel();
     clearRows();
-    const DbResult listed = ListTitlesInOrder(table, *m_order, [this](QStringView title) {
+    const auto take = [this](QStringView title) {
         char16_t first;
         bool plain;
         m_rows.push_back(store(title, first, plain));
         m_first.push_back(first);
         m_plain.push_back(plain);
-    });
+    };
+    // Room made once spares growing the arrays copy by copy, and the pages
+    // each copy touches.
+    const auto expect = [this](qsizetype titles) {
+        const auto rows = size_t(titles);
+        m_rows.reserve(rows);
+        m_first.reserve(rows);
+        m_plain.reserve(rows);
+        m_text.reserve(rows * TypicalLength);
+        m_folded.reserve(rows * TypicalLength);
+    };
+    const DbResult listed = ListTitlesInOrder(table, *m_order, take, expect);
     trimRoom();
     endResetModel();
     return listed;
@@ -238,11 +245,6 @@ void TitleListModel::removeTitle(int row)
 }
 
 QString TitleListModel::title(int row) const { return titleView(row).toString(); }
-
-QStringView TitleListModel::titleView(int row) const
-{
-    return row >= 0 && row < count() ? textOf(m_rows[size_t(row)]) : QStringView();
-}
 
 QStringList TitleListModel::titles() const
 {

@@ -25,6 +25,14 @@ public:
     ~TitleListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // As the base class answers, without its calls back into the model: the
+    // list view asks for every row's index when it lays the list out.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex &parent = QModelIndex()) const override
+    {
+        return row >= 0 && row < count() && column == 0 && !parent.isValid() ? createIndex(row, 0)
+                                                                              : QModelIndex();
+    }
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Replaces all with the titles of table in the catalogue; what was read
@@ -36,7 +44,10 @@ public:
     void removeTitle(int row);
     QString title(int row) const;
     // The title without a copy, valid until the list changes.
-    QStringView titleView(int row) const;
+    QStringView titleView(int row) const
+    {
+        return row >= 0 && row < count() ? textOf(m_rows[size_t(row)]) : QStringView();
+    }
     int count() const { return int(m_rows.size()); }
     QStringList titles() const;
     // First row whose lower-cased title begins with the lower-cased prefix, or -1.
@@ -46,10 +57,8 @@ public:
 
 private:
     struct Row {
-        quint32 text;  // where the title begins in m_text
-        quint32 textLength;
-        quint32 folded;  // where its lower-cased copy begins in m_folded
-        quint32 foldedLength;
+        quint32 at;  // where the title begins in m_text, its copy in m_folded
+        quint32 length;
     };
     void clearRows();  // keeps the arrays' room for the next load
     void trimRoom();
@@ -57,19 +66,23 @@ private:
     // tells whether the copy answers prefixes (see findPrefix).
     Row store(QStringView title, char16_t &first, bool &plain);
     void insertRow(size_t at, QStringView title);
-    QStringView textOf(const Row &row) const;
+    QStringView textOf(const Row &row) const
+    {
+        return QStringView(m_text.data() + row.at, qsizetype(row.length));
+    }
     QStringView foldedOf(const Row &row) const;
     bool isPlain(QStringView title, QStringView lower) const;
     void buildLowerTable();
 
-    // Titles and lower-cased copies in the order they came in; rows removed
-    // leave theirs behind until the next load.
+    // Titles in the order they came in; rows removed leave theirs behind
+    // until the next load. Beside each title, at the same place, its
+    // lower-cased copy when that answers prefixes: the two then have the
+    // same length. Other titles are lowered when searched.
     std::vector<char16_t> m_text;
     std::vector<char16_t> m_folded;
     std::vector<Row> m_rows;  // in list order
     // Beside each row, kept apart so that a search streams through them
-    // alone: the first unit of the lower-cased copy, and whether the copy
-    // answers prefixes (otherwise the title is lower-cased on the spot).
+    // alone: the first unit of the lower-cased copy, and whether there is one.
     std::vector<char16_t> m_first;
     std::vector<quint8> m_plain;
 
