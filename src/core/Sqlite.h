@@ -11,6 +11,16 @@
 
 namespace qv::sql {
 
+// The text of an argument of a function called from SQL, nothing for NULL;
+// valid until the function returns.
+inline std::optional<QStringView> textArgument(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto *data = static_cast<const QChar *>(sqlite3_value_text16(value));
+    return QStringView(data, sqlite3_value_bytes16(value) / 2);
+}
+
 // Thin owners of an sqlite3 connection and statement.
 
 class Database {

@@ -1,6 +1,7 @@
 #include "core/TitleOrder.h"
 
-#include <sqlite3.h>
+#include "core/Sqlite.h"
+
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
@@ -131,14 +132,13 @@ QByteArray TitleOrder::key(QStringView title) const
 namespace {
 void sortKeyFunction(sqlite3_context *context, int, sqlite3_value **values)
 {
-    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+    const std::optional<QStringView> title = sql::textArgument(values[0]);
+    if (!title) {
         sqlite3_result_null(context);
         return;
     }
     const auto *order = static_cast<std::shared_ptr<const TitleOrder> *>(sqlite3_user_data(context));
-    const auto *data = static_cast<const QChar *>(sqlite3_value_text16(values[0]));
-    const int bytes = sqlite3_value_bytes16(values[0]);
-    const QByteArray key = (*order)->key(QStringView(data, bytes / 2));
+    const QByteArray key = (*order)->key(*title);
     sqlite3_result_blob(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 }  // namespace
