@@ -2,6 +2,7 @@
 
 #include "core/Base64.h"
 #include "core/RecordDatabase.h"
+#include "ui/main/TitleListModel.h"
 
 #include <algorithm>
 #include <vector>
@@ -41,49 +42,57 @@ const std::vector<char16_t> &upperTable()
 }
 
 // title.toUpper() == upper, without upper-casing title when its characters
-// are all in the table.
-bool upperCasesTo(QStringView title, QStringView upper)
+// are all in table.
+bool upperCasesTo(const std::vector<char16_t> &table, QStringView title, QStringView upper)
 {
-    const std::vector<char16_t> &table = upperTable();
+    const char16_t *units = title.utf16();
+    const qsizetype length = title.size();
     const auto inTable = [&table](char16_t c) { return c < UpperTableSize && table[c]; };
-    if (title.size() != upper.size()) {
+    if (length != upper.size()) {
         // Only a character outside the table changes the length.
-        if (std::all_of(title.begin(), title.end(), [&](QChar c) { return inTable(c.unicode()); }))
+        if (std::all_of(units, units + length, inTable))
             return false;
         return title.toString().toUpper() == upper;
     }
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const char16_t c = title.at(i).unicode();
-        if (!inTable(c))
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!inTable(units[i]))
             return title.toString().toUpper() == upper;
-        if (table[c] != upper.at(i).unicode())
+        if (table[units[i]] != upper.at(i).unicode())
             return false;  // the units before map one to one: they stay apart here
     }
     return true;
+}
+
+// True when some title(i), i < count, is text in any letter case or has text
+// as its marked Base64 form.
+template <typename Titles>
+bool isDuplicate(const QString &text, qsizetype count, const Titles &title)
+{
+    const QString upper = text.toUpper();
+    // A marked form always begins with the marker, so only such a text needs
+    // every title encoded.
+    const bool marked = text.startsWith(StoredTextMarker);
+    const std::vector<char16_t> &table = upperTable();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView t = title(i);
+        if (upperCasesTo(table, t, upper))
+            return true;
+        if (marked && EncodeStoredText(t) == text)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 bool IsDuplicateTitle(const QString &text, const QStringList &list)
 {
-    return IsDuplicateTitle(text, list.size(), [&list](qsizetype i) { return QStringView(list.at(i)); });
+    return isDuplicate(text, list.size(), [&list](qsizetype i) { return QStringView(list.at(i)); });
 }
 
-bool IsDuplicateTitle(const QString &text, qsizetype count,
-                      const std::function<QStringView(qsizetype)> &title)
+bool IsDuplicateTitle(const QString &text, const TitleListModel &list)
 {
-    const QString upper = text.toUpper();
-    // A marked form always begins with the marker, so only such a text needs
-    // every title encoded.
-    const bool marked = text.startsWith(StoredTextMarker);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QStringView t = title(i);
-        if (upperCasesTo(t, upper))
-            return true;
-        if (marked && EncodeStoredText(t) == text)
-            return true;
-    }
-    return false;
+    return isDuplicate(text, list.count(), [&list](qsizetype i) { return list.titleView(int(i)); });
 }
 
 bool titleTooLong(const QString &title)

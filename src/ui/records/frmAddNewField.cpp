@@ -85,8 +85,7 @@ void frmAddNewField::cmdAdd_Click()
         refuse(prompter, this, EmptyFieldsText);
         return;
     }
-    if (IsDuplicateTitle(title, m_main.titleCount(),
-                         [this](qsizetype i) { return m_main.titles()->titleView(int(i)); })) {
+    if (IsDuplicateTitle(title, *m_main.titles())) {
         refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
         return;
     }

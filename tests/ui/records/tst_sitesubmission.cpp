@@ -167,7 +167,7 @@ void tst_SiteSubmission::duplicateTitle()
     const QStringList list{QStringLiteral("Doom"), QStringLiteral("Тетрис"),
                            QStringLiteral("O'Neil")};
     QCOMPARE(IsDuplicateTitle(text, list), duplicate);
-    QVERIFY(!IsDuplicateTitle(text, {}));
+    QVERIFY(!IsDuplicateTitle(text, QStringList()));
 }
 
 void tst_SiteSubmission::duplicateTestUpperCasesAsQStringDoes()
