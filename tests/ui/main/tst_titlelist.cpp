@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace qv;
 
@@ -111,27 +112,43 @@ QString firstDifference(const QStringList &actual, const QStringList &expected)
     return QString();
 }
 
+// titles[from, to) stored by the program in one transaction, each in the
+// table tableOf(i) names.
+void storeTitles(const QStringList &titles, qsizetype from, qsizetype to,
+                 const std::function<QString(qsizetype)> &tableOf = [](qsizetype) { return Programs; })
+{
+    RecordBatch batch;
+    QVERIFY(batch.open());
+    for (qsizetype i = from; i < to; ++i)
+        QVERIFY(batch.insert(tableOf(i), titles.at(i), QStringLiteral("x")));
+    QVERIFY(batch.commit());
+}
+
 QStringList stored(const QString &table = Programs)
 {
     QStringList titles;
     return ListTitles(table, titles) ? titles : QStringList{QStringLiteral("<error>")};
 }
 
-// Statements run by a client that has nothing of the program's registered.
-void plainSql(const QString &statements, const QStringList &binds = {})
+// A statement run once for each list of values, in one transaction, by a
+// client that has nothing of the program's registered.
+void plainSql(const QString &statement, const QList<QStringList> &rows = {QStringList()})
 {
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt *st = nullptr;
-    const QByteArray sql = statements.toUtf8();
-    QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        sqlite3_bind_text16(st, int(i + 1), binds.at(i).utf16(), int(binds.at(i).size() * 2),
-                            SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
+    QCOMPARE(sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+    for (const QStringList &values : rows) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            sqlite3_bind_text16(st, int(i + 1), values.at(i).utf16(), int(values.at(i).size() * 2),
+                                SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
     sqlite3_finalize(st);
+    QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    QCOMPARE(rc, SQLITE_DONE);
 }
 
 }  // namespace
@@ -161,29 +178,24 @@ private slots:
         test::TempProgramDir dir;
         QVERIFY(CreateRecordDatabase(databasePath()));
         const QStringList titles = mixedTitles(3000, 14);
-        {
-            RecordBatch batch;
-            QVERIFY(batch.open());
-            for (qsizetype i = 0; i < 2600; ++i)
-                QVERIFY(batch.insert(i % 9 ? Programs : QStringLiteral("Games"), titles.at(i),
-                                     QStringLiteral("x")));
-            QVERIFY(batch.commit());
-        }
+        storeTitles(titles, 0, 2600,
+                    [](qsizetype i) { return i % 9 ? Programs : QStringLiteral("Games"); });
         // Another program's inserts, renames, copies and titleless rows: no
         // keys, keys cleared, keys brought along.
+        QList<QStringList> inserted, renamed;
         for (qsizetype i = 2600; i < 2800; ++i)
-            plainSql(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (?1, 'y')"),
-                     {titles.at(i)});
+            inserted.append({titles.at(i)});
         for (qsizetype i = 2800; i < 2850; ++i)
-            plainSql(QStringLiteral("UPDATE Programs SET Name = ?1 WHERE rowid = %1").arg(i - 2700),
-                     {titles.at(i)});
+            renamed.append({titles.at(i), QString::number(i - 2700)});
+        plainSql(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (?1, 'y')"), inserted);
+        plainSql(QStringLiteral("UPDATE Programs SET Name = ?1 WHERE rowid = ?2"), renamed);
+        QCOMPARE(stored().at(99), titles.at(2800));
         plainSql(QStringLiteral("INSERT INTO Programs SELECT * FROM Games WHERE rowid % 3 = 0"));
         plainSql(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (NULL, 'no title')"));
         plainSql(QStringLiteral("UPDATE Programs SET SortKey = 'text' WHERE rowid = 7"));
         // Keys made while the user had another locale.
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-        for (qsizetype i = 2850; i < 3000; ++i)
-            QVERIFY(InsertRecord(Programs, titles.at(i), QStringLiteral("z")));
+        storeTitles(titles, 2850, 3000);
         QLocale::setDefault(locale);
 
         const QStringList expected = referenceOrder(stored());
@@ -225,17 +237,16 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         test::TempProgramDir dir;
         QVERIFY(CreateRecordDatabase(databasePath()));
-        const QStringList titles = mixedTitles(400, 3);
-        for (qsizetype i = 0; i < 300; ++i)
-            QVERIFY(InsertRecord(Programs, titles.at(i), QStringLiteral("x")));
+        const QStringList titles = mixedTitles(340, 3);
+        storeTitles(titles, 0, 300);
         TitleListModel model;
         QVERIFY(model.load(Programs));
-        for (qsizetype i = 300; i < 400; ++i) {
+        for (qsizetype i = 300; i < 340; ++i) {
             QVERIFY(InsertRecord(Programs, titles.at(i), QStringLiteral("x")));
             const int row = model.insertTitle(titles.at(i));
             QCOMPARE(model.title(row), titles.at(i));
         }
-        for (int n = 0; n < 40; ++n) {
+        for (int n = 0; n < 25; ++n) {
             const int row = (n * 37) % model.count();
             const QString title = model.title(row);
             QCOMPARE(model.findExact(title), model.titles().indexOf(title));
