@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace qv::bench {
 
 // count titles of twelve random letters and a number, Cyrillic and Latin in
@@ -28,6 +30,24 @@ inline QStringList fillMixedTitles(const QString &table, int count)
     }
     batch.commit();
     return titles;
+}
+
+// The least any listing can cost: a bare SELECT of the titles of table from
+// the current database, no order asked for, each read into a QString.
+inline QStringList bareSelectNames(const QString &table)
+{
+    QStringList names;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, (QStringLiteral("SELECT Name FROM ") + table).toUtf8().constData(), -1,
+                       &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names.append(QString(static_cast<const QChar *>(sqlite3_column_text16(st, 0)),
+                             sqlite3_column_bytes16(st, 0) / 2));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return names;
 }
 
 }  // namespace qv::bench

@@ -48,19 +48,8 @@ void BM_ListTitles(benchmark::State &state)
 void BM_Floor_BareSelectName(benchmark::State &state)
 {
     fixture();
-    for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(dbPath().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Name FROM Programs", -1, &st, nullptr);
-        QStringList out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.append(QString(static_cast<const QChar *>(sqlite3_column_text16(st, 0)),
-                               sqlite3_column_bytes16(st, 0) / 2));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(out.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::bareSelectNames(Table).size());
 }
 
 void BM_RecordExists10k(benchmark::State &state)

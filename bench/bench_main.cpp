@@ -1,25 +1,31 @@
 // The main window with 100,000 titles in one category: choosing the category,
-// one keystroke of search and the window's load, against the floors of bare
-// SQLite plus a collator sort and a bare prefix loop.
+// the program's start-up to its painted window, one keystroke of search,
+// adding, deleting and moving one record, and what the list costs in resident
+// memory; each against a floor measured in the same run.
+#include "app/Startup.h"
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
-#include "BenchTitles.h"
 #include "core/Services.h"
-#include "ui/main/frmMain.h"
+#include "core/Settings.h"
 #include "ui/main/TitleListModel.h"
+#include "ui/main/frmMain.h"
+#include "ui/records/frmAddNewField.h"
+#include "BenchTitles.h"
+#include "FirstPaint.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <algorithm>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 using namespace qv;
@@ -28,12 +34,15 @@ namespace {
 
 constexpr int Titles = 100000;
 const QString Table = QStringLiteral("Programs");
+const QString Shown = QStringLiteral("Программы");
 
 class SilentPrompter final : public Prompter {
 public:
-    MsgResult message(QWidget *, const QString &, const QString &, MsgIcon, MsgButtons) override
+    MsgResult message(QWidget *, const QString &, const QString &, MsgIcon,
+                      MsgButtons buttons) override
     {
-        return MsgResult::Ok;
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok
+                                                                            : MsgResult::Yes;
     }
     QString input(QWidget *, const QString &, const QString &, const QString &) override
     {
@@ -53,6 +62,7 @@ public:
 
 struct Fixture {
     QTemporaryDir dir;
+    QTemporaryDir emptyDir;  // a catalogue with no titles at all
     QStringList titles;
     SilentPrompter prompter;
     NoShell shell;
@@ -62,9 +72,14 @@ struct Fixture {
 
     Fixture()
     {
+        // Both catalogues open straight into the main window.
+        resetAppState(emptyDir.path());
+        CreateRecordDatabase(databasePath());
+        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         resetAppState(dir.path());
         app().VersionShort = QStringLiteral("6.0");
         CreateRecordDatabase(databasePath());
+        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         titles = bench::fillMixedTitles(Table, Titles);
         services.prompter = &prompter;
         services.shell = &shell;
@@ -90,16 +105,102 @@ std::pair<QString, QString> lateTexts()
     return {a, b};
 }
 
+// From the choice of the category to its count label.
 void BM_ChooseCategory(benchmark::State &state)
 {
     frmMain &main = *fixture().main;
     for (auto _ : state) {
-        main.LoadDB();
+        main.selectCategory(Shown);
         benchmark::DoNotOptimize(main.lblCount->text());
     }
     state.counters["titles"] = main.titleCount();
 }
 BENCHMARK(BM_ChooseCategory)->Unit(benchmark::kMillisecond);
+
+void BM_FloorBareSelectNames(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::bareSelectNames(Table).size());
+}
+BENCHMARK(BM_FloorBareSelectNames)->Unit(benchmark::kMillisecond);
+
+// What a process started as a probe reported (see FirstPaint.h): the time
+// from its start to its first paint in seconds, and its resident memory.
+struct Probe {
+    double seconds = 0;
+    qint64 resident = 0;
+    bool ok = false;
+};
+
+Probe runProbe(const QString &program, const QStringList &arguments)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    QProcess process;
+    process.start(program, arguments);
+    Probe probe;
+    if (!process.waitForFinished(60000))
+        return probe;
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return probe;
+    const qint64 painted = fields.at(0).toLongLong();
+    probe.seconds = double(painted - (qint64(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e9;
+    probe.resident = fields.at(1).toLongLong();
+    probe.ok = process.exitCode() == 0 && probe.seconds > 0 && probe.resident > 0;
+    return probe;
+}
+
+constexpr const char *StartProbe = "--start-probe";
+
+// The program started on the catalogue in dir as a user starts it, up to the
+// first paint of its main window's list.
+Probe startProgram(const QString &dir)
+{
+    return runProbe(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(StartProbe), QStringLiteral("--dir"), dir});
+}
+
+// Each round one process started, timed from its start to its first paint.
+void timeProbes(benchmark::State &state, const std::function<Probe()> &start)
+{
+    for (auto _ : state) {
+        const Probe probe = start();
+        if (!probe.ok) {
+            state.SkipWithError("the window was not painted");
+            break;
+        }
+        state.SetIterationTime(probe.seconds);
+    }
+}
+
+// From the program's start to its painted main window, the 100,000 titles of
+// the shown category in its list.
+void BM_StartUp(benchmark::State &state)
+{
+    timeProbes(state, [] { return startProgram(fixture().dir.path()); });
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same start-up over a catalogue without titles: what the program's
+// start-up costs besides its list.
+void BM_StartUpNoTitles(benchmark::State &state)
+{
+    timeProbes(state, [] { return startProgram(fixture().emptyDir.path()); });
+}
+BENCHMARK(BM_StartUpNoTitles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Floor: a minimal Qt window of the same size, from its start to its first paint.
+void BM_FloorMinimalWindowPaint(benchmark::State &state)
+{
+    const QSize size = fixture().main->size();
+    timeProbes(state, [size] {
+        return runProbe(QCoreApplication::applicationDirPath() + QStringLiteral("/minimal_window"),
+                        {QString::number(size.width()), QString::number(size.height())});
+    });
+}
+BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
@@ -114,48 +215,6 @@ void BM_SearchKeystroke(benchmark::State &state)
     main.txtSearch->clear();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
-
-void BM_WindowLoad(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    for (auto _ : state) {
-        frmMain window(f.services);
-        window.load();
-        benchmark::DoNotOptimize(window.titleCount());
-    }
-}
-BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond);
-
-// Floor: the titles straight out of SQLite, sorted by the same collation.
-void BM_FloorSelectAndCollatorSort(benchmark::State &state)
-{
-    fixture();
-    const QByteArray path = databasePath().toUtf8();
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Name FROM Programs", -1, &st, nullptr);
-        std::vector<std::pair<QCollatorSortKey, QString>> rows;
-        rows.reserve(Titles);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-            rows.emplace_back(collator.sortKey(name), name);
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const auto &x, const auto &y) { return x.first.compare(y.first) < 0; });
-        benchmark::DoNotOptimize(rows.data());
-    }
-}
-BENCHMARK(BM_FloorSelectAndCollatorSort)->Unit(benchmark::kMillisecond);
 
 // Floor: one pass of pre-lowered prefix comparisons to the same late match.
 void BM_FloorPrefixLoop(benchmark::State &state)
@@ -183,12 +242,164 @@ void BM_FloorPrefixLoop(benchmark::State &state)
 }
 BENCHMARK(BM_FloorPrefixLoop)->Unit(benchmark::kMillisecond);
 
+const QString AddedTitle = QStringLiteral("Новая запись из диалога");
+const QString AddedText = QStringLiteral("Текст новой записи");
+
+// The add dialog's "Добавить" with a new title, the dialog made beforehand.
+void BM_AddRecord(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    frmMain &main = *f.main;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = std::make_unique<frmAddNewField>(f.services, main);
+        dialog->Text1->setText(AddedTitle);
+        dialog->txtText->setPlainText(AddedText);
+        state.ResumeTiming();
+        dialog->cmdAdd_Click();
+        state.PauseTiming();
+        if (main.selectedTitle() != AddedTitle) {
+            state.SkipWithError("the record was not added");
+            break;
+        }
+        dialog.reset();
+        DeleteRecord(Table, AddedTitle);
+        main.removeRow(main.titles()->findExact(AddedTitle));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddRecord)->Unit(benchmark::kMillisecond);
+
+// Floor: the add's database work: the look-up, the insert, and the reading
+// of the new record that selecting it shows.
+void BM_FloorAddRecordDb(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        bool exists = false;
+        RecordExists(Table, AddedTitle, exists);
+        InsertRecord(Table, AddedTitle, AddedText);
+        std::optional<QString> text;
+        ReadRecordText(Table, AddedTitle, text);
+        state.PauseTiming();
+        DeleteRecord(Table, AddedTitle);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FloorAddRecordDb)->Unit(benchmark::kMillisecond);
+
+// Rounds of op on the title in the middle of the sorted list, selected as
+// the user would; before each the selection, after each undo are not timed.
+// undo puts the record back and says whether op did its work.
+template <typename Op, typename Undo>
+void onMiddleTitle(benchmark::State &state, Op op, Undo undo)
+{
+    frmMain &main = *fixture().main;
+    for (auto _ : state) {
+        state.PauseTiming();
+        main.selectRow(main.titleCount() / 2);
+        const QString title = main.selectedTitle();
+        const QString text = main.txtText->toPlainText();
+        state.ResumeTiming();
+        op(main, title, text);
+        state.PauseTiming();
+        if (!undo(main, title, text)) {
+            state.SkipWithError("the record was left where it was");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+const QString Target = QStringLiteral("Games");
+
+// Delete of the selected record, the question answered Yes.
+void BM_DeleteRecord(benchmark::State &state)
+{
+    onMiddleTitle(
+        state, [](frmMain &main, const QString &, const QString &) { main.deleteSelected(); },
+        [](frmMain &main, const QString &title, const QString &text) {
+            const bool deleted = main.titleCount() == Titles - 1;
+            InsertRecord(Table, title, text);
+            main.addTitle(title);
+            return deleted;
+        });
+}
+BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
+
+void BM_FloorDeleteRecordDb(benchmark::State &state)
+{
+    onMiddleTitle(
+        state, [](frmMain &, const QString &title, const QString &) { DeleteRecord(Table, title); },
+        [](frmMain &, const QString &title, const QString &text) {
+            return bool(InsertRecord(Table, title, text));
+        });
+}
+BENCHMARK(BM_FloorDeleteRecordDb)->Unit(benchmark::kMillisecond);
+
+// Moving the selected record into "Игры", the question answered Yes.
+void BM_MoveRecord(benchmark::State &state)
+{
+    onMiddleTitle(
+        state,
+        [](frmMain &main, const QString &title, const QString &text) {
+            main.MoveItem(text, title, Target, QStringLiteral("Игры"));
+        },
+        [](frmMain &main, const QString &title, const QString &text) {
+            const bool moved = main.titleCount() == Titles - 1;
+            MoveRecord(Target, Table, title, text);
+            main.addTitle(title);
+            return moved;
+        });
+}
+BENCHMARK(BM_MoveRecord)->Unit(benchmark::kMillisecond);
+
+void BM_FloorMoveRecordDb(benchmark::State &state)
+{
+    onMiddleTitle(
+        state,
+        [](frmMain &, const QString &title, const QString &text) {
+            MoveRecord(Table, Target, title, text);
+        },
+        [](frmMain &, const QString &title, const QString &text) {
+            return bool(MoveRecord(Target, Table, title, text));
+        });
+}
+BENCHMARK(BM_FloorMoveRecordDb)->Unit(benchmark::kMillisecond);
+
+// The program started over 100,000 titles against the same over none, each in
+// a process of its own: what one title costs in resident memory.
+void BM_ResidentBytesPerTitle(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    double perTitle = 0;
+    for (auto _ : state) {
+        const Probe full = startProgram(f.dir.path());
+        const Probe none = startProgram(f.emptyDir.path());
+        if (!full.ok || !none.ok) {
+            state.SkipWithError("the program did not paint its window");
+            break;
+        }
+        perTitle = double(full.resident - none.resident) / Titles;
+    }
+    state.counters["bytes_per_title"] = perTitle;
+}
+BENCHMARK(BM_ResidentBytesPerTitle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    if (argc > 1 && qstrcmp(argv[1], StartProbe) == 0) {
+        // The program as main() runs it, reporting its first paint.
+        QApplication application(argc, argv);
+        const bench::FirstPaintReport report([]() -> QObject * {
+            return mainWindow() ? mainWindow()->List1->viewport() : nullptr;
+        });
+        return runProgram(application);
+    }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

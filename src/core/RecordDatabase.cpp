@@ -6,6 +6,7 @@
 #include "core/RecordSearch.h"
 #include "core/Sqlite.h"
 #include "core/TitleKey.h"
+#include "core/TitleOrder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,14 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
-#include <optional>
+#include <limits>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -28,8 +34,9 @@ using sql::Statement;
 
 // Schema version kept in user_version. 1: titles indexed through a collation
 // of the program's own, which locked every other SQLite client out of the
-// file. 2: a folded title key (NameKey) in a plain index. 3: a full-text
-// index of every record (see RecordSearch.h).
+// file. 2: a folded title key (NameKey) in a plain index. 3: the titles'
+// sort keys (SortKey) in an index that holds the titles too, so the main list
+// is read in its order, and a full-text index of every record (RecordSearch.h).
 constexpr int SchemaVersion = 3;
 
 QString quotedName(const QString &table) { return QLatin1Char('"') + table + QLatin1Char('"'); }
@@ -117,7 +124,8 @@ DbResult openDatabase(Database &db, const QString &path, bool readOnly = false)
     }
     if (!db.open(path, false, readOnly))
         return failure(db, path);
-    if (!registerTitleKeyFunction(db.handle()))
+    if (!registerTitleKeyFunction(db.handle()) ||
+        !registerSortKeyFunction(db.handle(), TitleOrder::current()))
         return failure(db, path);
     return {};
 }
@@ -217,29 +225,63 @@ private:
     Database m_own;
 };
 
-// The schema objects that keep a table's title keys: the index the look-ups
-// use, and a trigger that clears the key when another program changes a
-// title without it, so that the stale key is never trusted.
+// The schema objects that keep a table's keys: for each of NameKey and
+// SortKey an index (the look-ups use the first; the second holds the titles
+// too, so the list is read in order from it alone), and a trigger that clears
+// the key when another program changes a title without it, so that the stale
+// key is never trusted.
 QString titleKeyDdl(const QString &table)
 {
-    return QStringLiteral(
-               "CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
-               "CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
-               "WHEN NEW.Name IS NOT OLD.Name AND NEW.NameKey IS OLD.NameKey "
-               "BEGIN UPDATE %1 SET NameKey = NULL WHERE rowid = NEW.rowid; END;")
-        .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
-             quotedName(table + QStringLiteral("_NameKeyStale")));
+    QString ddl = QStringLiteral("CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
+                                 "CREATE INDEX IF NOT EXISTS %3 ON %1 (SortKey, Name);")
+                      .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
+                           quotedName(table + QStringLiteral("_SortKey")));
+    for (const QString &key : {QStringLiteral("NameKey"), QStringLiteral("SortKey")})
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
+                              "WHEN NEW.Name IS NOT OLD.Name AND NEW.%2 IS OLD.%2 "
+                              "BEGIN UPDATE %1 SET %2 = NULL WHERE rowid = NEW.rowid; END;")
+                   .arg(quotedName(table), key, quotedName(table + QLatin1Char('_') + key +
+                                                           QStringLiteral("Stale")));
+    return ddl;
+}
+
+// The rows whose SortKey is no key of order: empty (another program's
+// inserts and renames), or made under another locale. An index search.
+QString looseSortKeys(const QString &table)
+{
+    return QStringLiteral("FROM %1 WHERE Name IS NOT NULL AND "
+                          "(SortKey IS NULL OR SortKey < ?1 OR SortKey >= ?2)")
+        .arg(quotedName(table));
+}
+
+void bindTagRange(Statement &st, const TitleOrder &order)
+{
+    st.bind(1, order.tag());
+    st.bind(2, order.tagEnd());
 }
 
 // Keys that another program left empty (its inserts and renames) are filled
-// again; the caller holds the write lock.
-DbResult refillTitleKeys(Database &db, const QString &path, const QString &table)
+// again, and sort keys of another locale are made anew; the caller holds the
+// write lock.
+DbResult refillTitleKeys(Database &db, const QString &path, const QString &table,
+                         bool nameKeys = true, bool sortKeys = true)
 {
-    Statement st(db, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) "
-                                    "WHERE NameKey IS NULL AND Name IS NOT NULL")
-                         .arg(quotedName(table)));
-    if (!st.isValid() || st.step() != SQLITE_DONE)
-        return failure(db, path, table);
+    if (nameKeys) {
+        Statement st(db, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) "
+                                        "WHERE NameKey IS NULL AND Name IS NOT NULL")
+                             .arg(quotedName(table)));
+        if (!st.isValid() || st.step() != SQLITE_DONE)
+            return failure(db, path, table);
+    }
+    if (sortKeys) {
+        Statement st(db, QStringLiteral("UPDATE %1 SET SortKey = qv_sort_key(Name) WHERE rowid IN "
+                                        "(SELECT rowid %2)")
+                             .arg(quotedName(table), looseSortKeys(table)));
+        if (st.isValid())
+            bindTagRange(st, *TitleOrder::current());
+        if (!st.isValid() || st.step() != SQLITE_DONE)
+            return failure(db, path, table);
+    }
     return {};
 }
 
@@ -342,8 +384,8 @@ QString trimSpaces(const QString &title)
     return title.mid(b, e - b);
 }
 
-const QString InsertSql =
-    QStringLiteral("INSERT INTO %1 (Name, Ref, NameKey) VALUES (?1, ?2, qv_title_key(?1))");
+const QString InsertSql = QStringLiteral("INSERT INTO %1 (Name, Ref, NameKey, SortKey) "
+                                         "VALUES (?1, ?2, qv_title_key(?1), qv_sort_key(?1))");
 const QString DeleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1");
 
 bool hasColumn(Database &db, const QString &table, const QString &column)
@@ -369,21 +411,6 @@ DbResult tableExists(Database &db, const QString &path, const QString &table, bo
     const int rc = st.step();
     exists = rc == SQLITE_ROW;
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
-}
-
-// Gives a table of the first schema its key column, index and trigger, every
-// key filled. Records are not rewritten beyond their new key.
-DbResult addTitleKeys(Database &db, const QString &path, const QString &table)
-{
-    // The index of the first schema needs the old collation; dropping it
-    // does not.
-    QString ddl = QStringLiteral("DROP INDEX IF EXISTS %1;")
-                      .arg(quotedName(table + QStringLiteral("_Name")));
-    if (!hasColumn(db, table, QStringLiteral("NameKey")))
-        ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN NameKey TEXT;").arg(quotedName(table));
-    ddl += titleKeyDdl(table);
-    ddl += QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name);").arg(quotedName(table));
-    return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path, table);
 }
 
 // Makes the full-text index whole: a file from before the index, or one where
@@ -413,12 +440,14 @@ DbResult ensureSearchIndex(Database &db, const QString &path, const QStringList 
     return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path);
 }
 
-// Brings the nine tables (those the file has) from schema version to the
-// current one; at the current version only mends what other programs left:
-// empty title keys and a broken full-text index.
+// Brings the nine tables (those the file has) from an earlier schema to the
+// current one, and mends what other programs left: a table they made anew
+// without the key columns, indexes or triggers, empty or foreign keys, a
+// broken full-text index. Records are not rewritten beyond their keys.
 DbResult upgradeTables(Database &db, const QString &path, int version)
 {
     QStringList present;
+    QStringList unkeyed;
     for (const QString &table : categoryTableNames()) {
         bool exists = false;
         if (auto r = tableExists(db, path, table, exists); !r)
@@ -426,19 +455,39 @@ DbResult upgradeTables(Database &db, const QString &path, int version)
         if (!exists)
             continue;
         present.append(table);
-        if (version < 2) {
-            if (auto r = addTitleKeys(db, path, table); !r)
-                return r;
+        // The index of the first schema needs the old collation; dropping it
+        // does not.
+        QString ddl = QStringLiteral("DROP INDEX IF EXISTS %1;")
+                          .arg(quotedName(table + QStringLiteral("_Name")));
+        bool keyed = true;
+        for (const auto &[column, type] : {std::pair{QStringLiteral("NameKey"), QStringLiteral("TEXT")},
+                                           std::pair{QStringLiteral("SortKey"), QStringLiteral("BLOB")}}) {
+            if (hasColumn(db, table, column))
+                continue;
+            keyed = false;
+            ddl += QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(quotedName(table), column, type);
         }
+        ddl += titleKeyDdl(table);
+        if (!db.exec(ddl.toUtf8().constData()))
+            return failure(db, path, table);
+        if (!keyed)
+            unkeyed.append(table);
     }
     // Before any write to the tables: their triggers need the index whole.
     if (auto r = ensureSearchIndex(db, path, present); !r)
         return r;
     for (const QString &table : std::as_const(present)) {
-        if (version >= 2 && hasColumn(db, table, QStringLiteral("NameKey"))) {
-            if (auto r = refillTitleKeys(db, path, table); !r)
-                return r;
+        DbResult r;
+        if (unkeyed.contains(table)) {
+            const QString fill = QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), "
+                                                "SortKey = qv_sort_key(Name)")
+                                     .arg(quotedName(table));
+            r = db.exec(fill.toUtf8().constData()) ? DbResult{} : failure(db, path, table);
+        } else {
+            r = refillTitleKeys(db, path, table);
         }
+        if (!r)
+            return r;
     }
     if (version != SchemaVersion &&
         !db.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion).toUtf8().constData()))
@@ -493,10 +542,11 @@ DbResult CreateRecordDatabase(const QString &path)
     // conversion of every title listed.
     QString ddl = QStringLiteral("PRAGMA encoding = 'UTF-16le'; BEGIN;");
     for (const QString &table : categoryTableNames()) {
-        // Name holds at most 50 characters. NameKey is the folded title the
-        // program writes beside it; see titleKeyDdl.
+        // Name holds at most 50 characters. NameKey and SortKey are the
+        // folded title and its sort key that the program writes beside it;
+        // see titleKeyDdl.
         ddl += QStringLiteral("CREATE TABLE %1 (Name TEXT CHECK (Name IS NULL OR length(Name) <= %2), "
-                              "Ref TEXT, NameKey TEXT);")
+                              "Ref TEXT, NameKey TEXT, SortKey BLOB);")
                    .arg(quotedName(table))
                    .arg(MaxTitleLength);
         ddl += titleKeyDdl(table);
@@ -546,10 +596,12 @@ DbResult UpgradeRecordDatabase(const QString &path)
     } else if (version <= SchemaVersion) {
         r = upgradeTables(db, path, version);
     } else {
-        // Newer: only the keys other programs left empty.
+        // Newer: only the keys other programs left empty, and sort keys
+        // made under another locale.
         for (const QString &table : categoryTableNames()) {
-            if (r && hasColumn(db, table, QStringLiteral("NameKey")))
-                r = refillTitleKeys(db, path, table);
+            if (r)
+                r = refillTitleKeys(db, path, table, hasColumn(db, table, QStringLiteral("NameKey")),
+                                    hasColumn(db, table, QStringLiteral("SortKey")));
         }
     }
     if (r && !db.exec("COMMIT"))
@@ -577,6 +629,151 @@ DbResult ListTitles(const QString &table, QStringList &titles)
             titles.append(*name);
     }
     return rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+}
+
+namespace {
+
+// Byte order of sort keys, as SQLite compares blobs: memcmp, shorter first.
+int compareKeys(QByteArrayView a, QByteArrayView b)
+{
+    const int c = std::memcmp(a.data(), b.data(), size_t(qMin(a.size(), b.size())));
+    return c ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
+                           const std::function<void(QStringView)> &take,
+                           const std::function<void(qsizetype)> &expect)
+{
+    const QString path = databasePath();
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
+        return r;
+    Database &db = use.db();
+    // Both reads below see the same records.
+    if (!db.exec("BEGIN"))
+        return failure(db, path, table);
+    // A table another program made anew without the column is sorted here whole.
+    const bool keyed = hasColumn(db, table, QStringLiteral("SortKey"));
+    if (expect) {
+        // Rowids are distinct: their span bounds the count, at the cost of
+        // two index seeks where counting would read the whole table.
+        Statement span(db, QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - "
+                                          "(SELECT min(rowid) FROM %1) + 1")
+                               .arg(quotedName(table)));
+        if (span.isValid() && span.step() == SQLITE_ROW)
+            expect(qsizetype(qBound(qint64(0), span.integer(0), qint64(1) << 22)));
+    }
+
+    // The titles without a key of this order, sorted by the keys made for
+    // them now. Equal keys keep the storage order, as everywhere in the list.
+    struct Loose {
+        QByteArray key;
+        qint64 rowid;
+        QString title;
+    };
+    std::vector<Loose> loose;
+    {
+        Statement st(db, keyed ? QStringLiteral("SELECT Name, rowid ") + looseSortKeys(table)
+                               : QStringLiteral("SELECT Name, rowid FROM %1 WHERE Name IS NOT NULL")
+                                     .arg(quotedName(table)));
+        if (!st.isValid())
+            return failure(db, path, table);
+        if (keyed)
+            bindTagRange(st, order);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            QString title = st.textView(0).toString();
+            loose.push_back({order.key(title), st.integer(1), std::move(title)});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, path, table);
+    }
+    std::sort(loose.begin(), loose.end(), [](const Loose &a, const Loose &b) {
+        const int c = compareKeys(a.key, b.key);
+        return c ? c < 0 : a.rowid < b.rowid;
+    });
+    size_t nextLoose = 0;
+    // Hands over the loose titles that sort before (key, rowid).
+    const auto takeLooseBefore = [&](QByteArrayView key, qint64 rowid) {
+        for (; nextLoose < loose.size(); ++nextLoose) {
+            const Loose &l = loose[nextLoose];
+            const int c = compareKeys(l.key, key);
+            if (c > 0 || (c == 0 && l.rowid > rowid))
+                break;
+            take(l.title);
+        }
+    };
+
+    if (keyed) {
+        // The index gives titles with equal keys ("Apple", "apple") in the
+        // order of their text, so each title is held back until the next key
+        // shows whether others share its key. Those few, and titles whose key
+        // a loose one shares, are read again with their storage order.
+        std::vector<char16_t> heldText;
+        qsizetype heldCount = 0;
+        QByteArray heldKey;
+        std::unique_ptr<Statement> sameKey;
+        DbResult sameKeyFailure;
+        const auto handOver = [&] {
+            takeLooseBefore(heldKey, std::numeric_limits<qint64>::min());
+            const bool looseTie =
+                nextLoose < loose.size() && compareKeys(loose[nextLoose].key, heldKey) == 0;
+            if (heldCount == 1 && !looseTie) {
+                take(QStringView(heldText.data(), qsizetype(heldText.size())));
+            } else {
+                if (!sameKey)
+                    sameKey = std::make_unique<Statement>(
+                        db, QStringLiteral("SELECT Name, rowid FROM %1 WHERE SortKey = ?1 "
+                                           "AND Name IS NOT NULL ORDER BY rowid")
+                                .arg(quotedName(table)));
+                sameKey->reset();
+                sameKey->bind(1, heldKey);
+                int rc;
+                while ((rc = sameKey->step()) == SQLITE_ROW) {
+                    takeLooseBefore(heldKey, sameKey->integer(1));
+                    take(sameKey->textView(0));
+                }
+                if (rc != SQLITE_DONE && sameKeyFailure)
+                    sameKeyFailure = failure(db, path, table);
+            }
+            heldCount = 0;
+            heldText.clear();
+        };
+        Statement st(db, QStringLiteral("SELECT SortKey, Name FROM %1 "
+                                        "WHERE SortKey >= ?1 AND SortKey < ?2 ORDER BY SortKey")
+                             .arg(quotedName(table)));
+        if (!st.isValid())
+            return failure(db, path, table);
+        bindTagRange(st, order);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW && sameKeyFailure) {
+            const QStringView title = st.textView(1);
+            if (!title.data())  // a record without a title is left out
+                continue;
+            const QByteArrayView key = st.blobView(0);
+            if (heldCount && compareKeys(key, heldKey) != 0)
+                handOver();
+            if (!heldCount) {
+                heldKey.resize(key.size());
+                std::memcpy(heldKey.data(), key.data(), size_t(key.size()));
+            }
+            ++heldCount;
+            heldText.insert(heldText.end(), title.utf16(), title.utf16() + title.size());
+        }
+        if (!sameKeyFailure)
+            return sameKeyFailure;
+        if (rc != SQLITE_DONE)
+            return failure(db, path, table);
+        if (heldCount)
+            handOver();
+        if (!sameKeyFailure)
+            return sameKeyFailure;
+    }
+    for (; nextLoose < loose.size(); ++nextLoose)
+        take(loose[nextLoose].title);
+    return {};
 }
 
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text)
@@ -613,8 +810,8 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
         qint64 rowid = 0;
         if (auto r = findExisting(db, table, title, rowid); !r)
             return r;
-        // The key is set by a statement of its own: one that changed Name
-        // without it would have it cleared by the table's trigger.
+        // The keys are set by a statement of their own: one that changed
+        // Name without them would have them cleared by the table's triggers.
         if (auto r = run(db, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
                          [&](Statement &st) {
                              st.bind(1, newTitle);
@@ -623,7 +820,9 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
                          });
             !r)
             return r;
-        return run(db, table, QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name) WHERE rowid = ?1"),
+        return run(db, table,
+                   QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), "
+                                  "SortKey = qv_sort_key(Name) WHERE rowid = ?1"),
                    [&](Statement &st) { st.bind(1, rowid); });
     });
 }
@@ -786,8 +985,9 @@ DbResult RecordBatch::insert(const QString &table, const QString &title, const Q
     auto &move = d->moves[table];
     if (!move)
         move = std::make_unique<Statement>(
-            d->db, QStringLiteral("INSERT INTO main.%1 (Name, Ref, NameKey) "
-                                  "SELECT Name, Ref, qv_title_key(Name) FROM temp.qv_batch "
+            d->db, QStringLiteral("INSERT INTO main.%1 (Name, Ref, NameKey, SortKey) "
+                                  "SELECT Name, Ref, qv_title_key(Name), qv_sort_key(Name) "
+                                  "FROM temp.qv_batch "
                                   "WHERE tbl = ?1 ORDER BY rowid")
                        .arg(quotedName(table)));
     if (!move->isValid()) {

@@ -2,11 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
 
 namespace qv {
+
+class TitleOrder;
 
 // Outcome of a database operation: ok, or a message the caller can show.
 struct DbResult {
@@ -33,9 +38,10 @@ QString databasePath();
 // fails: a failed look-up is never read as "no such record".
 //
 // The file is a plain SQLite database that any client can read and write with
-// nothing registered: each table is (Name, Ref, NameKey), NameKey being the
-// folded title the program keeps; a title written without it is found all the
-// same and gets its key at the next write or start.
+// nothing registered: each table is (Name, Ref, NameKey, SortKey), NameKey
+// being the folded title and SortKey its sort key (see TitleOrder), both kept
+// by the program; a title written without them is found and listed in its
+// place all the same, and gets its keys at the next write or start.
 
 DbResult CreateRecordDatabase(const QString &path);
 // Reads (never writes) the file: fails when it is not a database or holds none
@@ -45,7 +51,18 @@ DbResult CheckRecordDatabase(const QString &path);
 // transaction, every record kept as it was, and fills the title keys other
 // programs left empty. Run once at start, after CheckRecordDatabase.
 DbResult UpgradeRecordDatabase(const QString &path);
+// The titles of table in storage order.
 DbResult ListTitles(const QString &table, QStringList &titles);
+// The titles of table in the order of the main list (order's, titles that
+// sort equal in storage order), each handed to take as it comes. They are
+// read in order from the sort key index; the few records without a key of
+// this order (another program's inserts and renames, keys made under another
+// locale) are sorted in beside them. What was handed over before a failure
+// stays with the caller. Before the first title, expect is told an upper
+// bound of their number, at most about four million.
+DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
+                           const std::function<void(QStringView)> &take,
+                           const std::function<void(qsizetype)> &expect = {});
 // text is empty (nullopt) when no record matches or its Ref is null.
 DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);
 DbResult InsertRecord(const QString &table, const QString &title, const QString &text);

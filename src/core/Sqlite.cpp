@@ -78,6 +78,11 @@ void Statement::bind(int index, const QString &text)
 
 void Statement::bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
 
+void Statement::bind(int index, const QByteArray &blob)
+{
+    sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+}
+
 int Statement::step()
 {
     if (!m_stmt)
@@ -104,5 +109,24 @@ std::optional<QString> Statement::text(int column) const
 }
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QStringView Statement::textView(int column) const
+{
+    const void *data = sqlite3_column_text16(m_stmt, column);
+    const int bytes = sqlite3_column_bytes16(m_stmt, column);
+    return QStringView(static_cast<const QChar *>(data), bytes / 2);
+}
+
+QByteArrayView Statement::blobView(int column) const
+{
+    const void *data = sqlite3_column_blob(m_stmt, column);
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    return QByteArrayView(static_cast<const char *>(data), bytes);
+}
 
 }  // namespace qv::sql

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <sqlite3.h>
 
 #include <optional>
 
 namespace qv::sql {
+
+// The text of an argument of a function called from SQL, nothing for NULL;
+// valid until the function returns.
+inline std::optional<QStringView> textArgument(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto *data = static_cast<const QChar *>(sqlite3_value_text16(value));
+    return QStringView(data, sqlite3_value_bytes16(value) / 2);
+}
 
 // Thin owners of an sqlite3 connection and statement.
 
@@ -57,11 +70,16 @@ public:
     bool isValid() const { return m_stmt != nullptr; }
     void bind(int index, const QString &text);
     void bind(int index, qint64 value);
+    void bind(int index, const QByteArray &blob);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
     void reset();
     std::optional<QString> text(int column) const;  // nothing for NULL
     qint64 integer(int column) const;
+    bool isNull(int column) const;
+    // The value as it lies in SQLite's row: valid until the next step.
+    QStringView textView(int column) const;
+    QByteArrayView blobView(int column) const;
 
 private:
     Database &m_db;

@@ -1,6 +1,6 @@
 #include "core/TitleKey.h"
 
-#include <sqlite3.h>
+#include "core/Sqlite.h"
 
 namespace qv {
 
@@ -31,13 +31,12 @@ QString titleKey(QStringView title)
 namespace {
 void titleKeyFunction(sqlite3_context *context, int, sqlite3_value **values)
 {
-    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+    const std::optional<QStringView> title = sql::textArgument(values[0]);
+    if (!title) {
         sqlite3_result_null(context);
         return;
     }
-    const auto *data = static_cast<const QChar *>(sqlite3_value_text16(values[0]));
-    const int bytes = sqlite3_value_bytes16(values[0]);
-    const QString key = titleKey(QStringView(data, bytes / 2));
+    const QString key = titleKey(*title);
     sqlite3_result_text16(context, key.utf16(), int(key.size() * sizeof(char16_t)),
                           SQLITE_TRANSIENT);
 }

@@ -251,6 +251,9 @@ private slots:
                      QString());
             QCOMPARE(other.rows("SELECT Name FROM Programs WHERE Name LIKE 'New%'"),
                      QStringList{"New name"});
+            // Its rename left no key that belongs to the old title.
+            QCOMPARE(other.rows("SELECT Name FROM Programs WHERE SortKey IS NULL ORDER BY rowid"),
+                     QStringList({"БЛОКНОТ", "New name"}));
         }
         // The program sees those records as its own, before and after it has
         // given them their keys again.
@@ -272,6 +275,12 @@ private slots:
         PlainClient other(databasePath());
         QCOMPARE(other.rows("SELECT Name, NameKey FROM Programs ORDER BY rowid"),
                  QStringList({"Paint|paint", "БЛОКНОТ|блокнот", "New name|new name"}));
+        // Sort keys too: the other program's insert and rename got theirs
+        // at the start, and the same title has the same key wherever it is.
+        QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE SortKey IS NULL"), QStringList{"0"});
+        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("New name"), QStringLiteral("g")));
+        QCOMPARE(other.rows("SELECT count(*) FROM Programs p JOIN Games g ON p.SortKey = g.SortKey"),
+                 QStringList{"1"});
         // The program's own renames keep the key, letter case changes included.
         QVERIFY(UpdateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
         QCOMPARE(other.rows("SELECT NameKey FROM Programs WHERE Name = 'PAINT'"), QStringList{"paint"});
@@ -321,6 +330,7 @@ private slots:
         PlainClient other(databasePath());
         QCOMPARE(other.rows(everything), before);
         QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"3"});
+        QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE SortKey IS NULL"), QStringList{"0"});
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE Name = 'Twin'"), QStringList{"1"});
         QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
         QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));

@@ -273,7 +273,7 @@ private slots:
         // A table made anew (as tools do to change a column) loses its triggers.
         QTest::newRow("table made anew")
             << "ALTER TABLE Programs RENAME TO Old; CREATE TABLE Programs (Name TEXT, Ref TEXT, "
-               "NameKey TEXT); INSERT INTO Programs SELECT * FROM Old; DROP TABLE Old;";
+               "NameKey TEXT, SortKey BLOB); INSERT INTO Programs SELECT * FROM Old; DROP TABLE Old;";
         QTest::newRow("trigger dropped") << "DROP TRIGGER Programs_SearchAdd;";
         QTest::newRow("view dropped") << "DROP VIEW RecordSearchText;";
         QTest::newRow("index dropped") << "DROP TABLE RecordSearch;";
@@ -291,6 +291,11 @@ private slots:
                  QString());
         QCOMPARE(sorted(found(QStringLiteral("кисть"))), QStringList({"Programs/Paint", "Programs/Word"}));
         QCOMPARE(other.indexFault(), QString());
+        // The title keys' indexes and triggers are back as well.
+        QCOMPARE(other.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN "
+                                           "('Programs_NameKey', 'Programs_SortKey', "
+                                           "'Programs_NameKeyStale', 'Programs_SortKeyStale')")),
+                 QStringList{"4"});
     }
 
     void openSearchSeesLaterWritesAndHoldsNoLock()

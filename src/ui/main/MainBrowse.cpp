@@ -69,10 +69,8 @@ void frmMain::LoadDB()
     Print_cmd->setEnabled(false);
     DeleteButton->setEnabled(false);
 
-    QStringList titles;
-    const DbResult listed = ListTitles(app().CurrentTable, titles);
     m_quietSelection = true;
-    m_titles->setTitles(titles);  // what was read before a failure stays
+    const DbResult listed = m_titles->load(app().CurrentTable);  // what was read before a failure stays
     m_quietSelection = false;
     if (!listed)
         reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);

@@ -1,29 +1,77 @@
 #include "ui/main/TitleListModel.h"
 
-#include <QLocale>
+#include "core/TitleOrder.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qv {
 
 namespace {
-QLocale collationLocale()
-{
-    // The C locale has no collation of its own (Qt falls back to code points
-    // there, and its sort keys then keep letter case); the root order stands in.
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
+// The characters whose lower case the table of each list holds: Latin,
+// Greek, Cyrillic, and the punctuation and symbols up to the box drawings.
+constexpr char16_t LowerTableSize = 0x2500;
+// Room for this many characters a title is made before a load; the
+// catalogue holds at most 50.
+constexpr size_t TypicalLength = 24;
 
-bool keyLess(const QCollatorSortKey &a, const QCollatorSortKey &b) { return a.compare(b) < 0; }
+// The room of a vector given back when it is far more than the list needs,
+// as after a category of many titles one of a few is loaded. Otherwise it
+// stays for the next load.
+template <typename T>
+void trim(std::vector<T> &v)
+{
+    if (v.capacity() > 4 * v.size() + 4096)
+        std::vector<T>(v.begin(), v.end()).swap(v);
+}
 }  // namespace
 
 TitleListModel::TitleListModel(QObject *parent)
-    : QAbstractListModel(parent), m_collator(collationLocale())
+    : QAbstractListModel(parent), m_order(TitleOrder::current())
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    buildLowerTable();
+}
+
+TitleListModel::~TitleListModel() = default;
+
+void TitleListModel::buildLowerTable()
+{
+    // Σ lowers to ς at the end of a word. Turkish and Lithuanian rules (the
+    // locale shows whether it has them) make I, J, Į and the combining dot
+    // above depend on the characters around them.
+    m_contextual = QStringLiteral("\u03a3");
+    if (m_locale.toLower(QStringLiteral("I\u0307I\u0300")) != QStringLiteral("i\u0307i\u0300"))
+        m_contextual += QStringLiteral("IJ\u012e\u0307");
+
+    // One lowering of every character between line breaks, which no rule
+    // looks across, gives each one's lower case on its own.
+    QString probe;
+    probe.reserve(2 * LowerTableSize);
+    for (char16_t c = 1; c < LowerTableSize; ++c) {
+        if (c != u'\n') {
+            probe += QChar(c);
+            probe += QLatin1Char('\n');
+        }
+    }
+    const QString lowered = m_locale.toLower(probe);
+    m_lowerOf.assign(LowerTableSize, u'\0');
+    qsizetype at = 0;
+    for (char16_t c = 1; c < LowerTableSize; ++c) {
+        if (c == u'\n') {
+            m_lowerOf[c] = c;
+            continue;
+        }
+        const qsizetype end = lowered.indexOf(QLatin1Char('\n'), at);
+        if (end < 0) {  // not what a lowering does: no character is taken from the table
+            m_lowerOf.assign(LowerTableSize, u'\0');
+            return;
+        }
+        if (end == at + 1)
+            m_lowerOf[c] = lowered.at(at).unicode();
+        at = end + 1;
+    }
+    for (const QChar c : std::as_const(m_contextual))
+        m_lowerOf[c.unicode()] = u'\0';
 }
 
 int TitleListModel::rowCount(const QModelIndex &parent) const
@@ -36,69 +84,151 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_titles[size_t(index.row())].title;
+        return textOf(m_rows[size_t(index.row())]).toString();
     return {};
 }
 
-TitleListModel::Entry TitleListModel::makeEntry(const QString &title) const
+QStringView TitleListModel::foldedOf(const Row &row) const
 {
-    return Entry{title, m_collator.sortKey(title)};
+    return QStringView(m_folded.data() + row.at, qsizetype(row.length));
 }
 
-void TitleListModel::foldInto(qsizetype at, const QString &title)
+bool TitleListModel::isPlain(QStringView title, QStringView lower) const
 {
-    QString lower = m_locale.toLower(title);
-    const bool same = lower.size() == title.size();
-    m_first.insert(m_first.begin() + at, lower.isEmpty() ? u'\0' : lower.front().unicode());
-    m_lower.insert(m_lower.begin() + at, std::move(lower));
-    m_sameLength.insert(m_sameLength.begin() + at, same);
+    // The copy answers every prefix when each character lowers on its own
+    // to one unit, and a prefix ending inside a surrogate pair ends in the
+    // same unit as the copy's.
+    if (lower.size() != title.size())
+        return false;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (m_contextual.contains(c))
+            return false;
+        if (c.isHighSurrogate() && lower.at(i) != c)
+            return false;
+    }
+    return true;
 }
 
-void TitleListModel::setTitles(QStringList titles)
+TitleListModel::Row TitleListModel::store(QStringView title, char16_t &first, bool &plain)
 {
-    std::vector<Entry> entries;
-    entries.reserve(size_t(titles.size()));
-    for (const QString &t : std::as_const(titles))
-        entries.push_back(makeEntry(t));
-    // Stable, so titles equal but for letter case keep the order they came in.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return keyLess(a.key, b.key); });
-    beginResetModel();
-    m_titles = std::move(entries);
-    m_lower.clear();
-    m_sameLength.clear();
+    const size_t at = m_text.size();
+    const auto length = size_t(title.size());
+    const char16_t *in = title.utf16();
+    m_text.insert(m_text.end(), in, in + length);
+    m_folded.resize(at + length);
+    char16_t *out = m_folded.data() + at;
+    size_t i = 0;
+    for (; i < length; ++i) {
+        const char16_t lower = in[i] < LowerTableSize ? m_lowerOf[in[i]] : u'\0';
+        if (!lower)
+            break;
+        out[i] = lower;
+    }
+    plain = i == length;
+    if (!plain) {
+        const QString lower = m_locale.toLower(title.toString());
+        plain = isPlain(title, lower);
+        if (plain)  // then of the title's length
+            std::copy(lower.utf16(), lower.utf16() + length, out);
+    }
+    first = plain && length ? out[0] : u'\0';
+    return Row{quint32(at), quint32(length)};
+}
+
+void TitleListModel::insertRow(size_t at, QStringView title)
+{
+    char16_t first;
+    bool plain;
+    const Row row = store(title, first, plain);
+    m_rows.insert(m_rows.begin() + qsizetype(at), row);
+    m_first.insert(m_first.begin() + qsizetype(at), first);
+    m_plain.insert(m_plain.begin() + qsizetype(at), plain);
+}
+
+void TitleListModel::clearRows()
+{
+    m_text.clear();
+    m_folded.clear();
+    m_rows.clear();
     m_first.clear();
-    m_lower.reserve(m_titles.size());
-    m_sameLength.reserve(m_titles.size());
-    m_first.reserve(m_titles.size());
-    for (const Entry &e : m_titles)
-        foldInto(qsizetype(m_lower.size()), e.title);
+    m_plain.clear();
+}
+
+DbResult TitleListModel::load(const QString &table)
+{
+    beginResetModel();
+    clearRows();
+    const auto take = [this](QStringView title) {
+        char16_t first;
+        bool plain;
+        m_rows.push_back(store(title, first, plain));
+        m_first.push_back(first);
+        m_plain.push_back(plain);
+    };
+    // Room made once spares growing the arrays copy by copy, and the pages
+    // each copy touches.
+    const auto expect = [this](qsizetype titles) {
+        const auto rows = size_t(titles);
+        m_rows.reserve(rows);
+        m_first.reserve(rows);
+        m_plain.reserve(rows);
+        m_text.reserve(rows * TypicalLength);
+        m_folded.reserve(rows * TypicalLength);
+    };
+    const DbResult listed = ListTitlesInOrder(table, *m_order, take, expect);
+    trimRoom();
     endResetModel();
+    return listed;
+}
+
+void TitleListModel::setTitles(const QStringList &titles)
+{
+    std::vector<QByteArray> keys;
+    keys.reserve(size_t(titles.size()));
+    for (const QString &t : titles)
+        keys.push_back(m_order->key(t));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Stable, so titles that sort equal keep the order they came in.
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    beginResetModel();
+    clearRows();
+    for (const qsizetype i : order)
+        insertRow(m_rows.size(), titles.at(i));
+    trimRoom();
+    endResetModel();
+}
+
+void TitleListModel::trimRoom()
+{
+    trim(m_text);
+    trim(m_folded);
+    trim(m_rows);
+    trim(m_first);
+    trim(m_plain);
 }
 
 void TitleListModel::clear()
 {
-    if (m_titles.empty())
+    if (m_rows.empty())
         return;
     beginResetModel();
-    m_titles.clear();
-    m_lower.clear();
-    m_sameLength.clear();
-    m_first.clear();
+    clearRows();
     endResetModel();
 }
 
 int TitleListModel::insertTitle(const QString &title)
 {
-    Entry entry = makeEntry(title);
     // After the titles that sort equal, as a sorted list box adds them.
-    const auto at = std::upper_bound(
-        m_titles.begin(), m_titles.end(), entry,
-        [](const Entry &a, const Entry &b) { return keyLess(a.key, b.key); });
-    const int row = int(at - m_titles.begin());
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), title,
+                                     [this](const QString &t, const Row &r) {
+                                         return m_order->compare(t, textOf(r)) < 0;
+                                     });
+    const int row = int(at - m_rows.begin());
     beginInsertRows(QModelIndex(), row, row);
-    m_titles.insert(at, std::move(entry));
-    foldInto(row, title);
+    insertRow(size_t(row), title);
     endInsertRows();
     return row;
 }
@@ -108,44 +238,41 @@ void TitleListModel::removeTitle(int row)
     if (row < 0 || row >= count())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_titles.erase(m_titles.begin() + row);
-    m_lower.erase(m_lower.begin() + row);
-    m_sameLength.erase(m_sameLength.begin() + row);
+    m_rows.erase(m_rows.begin() + row);
     m_first.erase(m_first.begin() + row);
+    m_plain.erase(m_plain.begin() + row);
     endRemoveRows();
 }
 
-QString TitleListModel::title(int row) const
-{
-    return row >= 0 && row < count() ? m_titles[size_t(row)].title : QString();
-}
+QString TitleListModel::title(int row) const { return titleView(row).toString(); }
 
 QStringList TitleListModel::titles() const
 {
     QStringList out;
     out.reserve(count());
-    for (const Entry &e : m_titles)
-        out.append(e.title);
+    for (const Row &row : m_rows)
+        out.append(textOf(row).toString());
     return out;
 }
 
 int TitleListModel::findPrefix(const QString &prefix) const
 {
-    // As many characters of each title as the prefix has, both folded and
-    // compared. Where folding keeps lengths that is a prefix test on the
-    // folded copy, which cannot match when folding the prefix changed its length.
+    // As many characters of each title as the prefix has, both lowered and
+    // compared. For a plain title that is a prefix test on its copy, which
+    // cannot match when lowering the prefix changed its length.
     const QString wanted = m_locale.toLower(prefix);
     const qsizetype n = prefix.size();
-    const bool plain = wanted.size() == n;
-    const size_t rows = m_lower.size();
+    const bool wantedPlain = wanted.size() == n;
     const char16_t first = wanted.isEmpty() ? u'\0' : wanted.front().unicode();
+    const size_t rows = m_rows.size();
     for (size_t i = 0; i < rows; ++i) {
-        if (m_sameLength[i]) {
-            if (plain && (n == 0 || m_first[i] == first) && m_lower[i].startsWith(wanted))
+        if (m_plain[i]) {
+            if (wantedPlain && (n == 0 || m_first[i] == first) &&
+                foldedOf(m_rows[i]).startsWith(wanted))
                 return int(i);
         } else {
-            const QString &title = m_titles[i].title;
-            if (title.size() >= n && m_locale.toLower(title.left(n)) == wanted)
+            const QStringView title = textOf(m_rows[i]);
+            if (title.size() >= n && m_locale.toLower(title.left(n).toString()) == wanted)
                 return int(i);
         }
     }
@@ -154,17 +281,16 @@ int TitleListModel::findPrefix(const QString &prefix) const
 
 int TitleListModel::findExact(const QString &title) const
 {
-    struct ByKey {
-        bool operator()(const Entry &a, const QCollatorSortKey &b) const { return keyLess(a.key, b); }
-        bool operator()(const QCollatorSortKey &a, const Entry &b) const { return keyLess(a, b.key); }
-    };
-    // Equal texts have equal keys, so the exact title lies among the titles
-    // that sort equal to it.
-    const auto range =
-        std::equal_range(m_titles.begin(), m_titles.end(), m_collator.sortKey(title), ByKey{});
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->title == title)
-            return int(it - m_titles.begin());
+    // Equal texts sort equal, so the exact title lies among the titles that
+    // sort equal to it.
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), title,
+                               [this](const Row &r, const QString &t) {
+                                   return m_order->compare(textOf(r), t) < 0;
+                               });
+    for (; it != m_rows.end() && m_order->compare(textOf(*it), title) == 0; ++it) {
+        if (textOf(*it) == title)
+            return int(it - m_rows.begin());
+    }
     return -1;
 }
 

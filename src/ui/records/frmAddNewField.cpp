@@ -5,6 +5,7 @@
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/VistaButton.h"
+#include "ui/main/TitleListModel.h"
 #include "ui/main/frmMain.h"
 #include "ui/options/Language.h"
 #include "ui/records/RecordDialogLook.h"
@@ -84,7 +85,7 @@ void frmAddNewField::cmdAdd_Click()
         refuse(prompter, this, EmptyFieldsText);
         return;
     }
-    if (IsDuplicateTitle(title, m_main.titleList())) {
+    if (IsDuplicateTitle(title, *m_main.titles())) {
         refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
         return;
     }

@@ -26,6 +26,7 @@ private slots:
     void submitFailureTouchesNothing();
     void duplicateTitle_data();
     void duplicateTitle();
+    void duplicateTestUpperCasesAsQStringDoes();
     void lineBreaksRemoved();
     void titleLength();
 };
@@ -167,7 +168,29 @@ void tst_SiteSubmission::duplicateTitle()
     const QStringList list{QStringLiteral("Doom"), QStringLiteral("Тетрис"),
                            QStringLiteral("O'Neil")};
     QCOMPARE(IsDuplicateTitle(text, list), duplicate);
-    QVERIFY(!IsDuplicateTitle(text, {}));
+    QVERIFY(!IsDuplicateTitle(text, QStringList()));
+}
+
+void tst_SiteSubmission::duplicateTestUpperCasesAsQStringDoes()
+{
+    // The test spares upper-casing titles where it can; its answer is still
+    // that of comparing both upper-cased, for each character, for those that
+    // upper-case to two or share an upper case, and for surrogate pairs.
+    for (char16_t c = 1; c < 0x2600; ++c) {
+        const QString title = QStringLiteral("x") + QChar(c);
+        const QStringList texts{title.toUpper(), title.toLower(), QStringLiteral("X") + QChar(c + 1),
+                                QStringLiteral("xss"), title + QStringLiteral("s")};
+        for (const QString &text : texts)
+            QVERIFY2(IsDuplicateTitle(text, {title}) == (title.toUpper() == text.toUpper()),
+                     qPrintable(QStringLiteral("U+%1, \"%2\"").arg(int(c), 4, 16).arg(text)));
+    }
+    const QList<std::pair<QString, QString>> same{
+        {QStringLiteral("Straße"), QStringLiteral("STRASSE")}, {QStringLiteral("ﬁsh"), QStringLiteral("FISH")},
+        {QStringLiteral("ς"), QStringLiteral("σ")},           {QStringLiteral("ı"), QStringLiteral("i")},
+        {QStringLiteral("𐐨x"), QStringLiteral("𐐀X")}};
+    for (const auto &[title, text] : same)
+        QVERIFY2(IsDuplicateTitle(text, {QStringLiteral("other"), title}), qPrintable(text));
+    QVERIFY(!IsDuplicateTitle(QStringLiteral("STRASS"), {QStringLiteral("Straße")}));
 }
 
 void tst_SiteSubmission::lineBreaksRemoved()
