@@ -74,12 +74,12 @@ struct Fixture {
     {
         // Both catalogues open straight into the main window.
         resetAppState(emptyDir.path());
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         resetAppState(dir.path());
-        app().VersionShort = QStringLiteral("6.0");
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
+        app().versionShort = QStringLiteral("6.0");
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         titles = bench::fillMixedTitles(Table, Titles);
         services.prompter = &prompter;
         services.shell = &shell;
@@ -263,7 +263,7 @@ void BM_AddRecord(benchmark::State &state)
             break;
         }
         dialog.reset();
-        DeleteRecord(Table, AddedTitle);
+        deleteRecord(Table, AddedTitle);
         main.removeRow(main.titles()->findExact(AddedTitle));
         state.ResumeTiming();
     }
@@ -277,12 +277,12 @@ void BM_FloorAddRecordDb(benchmark::State &state)
     fixture();
     for (auto _ : state) {
         bool exists = false;
-        RecordExists(Table, AddedTitle, exists);
-        InsertRecord(Table, AddedTitle, AddedText);
+        recordExists(Table, AddedTitle, exists);
+        insertRecord(Table, AddedTitle, AddedText);
         std::optional<QString> text;
-        ReadRecordText(Table, AddedTitle, text);
+        readRecordText(Table, AddedTitle, text);
         state.PauseTiming();
-        DeleteRecord(Table, AddedTitle);
+        deleteRecord(Table, AddedTitle);
         state.ResumeTiming();
     }
 }
@@ -320,7 +320,7 @@ void BM_DeleteRecord(benchmark::State &state)
         state, [](frmMain &main, const QString &, const QString &) { main.deleteSelected(); },
         [](frmMain &main, const QString &title, const QString &text) {
             const bool deleted = main.titleCount() == Titles - 1;
-            InsertRecord(Table, title, text);
+            insertRecord(Table, title, text);
             main.addTitle(title);
             return deleted;
         });
@@ -330,9 +330,9 @@ BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
 void BM_FloorDeleteRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](frmMain &, const QString &title, const QString &) { DeleteRecord(Table, title); },
+        state, [](frmMain &, const QString &title, const QString &) { deleteRecord(Table, title); },
         [](frmMain &, const QString &title, const QString &text) {
-            return bool(InsertRecord(Table, title, text));
+            return bool(insertRecord(Table, title, text));
         });
 }
 BENCHMARK(BM_FloorDeleteRecordDb)->Unit(benchmark::kMillisecond);
@@ -347,7 +347,7 @@ void BM_MoveRecord(benchmark::State &state)
         },
         [](frmMain &main, const QString &title, const QString &text) {
             const bool moved = main.titleCount() == Titles - 1;
-            MoveRecord(Target, Table, title, text);
+            moveRecord(Target, Table, title, text);
             main.addTitle(title);
             return moved;
         });
@@ -359,10 +359,10 @@ void BM_FloorMoveRecordDb(benchmark::State &state)
     onMiddleTitle(
         state,
         [](frmMain &, const QString &title, const QString &text) {
-            MoveRecord(Table, Target, title, text);
+            moveRecord(Table, Target, title, text);
         },
         [](frmMain &, const QString &title, const QString &text) {
-            return bool(MoveRecord(Target, Table, title, text));
+            return bool(moveRecord(Target, Table, title, text));
         });
 }
 BENCHMARK(BM_FloorMoveRecordDb)->Unit(benchmark::kMillisecond);

@@ -131,11 +131,11 @@ struct Fixture {
     Fixture(int count, int delayMs) : records(count)
     {
         resetAppState(dir.path());
-        app().CategoryTables = QStringList{
+        app().categoryTables = QStringList{
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().versionFull = QStringLiteral("6.0.670");
         services.prompter = &prompter;
         services.shell = &shell;
         services.downloader = &downloader;
@@ -147,22 +147,22 @@ struct Fixture {
             list += titleOf(i) + QStringLiteral("\r\n");
             server.put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
         }
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
                        table == Table ? toAnsi(list) : QByteArray());
         server.delayAll(delayMs);
     }
 
-    // Every fixture keeps its own ProgramDir; the last one used is current.
+    // Every fixture keeps its own programDir; the last one used is current.
     void freshDatabase(int connections)
     {
         main.reset();
         resetAppState(dir.path());
-        app().CategoryTables = categoryTableNames();
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().categoryTables = categoryTableNames();
+        app().versionFull = QStringLiteral("6.0.670");
         QFile::remove(databasePath());
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("Connections"), QString::number(connections));
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("Connections"), QString::number(connections));
         main = std::make_unique<frmMain>(services);
         main->load();
     }
@@ -361,7 +361,7 @@ void BM_FloorSqliteInsertOwnSchema10000(benchmark::State &state)
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("own%1.db").arg(round++));
         state.PauseTiming();
-        CreateRecordDatabase(path);
+        createRecordDatabase(path);
         state.ResumeTiming();
         sql::Database db;
         db.open(path);
@@ -390,7 +390,7 @@ struct CheckFixture {
     CheckFixture()
     {
         resetAppState(dir.path());
-        CreateRecordDatabase(databasePath());
+        createRecordDatabase(databasePath());
         RecordBatch batch;
         batch.open();
         for (int i = 0; i < Present; ++i)

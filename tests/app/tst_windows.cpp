@@ -31,10 +31,10 @@ class tst_Windows : public QObject {
     frmMain *startWithCatalogue()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        CreateRecordDatabase(databasePath());
-        InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        InsertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        createRecordDatabase(databasePath());
+        insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
+        insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
         dir->write(QStringLiteral("ScreenShots/Calculator 1.png"), QByteArray());
         services = {};
         services.prompter = &prompter;

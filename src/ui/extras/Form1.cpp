@@ -91,7 +91,7 @@ Form1::Form1(Services &services, QWidget *parent)
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(Text1, &QLineEdit::returnPressed, this, &Form1::Text1_Enter);
 
-    SetFormIcon(this);
+    setProgramIcon(this);
     if (m_services.prompter)
         ApplyLanguage(this, *m_services.prompter);
 }
@@ -161,7 +161,7 @@ frmHiddenPicture::frmHiddenPicture(QWidget *parent)
     Label1->setGeometry(twipsRect(0, 7200, 4815, 855));
     Label1->installEventFilter(this);
 
-    SetFormIcon(this);
+    setProgramIcon(this);
 }
 
 frmHiddenPicture *frmHiddenPicture::instance() { return hiddenInstance().data(); }

@@ -39,10 +39,10 @@ frmAbout::~frmAbout() = default;
 
 void frmAbout::load()
 {
-    SetFormIcon(this);
+    setProgramIcon(this);
     applyLook(this, m_services.prompter);
-    lblVersion->setText(u"Quirkvale "_s + app().VersionFull);
-    setWindowTitle(u"Quirkvale "_s + app().VersionShort);
+    lblVersion->setText(u"Quirkvale "_s + app().versionFull);
+    setWindowTitle(u"Quirkvale "_s + app().versionShort);
     if (m_services.prompter)
         ApplyLanguage(this, *m_services.prompter);
 }
@@ -154,7 +154,7 @@ void frmAbout::clicked(QObject *control)
 void frmAbout::openLink(const QString &target)
 {
     if (m_services.shell)
-        ShellOpen(*m_services.shell, target, ShowMinimised, this);
+        shellOpen(*m_services.shell, target, ShowMinimised, this);
 }
 
 void frmAbout::copyContacts()

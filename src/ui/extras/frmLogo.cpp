@@ -63,7 +63,7 @@ frmLogo::frmLogo(Services &services, std::function<void()> showMain, QWidget *pa
     connect(Timer2, &QTimer::timeout, this, &frmLogo::Timer2_Timer);
 
     // Load.
-    SetFormIcon(this);
+    setProgramIcon(this);
     m_widthTw = 0;
     m_heightTw = 0;
     applySize();
@@ -159,7 +159,7 @@ void frmLogo2::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    SetFormIcon(this);
+    setProgramIcon(this);
     showLogo3();
 }
 
@@ -187,7 +187,7 @@ void frmLogo3::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    SetFormIcon(this);
+    setProgramIcon(this);
     if (frmLogo2 *two = frmLogo2::instance())
         two->close();
     close();

@@ -69,7 +69,7 @@ void frmTitles::load()
     // Without a sound device the roll simply runs silently.
     m_player->play();
     lblCast->move(0, 0);
-    SetTopmost(this);
+    setTopmost(this);
     // The text box keeps the lines with plain line feeds, as a label wants them.
     lblCast->setText(Text1->toPlainText());
     placeCast();

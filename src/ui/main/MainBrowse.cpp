@@ -43,7 +43,7 @@ void frmMain::categoryChosen()
     const Category *category = categoryByDisplay(Combo1->currentText());
     if (!category)
         return;
-    app().CurrentTable = category->table;
+    app().currentTable = category->table;
     AllMenu();
     // A record is never moved into the category it is in.
     if (QAction *own = moveEntry(category->table))
@@ -70,7 +70,7 @@ void frmMain::LoadDB()
     DeleteButton->setEnabled(false);
 
     m_quietSelection = true;
-    const DbResult listed = m_titles->load(app().CurrentTable);  // what was read before a failure stays
+    const DbResult listed = m_titles->load(app().currentTable);  // what was read before a failure stays
     m_quietSelection = false;
     if (!listed)
         reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);
@@ -94,12 +94,12 @@ void frmMain::runRecordSelection() { recordSelected(); }
 void frmMain::recordSelected()
 {
     const QString title = selectedTitle();
-    const QString table = app().CurrentTable;
+    const QString table = app().currentTable;
 
     // Each step runs even when reading the record failed.
     if (!title.isEmpty()) {
         std::optional<QString> text;
-        const DbResult read = ReadRecordText(table, title, text);
+        const DbResult read = readRecordText(table, title, text);
         txtText->setPlainText(read && text ? *text : QString());
         // What a move carries while the box still shows the record as read.
         m_shown.reset();
@@ -113,12 +113,12 @@ void frmMain::recordSelected()
     // A selection without a title has no screenshot of its own.
     const bool hasScreenshot =
         !title.isEmpty() &&
-        FileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
+        fileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
                    QLatin1Char('*'));
     cmdViewScreen->setEnabled(hasScreenshot);
     mnuScrShot->setEnabled(hasScreenshot);
 
-    app().SelectedTitle = title;
+    app().selectedTitle = title;
 
     if (title == QStringLiteral("Windows 7"))
         lblCount->setText(QStringLiteral("Windows 7"));
@@ -163,7 +163,7 @@ bool frmMain::listKeyPress(QKeyEvent *event)
 QString frmMain::textToMove(const QString &title) const
 {
     const QString boxText = recordText(txtText);
-    if (m_shown && m_shown->table == app().CurrentTable && m_shown->title == title &&
+    if (m_shown && m_shown->table == app().currentTable && m_shown->title == title &&
         m_shown->boxText == boxText)
         return m_shown->stored.value_or(QString());
     return boxText;
@@ -177,7 +177,7 @@ void frmMain::editRecord()
 
 void frmMain::goToSite()
 {
-    ShellOpen(*m_services.shell, QStringLiteral("http://") + selectedTitle(), 2, this);
+    shellOpen(*m_services.shell, QStringLiteral("http://") + selectedTitle(), 2, this);
 }
 
 QString frmMain::selectedTitle() const { return m_titles->title(selectedRow()); }

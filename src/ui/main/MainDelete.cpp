@@ -40,7 +40,7 @@ void frmMain::deleteSelected()
             QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
 
-    const DbResult deleted = DeleteRecord(app().CurrentTable, title);
+    const DbResult deleted = deleteRecord(app().currentTable, title);
     if (!deleted) {
         reportDbFailure(QStringLiteral("Не удалось удалить запись «%1».").arg(title),
                         deleted.error);
@@ -66,7 +66,7 @@ void frmMain::MoveItem(const QString &text, const QString &title, const QString 
 
     // Put in and taken out in one transaction, carrying the text the box
     // shows: a failure leaves the record where it was.
-    const DbResult moved = MoveRecord(app().CurrentTable, targetTable, title, text);
+    const DbResult moved = moveRecord(app().currentTable, targetTable, title, text);
     if (!moved) {
         reportDbFailure(QStringLiteral("Не удалось перенести запись «%1» в категорию %2. "
                                        "Запись осталась на месте.")

@@ -37,12 +37,12 @@ void frmMain::searchTextChanged(const QString &text)
     if (txtSearch->text() == site::partnerHost()) {
         m_services.prompter->message(this, QStringLiteral("Добро пожаловать на сайт"),
                                      QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
-        ShellOpen(*m_services.shell, site::partnerSite(), 2, this);
+        shellOpen(*m_services.shell, site::partnerSite(), 2, this);
     }
     if (txtSearch->text() == QStringLiteral("fern"))
         openWindow(QStringLiteral("frmLogo2"), this);
     if (txtSearch->text() == QStringLiteral("тюлькин"))
-        WriteOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
 
     SearchInList();
 }

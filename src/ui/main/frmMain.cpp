@@ -101,11 +101,11 @@ void frmMain::connectControls()
     connect(DeleteButton, &VistaButton::Click, this, &frmMain::deleteButtonClicked);
     connect(VistaButton3, &VistaButton::Click, this, [this] {
         setCompactLayout(true);
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
     });
     connect(FullButton, &VistaButton::Click, this, [this] {
         setCompactLayout(false);
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("0"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
     });
     connect(chkOnTop, &QCheckBox::clicked, this, &frmMain::onTopClicked);
     connect(static_cast<ClickLabel *>(Picture1), &ClickLabel::clicked, this, &frmMain::bannerClicked);
@@ -156,9 +156,9 @@ void frmMain::connectControls()
 
 void frmMain::load()
 {
-    SetFormIcon(this, QStringLiteral("AAA"), true);
+    setProgramIcon(this, QStringLiteral("AAA"), true);
 
-    if (iniNumber(ReadOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
+    if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
         chkOnTop->setChecked(true);
         onTopClicked();  // ticking by code acts as the user's click
     }
@@ -170,21 +170,21 @@ void frmMain::load()
     selectCategory(QStringLiteral("Программы"));
     GetSettingsMain();
 
-    if (ReadOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
+    if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
         Picture1->hide();
         Picture2->hide();
     }
-    if (ReadOption(QStringLiteral("Sex"), QString()) == QStringLiteral("mild oven")) {
+    if (readOption(QStringLiteral("Sex"), QString()) == QStringLiteral("mild oven")) {
         m_services.prompter->message(this, QStringLiteral("Привет! Рады снова видеть тебя."),
                                      QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
     }
-    if (ReadOption(QStringLiteral("Compact"), QString()) == QStringLiteral("1"))
+    if (readOption(QStringLiteral("Compact"), QString()) == QStringLiteral("1"))
         setCompactLayout(true);
 
     ApplyLanguage(this, *m_services.prompter);
 
     // After the language, so the caption is the same in both.
-    QString version = app().VersionShort;
+    QString version = app().versionShort;
     if (version.isEmpty())
         version = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     setWindowTitle(QStringLiteral("Quirkvale ") + version + QStringLiteral(" alpha"));
@@ -201,19 +201,19 @@ void frmMain::load()
 
 void frmMain::GetSettingsMain()
 {
-    const QString runCount = ReadOption(QStringLiteral("RunCount"), QStringLiteral("1"));
+    const QString runCount = readOption(QStringLiteral("RunCount"), QStringLiteral("1"));
     Label1->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
-    WriteOption(QStringLiteral("RunCount"), QString::number(next));
+    writeOption(QStringLiteral("RunCount"), QString::number(next));
 
-    SetWindowAlpha(this, iniInt16(ReadOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
+    setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
-    if (!iniTruthOr(ReadOption(QStringLiteral("ShowRun"), QStringLiteral("True")), true))
+    if (!iniTruthOr(readOption(QStringLiteral("ShowRun"), QStringLiteral("True")), true))
         Label1->hide();
-    if (iniTruthOr(ReadOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
-        SetTopmost(this);
+    if (iniTruthOr(readOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
+        setTopmost(this);
 }
 
 void frmMain::setCompactLayout(bool compact)
@@ -235,18 +235,18 @@ void frmMain::setCompactLayout(bool compact)
 void frmMain::onTopClicked()
 {
     if (chkOnTop->isChecked()) {
-        WriteOption(QStringLiteral("OnTop"), QStringLiteral("1"));
-        SetTopmost(this);
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        setTopmost(this);
     } else {
-        WriteOption(QStringLiteral("OnTop"), QStringLiteral("0"));
-        ClearTopmost(this);
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        clearTopmost(this);
     }
 }
 
 void frmMain::bannerClicked()
 {
-    ShellOpen(*m_services.shell, site::partnerSite(), 2, this);
-    ShellOpen(*m_services.shell, site::secondPartnerSite(), 2, this);
+    shellOpen(*m_services.shell, site::partnerSite(), 2, this);
+    shellOpen(*m_services.shell, site::secondPartnerSite(), 2, this);
     bannerCloseClicked();
 }
 
@@ -259,7 +259,7 @@ void frmMain::bannerCloseClicked()
 void frmMain::countLabelClicked()
 {
     if (selectedTitle() == QStringLiteral("Google Earth"))
-        ShellOpen(*m_services.shell, site::googleEarthPage(), 2, this);
+        shellOpen(*m_services.shell, site::googleEarthPage(), 2, this);
 }
 
 void frmMain::startSearchHint() { Timer2->start(300); }
@@ -269,7 +269,7 @@ void frmMain::hiddenMessage()
     m_services.prompter->message(this, QStringLiteral("Это не пасхальное яйцо!!"),
                                  QStringLiteral("Quirkvale"), MsgIcon::Information, MsgButtons::Ok);
     // The program's folder in the file manager, in a normal window.
-    ShellOpen(*m_services.shell, app().ProgramDir, 1, this);
+    shellOpen(*m_services.shell, app().programDir, 1, this);
 }
 
 void frmMain::endProgram()

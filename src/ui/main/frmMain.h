@@ -84,7 +84,7 @@ public:
     // Runs the load sequence; the program calls it once before showing.
     void load();
 
-    // Fills List1 with the titles of CurrentTable.
+    // Fills List1 with the titles of currentTable.
     void LoadDB();
     void AllMenu();
     void SearchInList();

@@ -125,10 +125,10 @@ frmOptions::~frmOptions() = default;
 
 void frmOptions::load()
 {
-    SetFormIcon(this);
+    setProgramIcon(this);
     GetSettingOptions();
 
-    const QString lang = ReadOption(opt("Lang"), QString());
+    const QString lang = readOption(opt("Lang"), QString());
     if (lang.isEmpty() || lang == LangRussian) {
         Combo1->setCurrentIndex(Combo1->findText(kComboRussian));
     } else if (lang == LangSlang) {
@@ -137,11 +137,11 @@ void frmOptions::load()
         Label2->show();
     }  // anything else stays unselected; ApplyLanguage repairs it below
 
-    const QString taskkill = ReadOption(opt("taskkill"), QString());
+    const QString taskkill = readOption(opt("taskkill"), QString());
     if (taskkill == QLatin1String("1"))
         Taskkill_c->setChecked(true);
 
-    if (ReadOption(opt("adds"), QString()) == QLatin1String("1"))
+    if (readOption(opt("adds"), QString()) == QLatin1String("1"))
         Check1->setChecked(true);
 
     ApplyLanguage(this, *m_services.prompter);
@@ -150,23 +150,23 @@ void frmOptions::load()
 void frmOptions::GetSettingOptions()
 {
     applyLook(this, m_services.prompter);
-    chkSplash->setChecked(checkValue(ReadOption(opt("SplashScreen"), QStringLiteral("1"))));
-    chkRunsCount->setChecked(checkValue(ReadOption(opt("ShowRun"), QStringLiteral("1"))));
-    chkOnTop->setChecked(checkValue(ReadOption(opt("OnTop"), QStringLiteral("0"))));
+    chkSplash->setChecked(checkValue(readOption(opt("SplashScreen"), QStringLiteral("1"))));
+    chkRunsCount->setChecked(checkValue(readOption(opt("ShowRun"), QStringLiteral("1"))));
+    chkOnTop->setChecked(checkValue(readOption(opt("OnTop"), QStringLiteral("0"))));
     // Out of range levels show as the nearest level the scroll bar can take.
-    HScroll1->setValue(clampAlpha(iniInt16(ReadOption(opt("TraspLevel"), QStringLiteral("255")))));
+    HScroll1->setValue(clampAlpha(iniInt16(readOption(opt("TraspLevel"), QStringLiteral("255")))));
     Text1->setText(QString::number(
-        clampAlpha(iniInt16(ReadOption(opt("TraspLevel"), QStringLiteral("255"))))));
+        clampAlpha(iniInt16(readOption(opt("TraspLevel"), QStringLiteral("255"))))));
 }
 
 void frmOptions::HScroll1_Change()
 {
     Text1->setText(QString::number(HScroll1->value()));
-    WriteOption(opt("TraspLevel"), Text1->text());
+    writeOption(opt("TraspLevel"), Text1->text());
     const int level = iniInt16(Text1->text());
-    SetWindowAlpha(this, level, m_services.prompter);
+    setWindowAlpha(this, level, m_services.prompter);
     if (QWidget *main = mainForm())
-        SetWindowAlpha(main, level, m_services.prompter);
+        setWindowAlpha(main, level, m_services.prompter);
     if (!transparencyAvailable()) {
         HScroll1->setEnabled(false);
         Text1->setEnabled(false);
@@ -185,34 +185,34 @@ void frmOptions::Text1_Change()
 void frmOptions::chkOnTop_Click()
 {
     const bool on = chkOnTop->isChecked();
-    WriteOption(opt("OnTop"), flag(on));
+    writeOption(opt("OnTop"), flag(on));
     QWidget *main = mainForm();
     if (on) {
-        SetTopmost(this);
-        SetTopmost(main);
+        setTopmost(this);
+        setTopmost(main);
     } else {
-        ClearTopmost(this);
-        ClearTopmost(main);
+        clearTopmost(this);
+        clearTopmost(main);
     }
 }
 
 void frmOptions::chkRunsCount_Click()
 {
     const bool on = chkRunsCount->isChecked();
-    WriteOption(opt("ShowRun"), flag(on));
+    writeOption(opt("ShowRun"), flag(on));
     if (QWidget *counter = mainControl(QStringLiteral("Label1")))
         counter->setVisible(on);
 }
 
 void frmOptions::chkSplash_Click()
 {
-    WriteOption(opt("SplashScreen"), flag(chkSplash->isChecked()));
+    writeOption(opt("SplashScreen"), flag(chkSplash->isChecked()));
 }
 
 void frmOptions::Check1_Click()
 {
     const bool hideBanner = Check1->isChecked();
-    WriteOption(opt("adds"), flag(hideBanner));
+    writeOption(opt("adds"), flag(hideBanner));
     for (const QString &name : {QStringLiteral("Picture1"), QStringLiteral("Picture2")})
         if (QWidget *w = mainControl(name))
             w->setVisible(!hideBanner);
@@ -220,16 +220,16 @@ void frmOptions::Check1_Click()
 
 void frmOptions::Taskkill_c_Click()
 {
-    WriteOption(opt("taskkill"), flag(Taskkill_c->isChecked()));
+    writeOption(opt("taskkill"), flag(Taskkill_c->isChecked()));
 }
 
 void frmOptions::Combo1_Click()
 {
     const QString text = Combo1->currentText();
     if (text == kComboRussian)
-        WriteOption(opt("Lang"), LangRussian);
+        writeOption(opt("Lang"), LangRussian);
     else if (text == kComboSlang)
-        WriteOption(opt("Lang"), LangSlang);
+        writeOption(opt("Lang"), LangSlang);
     else
         return;
     ApplyLanguage(this, *m_services.prompter);

@@ -77,7 +77,7 @@ bool isDuplicate(const QString &text, qsizetype count, const Titles &title)
         const QStringView t = title(i);
         if (upperCasesTo(table, t, upper))
             return true;
-        if (marked && EncodeStoredText(t) == text)
+        if (marked && encodeStoredText(t) == text)
             return true;
     }
     return false;

@@ -84,9 +84,9 @@ QString UrlDecode(const QString &text)
 QString submissionUrl(const QString &title, const QString &table, const QString &text,
                       const QString &action)
 {
-    return site::submissionScript() + QStringLiteral("?EggName=") + UrlEncode(EncodeBase64(title)) +
-           QStringLiteral("&EggTable=") + UrlEncode(EncodeBase64(table)) +
-           QStringLiteral("&EggDescr=") + UrlEncode(EncodeBase64(text)) +
+    return site::submissionScript() + QStringLiteral("?EggName=") + UrlEncode(encodeBase64(title)) +
+           QStringLiteral("&EggTable=") + UrlEncode(encodeBase64(table)) +
+           QStringLiteral("&EggDescr=") + UrlEncode(encodeBase64(text)) +
            QStringLiteral("&Action=") + action;
 }
 
@@ -94,9 +94,9 @@ void SubmitRecord(Downloader &downloader, const QString &title, const QString &t
                   const QString &text, const QString &action)
 {
     const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
-    if (!downloader.DownloadFile(submissionUrl(title, table, text, action), answer))
+    if (!downloader.downloadFile(submissionUrl(title, table, text, action), answer))
         return;
-    if (FileExists(answer))
+    if (fileExists(answer))
         QFile::remove(answer);
 }
 

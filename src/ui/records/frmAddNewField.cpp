@@ -67,7 +67,7 @@ frmAddNewField::frmAddNewField(Services &services, frmMain &main)
     connect(cmdAdd, &VistaButton::Click, this, &frmAddNewField::cmdAdd_Click);
     connect(cmdCancel, &VistaButton::Click, this, &QDialog::reject);
 
-    SetFormIcon(this);
+    setProgramIcon(this);
     GetSettingAddNew();
     ApplyLanguage(this, *m_services.prompter);
 }
@@ -93,11 +93,11 @@ void frmAddNewField::cmdAdd_Click()
         refuseLongTitle(prompter, this);
         return;
     }
-    const QString table = app().CurrentTable;
+    const QString table = app().currentTable;
     // The list shows what was there when it was loaded; another program may
     // have added the title since. A look-up that fails adds nothing.
     bool inCatalogue = false;
-    if (const DbResult asked = RecordExists(table, title, inCatalogue); !asked) {
+    if (const DbResult asked = recordExists(table, title, inCatalogue); !asked) {
         reportWriteFailure(prompter, this, asked);
         return;
     }
@@ -105,7 +105,7 @@ void frmAddNewField::cmdAdd_Click()
         refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
         return;
     }
-    if (const DbResult stored = InsertRecord(table, title, text); !stored) {
+    if (const DbResult stored = insertRecord(table, title, text); !stored) {
         reportWriteFailure(prompter, this, stored);
         return;
     }
@@ -117,7 +117,7 @@ void frmAddNewField::cmdAdd_Click()
     m_main.selectTitle(title);
 
     if (Check1->isChecked()) {
-        ShellOpen(*m_services.shell, site::addForumPage(), 2, this);
+        shellOpen(*m_services.shell, site::addForumPage(), 2, this);
         if (m_services.downloader)
             SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
     }

@@ -62,7 +62,7 @@ frmEditItem::frmEditItem(Services &services, frmMain &main)
     connect(VistaButton1, &VistaButton::Click, this, &frmEditItem::VistaButton1_Click);
     connect(VistaButton2, &VistaButton::Click, this, &QDialog::reject);
 
-    SetFormIcon(this);
+    setProgramIcon(this);
     GetSettingEdit();
     ApplyLanguage(this, *m_services.prompter);
 }
@@ -84,10 +84,10 @@ void frmEditItem::VistaButton1_Click()
         refuseLongTitle(prompter, this);
         return;
     }
-    const QString table = app().CurrentTable;
+    const QString table = app().currentTable;
     // A record deleted since the dialog opened comes back as a failure too,
     // so nothing is reported as saved that was not.
-    if (const DbResult stored = UpdateRecord(table, m_main.selectedTitle(), title, text);
+    if (const DbResult stored = updateRecord(table, m_main.selectedTitle(), title, text);
         !stored) {
         reportWriteFailure(prompter, this, stored);
         return;
@@ -99,7 +99,7 @@ void frmEditItem::VistaButton1_Click()
     m_main.selectTitle(title);
 
     if (Check1->isChecked()) {
-        ShellOpen(*m_services.shell, site::editForumPage(), 2, this);
+        shellOpen(*m_services.shell, site::editForumPage(), 2, this);
         if (m_services.downloader)
             SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Update"));
     }

@@ -26,12 +26,12 @@ void showListed(frmMain &main, Services &services, const QString &title)
     if (files.isEmpty())
         return;
     if (files.size() == 1) {
-        app().OpenedFromPicker = false;
-        app().ScreenshotPath = screenshotFolder() + files.constFirst();
+        app().openedFromPicker = false;
+        app().screenshotPath = screenshotFolder() + files.constFirst();
         showScreenshotViewer(services, &main);
         return;
     }
-    app().OpenedFromPicker = true;
+    app().openedFromPicker = true;
     frmSelectScreenShot picker(services, &main);
     picker.exec();
 }
@@ -64,7 +64,7 @@ void ListDoubleClick(frmMain &main, Services &services)
     // "Windows" itself, and the search selects it.
     main.txtSearch->setText(main.selectedTitle() + QLatin1Char(' '));
     const QString title = main.selectedTitle();
-    if (title.isEmpty() || !FileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
+    if (title.isEmpty() || !fileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
         return;
     main.cmdViewScreen->setEnabled(true);
     main.mnuScrShot->setEnabled(true);
@@ -107,7 +107,7 @@ void AddScreenshot(frmMain &main, Services &services)
     QString target = folder + name + QLatin1Char('.') + ext;
     // Anything of that name, in any letter case, is taken: never replaced
     // without asking.
-    if (FileExists(target) || QFileInfo::exists(target)) {
+    if (fileExists(target) || QFileInfo::exists(target)) {
         const QString prefix = services.prompter->input(
             &main, QStringLiteral("Пожалуйста введите префикс скриншота"),
             QStringLiteral("Quirkvale"), QString());

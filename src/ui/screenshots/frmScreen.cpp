@@ -26,7 +26,7 @@ frmScreen::frmScreen(Services &services, QWidget *owner, QStringList pickerFiles
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->installEventFilter(this);
-    if (app().OpenedFromPicker) {
+    if (app().openedFromPicker) {
         PageIndex = qint16(qMax(0, pickerIndex));
         LastIndex = qint16(m_files.size() - 1);
     }
@@ -34,13 +34,13 @@ frmScreen::frmScreen(Services &services, QWidget *owner, QStringList pickerFiles
 
 bool frmScreen::load()
 {
-    SetFormIcon(this);
-    if (!FileExists(app().ScreenshotPath))
+    setProgramIcon(this);
+    if (!fileExists(app().screenshotPath))
         return false;
-    const bool slang = ReadOption(QStringLiteral("Lang"), QString()) == QStringLiteral("тюлькин");
+    const bool slang = readOption(QStringLiteral("Lang"), QString()) == QStringLiteral("тюлькин");
     setWindowTitle((slang ? QStringLiteral("Малюног к ") : QStringLiteral("Скриншот к ")) +
-                   app().SelectedTitle);
-    showFile(app().ScreenshotPath);
+                   app().selectedTitle);
+    showFile(app().screenshotPath);
     // The look comes last, once the window knows it will be shown.
     applyLook(this, m_services.prompter);
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -95,7 +95,7 @@ QPoint frmScreen::pagingPosition(const QRect &screen, const QSize &outer, const 
 
 void frmScreen::page(int step)
 {
-    if (!app().OpenedFromPicker || m_files.isEmpty())
+    if (!app().openedFromPicker || m_files.isEmpty())
         return;
     if (step > 0) {
         PageIndex = qint16(PageIndex + 1);

@@ -16,7 +16,7 @@ class frmScreen final : public QDialog {
 
 public:
     // pickerFiles and pickerIndex: the picker's list and its selected row, used
-    // only when OpenedFromPicker is set.
+    // only when openedFromPicker is set.
     frmScreen(Services &services, QWidget *owner, QStringList pickerFiles = {},
               int pickerIndex = -1);
 
@@ -27,7 +27,7 @@ public:
     int FrameAllowanceW = 0;  // pixels the window frame adds to the picture
     int FrameAllowanceH = 0;
 
-    // The load steps; false when ScreenshotPath names no file, and the viewer
+    // The load steps; false when screenshotPath names no file, and the viewer
     // is not to be shown.
     bool load();
     // Next (+1) or previous (-1) picture of the picker's list, wrapping round.
@@ -52,7 +52,7 @@ private:
     QStringList m_files;
 };
 
-// Opens the viewer modally over owner for ScreenshotPath; nothing when the
+// Opens the viewer modally over owner for screenshotPath; nothing when the
 // file is gone.
 void showScreenshotViewer(Services &services, QWidget *owner, const QStringList &pickerFiles = {},
                           int pickerIndex = -1);

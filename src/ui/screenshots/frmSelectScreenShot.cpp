@@ -62,7 +62,7 @@ frmSelectScreenShot::frmSelectScreenShot(Services &services, QWidget *owner)
         move(screen->geometry().center() - rect().center());
 
     // Load: icon, the list, then the slang texts. No look routine here.
-    SetFormIcon(this);
+    setProgramIcon(this);
     refresh();
     ApplyLanguage(this, *m_services.prompter);
 }
@@ -70,7 +70,7 @@ frmSelectScreenShot::frmSelectScreenShot(Services &services, QWidget *owner)
 void frmSelectScreenShot::refresh()
 {
     File1->clear();
-    File1->addItems(listScreenshots(app().SelectedTitle));
+    File1->addItems(listScreenshots(app().selectedTitle));
 }
 
 QStringList frmSelectScreenShot::fileNames() const
@@ -86,7 +86,7 @@ void frmSelectScreenShot::viewSelected()
     const int row = File1->currentRow();
     if (row < 0 || !File1->currentItem()->isSelected())
         return;
-    app().ScreenshotPath = screenshotFolder() + File1->item(row)->text();
+    app().screenshotPath = screenshotFolder() + File1->item(row)->text();
     showScreenshotViewer(m_services, this, fileNames(), row);
 }
 

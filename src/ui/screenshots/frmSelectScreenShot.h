@@ -11,7 +11,7 @@ namespace qv {
 
 class VistaButton;
 
-// The picker: the screenshots of SelectedTitle, to view or delete one.
+// The picker: the screenshots of selectedTitle, to view or delete one.
 class frmSelectScreenShot final : public QDialog {
     Q_OBJECT
 

@@ -193,7 +193,7 @@ frmSearch::frmSearch(Services &services, frmMain &main)
             [this](const QModelIndex &index) { chooseResult(index.row()); });
     txtQuery->installEventFilter(this);
 
-    SetFormIcon(this);
+    setProgramIcon(this);
     GetSettingSearch();
     txtQuery->setFocus();
 }

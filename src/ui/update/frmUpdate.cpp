@@ -55,7 +55,7 @@ QString categoryCaption()
 {
     if (frmMain *main = mainWindow(); main && main->Combo1)
         return main->Combo1->currentText();
-    const Category *category = categoryByTable(app().CurrentTable);
+    const Category *category = categoryByTable(app().currentTable);
     return category ? category->display : QString();
 }
 
@@ -70,7 +70,7 @@ frmUpdate::frmUpdate(Services &services, QWidget *parent)
     setModal(true);
     buildControls();
 
-    SetFormIcon(this);
+    setProgramIcon(this);
     GetSettingUpdate();
     setWindowTitle(QStringLiteral("Обновление базы - ") + categoryCaption());
     if (m_services.prompter)
@@ -218,7 +218,7 @@ void frmUpdate::reject()
     if (m_closing || !mayClose())
         return;
     m_closing = true;
-    if (update::PathExists(update::tmpDir()))
+    if (update::pathExists(update::tmpDir()))
         RemoveTEMP();
     m_closing = false;
     QDialog::reject();

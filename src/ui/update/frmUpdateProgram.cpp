@@ -26,7 +26,7 @@ void frmUpdate::checkProgramVersion()
                                  QStringLiteral("! Перейти на страницу загрузки?");
         if (say(question, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
             m_services.shell)
-            ShellOpen(*m_services.shell, update::downloadPageUrl(), 2, this);
+            shellOpen(*m_services.shell, update::downloadPageUrl(), 2, this);
     } else if (revision == version.buildNumber) {
         say(QStringLiteral("Вы используете последнюю версию программы!"), MsgIcon::Information);
     } else {
@@ -36,7 +36,7 @@ void frmUpdate::checkProgramVersion()
                            "Написать разработчикам об этой досадной ошибке?");
         if (say(question, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
             m_services.shell)
-            ShellOpen(*m_services.shell,
+            shellOpen(*m_services.shell,
                       versionReportMail(version.text(), update::runningVersion()), 2, this);
     }
 }

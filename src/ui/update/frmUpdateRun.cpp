@@ -51,7 +51,7 @@ QString frmUpdate::fetchServerVersion(update::ServerVersion &out, bool inRun)
         fetchBatch({{url, path}}, [&](qsizetype, const DownloadResult &r) { result = r; },
                    [] { return false; });
     } else if (m_services.downloader) {
-        result = m_services.downloader->DownloadFile(url, path);
+        result = m_services.downloader->downloadFile(url, path);
     }
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
     if (result.certificateRejected) {
@@ -78,7 +78,7 @@ void frmUpdate::fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader
     for (qsizetype i = 0; i < jobs.size() && !stopRequested(); ++i) {
         DownloadResult result;
         if (m_services.downloader)
-            result = m_services.downloader->DownloadFile(jobs.at(i).url, jobs.at(i).path);
+            result = m_services.downloader->downloadFile(jobs.at(i).url, jobs.at(i).path);
         finished(i, result);
         yieldToEvents();
     }
@@ -115,10 +115,10 @@ void frmUpdate::runUpdate()
     }
 
     const QStringList allTables =
-        app().CategoryTables.isEmpty() ? categoryTableNames() : app().CategoryTables;
-    RunTables = chkUpdAll->isChecked() ? allTables : QStringList{app().CurrentTable};
+        app().categoryTables.isEmpty() ? categoryTableNames() : app().categoryTables;
+    RunTables = chkUpdAll->isChecked() ? allTables : QStringList{app().currentTable};
     NewTitleCount = 0;
-    if (!update::PathExists(update::tmpDir()))
+    if (!update::pathExists(update::tmpDir()))
         QDir().mkpath(update::tmpDir());
     setStatus(QStringLiteral("Загружаем список..."));
 
@@ -209,7 +209,7 @@ void frmUpdate::collectPendingRecords()
     m_pending.clear();
     for (const QString &table : std::as_const(RunTables)) {
         for (const QString &line : update::newTitleLines(table))
-            m_pending.append({table, line, DecodeStoredText(line)});
+            m_pending.append({table, line, decodeStoredText(line)});
     }
 }
 
@@ -331,7 +331,7 @@ bool frmUpdate::adding()
 
     if (main) {
         for (const Added &record : std::as_const(added)) {
-            if (record.table == app().CurrentTable)
+            if (record.table == app().currentTable)
                 main->addTitle(record.title);
         }
     }
@@ -424,7 +424,7 @@ void frmUpdate::Whatsnew()
     if (say(QStringLiteral("Читать что нового? (будет выполнен переход на сайт)"),
             MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
         m_services.shell)
-        ShellOpen(*m_services.shell, update::newsPageUrl(), 2, parentWidget());
+        shellOpen(*m_services.shell, update::newsPageUrl(), 2, parentWidget());
 }
 
 }  // namespace qv

@@ -85,8 +85,8 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        app().VersionShort = u"6.0"_s;
-        app().VersionFull = u"6.0.670"_s;
+        app().versionShort = u"6.0"_s;
+        app().versionFull = u"6.0.670"_s;
         prompter.calls.clear();
         shell.opened.clear();
         shell.showCommands.clear();
@@ -160,7 +160,7 @@ private slots:
     void slangTextsReplaceTheVersion()
     {
         about.reset();
-        WriteOption(u"Lang"_s, u"тюлькин"_s);
+        writeOption(u"Lang"_s, u"тюлькин"_s);
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_About=Шо за прога\r\n"
                           "Program_version_About=Версия, шоб ты знал\r\n"

@@ -71,7 +71,7 @@ private slots:
     {
         tool->close();
         QTRY_VERIFY(tool.isNull());
-        WriteOption(u"Lang"_s, u"тюлькин"_s);
+        writeOption(u"Lang"_s, u"тюлькин"_s);
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_f1=Тулза\r\n"
                           "Exit_f1=Прибить\r\nClear_f1=Почистить\r\n"_s));

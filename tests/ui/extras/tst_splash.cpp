@@ -154,8 +154,8 @@ private slots:
 
     void growsWithTheWindowLook()
     {
-        WriteOption(u"TraspLevel"_s, u"125"_s);
-        WriteOption(u"OnTop"_s, u"1"_s);
+        writeOption(u"TraspLevel"_s, u"125"_s);
+        writeOption(u"OnTop"_s, u"1"_s);
         QPointer<frmLogo> splash = new frmLogo(services, [] {});
         QVERIFY(qAbs(splash->windowOpacity() - 125 / 255.0) <= 1.5 / 255);
         QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

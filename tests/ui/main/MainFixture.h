@@ -1,6 +1,6 @@
 #pragma once
 
-// A main window over a temporary ProgramDir with its own database, recording
+// A main window over a temporary programDir with its own database, recording
 // fakes for the outside world and recording stand-ins for the other windows.
 
 #include "Fakes.h"
@@ -50,10 +50,10 @@ struct MainFixture {
 
     explicit MainFixture(bool createDatabase = true)
     {
-        app().VersionShort = QStringLiteral("6.0");
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().versionShort = QStringLiteral("6.0");
+        app().versionFull = QStringLiteral("6.0.670");
         if (createDatabase)
-            CreateRecordDatabase(databasePath());
+            createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -74,7 +74,7 @@ struct MainFixture {
     void add(const QString &title, const QString &text = QString(),
              const QString &table = QStringLiteral("Programs")) const
     {
-        QVERIFY(InsertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
+        QVERIFY(insertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
     }
 
     frmMain &load()
@@ -97,14 +97,14 @@ struct MainFixture {
     QStringList stored(const QString &table = QStringLiteral("Programs")) const
     {
         QStringList titles;
-        ListTitles(table, titles);
+        listTitles(table, titles);
         return titles;
     }
 
     QString storedText(const QString &title, const QString &table = QStringLiteral("Programs")) const
     {
         std::optional<QString> text;
-        ReadRecordText(table, title, text);
+        readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
 };

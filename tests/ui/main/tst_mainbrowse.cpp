@@ -68,7 +68,7 @@ private slots:
 
         // With an empty search box nothing is selected.
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
-        QCOMPARE(app().CurrentTable, QStringLiteral("WebSites"));
+        QCOMPARE(app().currentTable, QStringLiteral("WebSites"));
         QCOMPARE(main.selectedRow(), -1);
         QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
         QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
@@ -113,7 +113,7 @@ private slots:
 
         QVERIFY(main.selectTitle(QStringLiteral("Paint")));
         QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Line one\nLine two"));
-        QCOMPARE(app().SelectedTitle, QStringLiteral("Paint"));
+        QCOMPARE(app().selectedTitle, QStringLiteral("Paint"));
         QVERIFY(main.EditButton->isEnabled());
         QVERIFY(main.Print_cmd->isEnabled());
         QVERIFY(main.DeleteButton->isEnabled());
@@ -170,7 +170,7 @@ private slots:
         const QRect third = main.List1->visualRect(main.titles()->index(2));
         QTest::mouseClick(viewport, Qt::RightButton, {}, third.center() + QPoint(0, third.height()));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(app().SelectedTitle, QString());
+        QCOMPARE(app().selectedTitle, QString());
         QVERIFY(!main.lstMenu->isVisible());
         QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
 
@@ -186,7 +186,7 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
-        QCOMPARE(app().SelectedTitle, QStringLiteral("c"));
+        QCOMPARE(app().selectedTitle, QStringLiteral("c"));
         QVERIFY(main.EditButton->isEnabled());
     }
 
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("One")));
         QVERIFY(main.txtText->toPlainText().isEmpty());
-        QCOMPARE(app().SelectedTitle, QStringLiteral("One"));
+        QCOMPARE(app().selectedTitle, QStringLiteral("One"));
         QVERIFY(main.EditButton->isEnabled());  // the later steps still ran
 
         main.LoadDB();
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(main.selectCategory(QStringLiteral("Игры")));
         QCOMPARE(f.prompter.calls.size(), 3);
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(app().CurrentTable, QStringLiteral("Games"));
+        QCOMPARE(app().currentTable, QStringLiteral("Games"));
     }
 
     // Search box.
@@ -417,7 +417,7 @@ private slots:
         } else {
             QVERIFY(f.prompter.calls.isEmpty());
         }
-        QCOMPARE(ReadOption(QStringLiteral("Lang"), QString()), lang);
+        QCOMPARE(readOption(QStringLiteral("Lang"), QString()), lang);
         QCOMPARE(main.selectedTitle(), selected);
 
         // The same text set again is no change.

@@ -59,14 +59,14 @@ private slots:
         QFETCH(bool, shown);
         MainFixture f;
         if (!stored.isNull())
-            WriteOption(QStringLiteral("RunCount"), stored);
+            writeOption(QStringLiteral("RunCount"), stored);
         if (!showRun.isNull())
-            WriteOption(QStringLiteral("ShowRun"), showRun);
+            writeOption(QStringLiteral("ShowRun"), showRun);
         frmMain &main = f.load();
         QCOMPARE(main.Label1->text(), label);
         QCOMPARE(textColour(main.Label1), QColor(255, 0, 0));
         QCOMPARE(main.Label1->isHidden(), !shown);
-        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), written);
+        QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), written);
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -76,7 +76,7 @@ private slots:
         f.load();
         frmMain &second = f.load();
         QCOMPARE(second.Label1->text(), QStringLiteral("Программа запущена 2й раз"));
-        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
+        QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
     }
 
     void loadOpensOnProgramsWithCaptionAndHint()
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(mainWindow(), &main);
         QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
-        QCOMPARE(app().CurrentTable, QStringLiteral("Programs"));
+        QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QCOMPARE(main.Combo1->currentText(), QStringLiteral("Программы"));
         QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
         QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
@@ -130,9 +130,9 @@ private slots:
         QFETCH(bool, topmost);
         MainFixture f;
         if (!trasp.isNull())
-            WriteOption(QStringLiteral("TraspLevel"), trasp);
+            writeOption(QStringLiteral("TraspLevel"), trasp);
         if (!onTop.isNull())
-            WriteOption(QStringLiteral("OnTop"), onTop);
+            writeOption(QStringLiteral("OnTop"), onTop);
         frmMain &main = f.load();
         QVERIFY(qAbs(main.windowOpacity() - alpha / 255.0) <= 1.0 / 255.0);
         QCOMPARE(main.chkOnTop->isChecked(), ticked);
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect before = main.geometry();
         main.chkOnTop->click();
-        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
+        QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
         QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main.isVisible());
         QCOMPARE(main.geometry(), before);
@@ -158,14 +158,14 @@ private slots:
         QVERIFY(next.chkOnTop->isChecked());
         QVERIFY(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         next.chkOnTop->click();
-        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
+        QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
         QVERIFY(!next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void layoutsSwitchAndPersist()
     {
         MainFixture f;
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
         frmMain &main = f.load();
         auto checkCompact = [&](bool compact) {
             QCOMPARE(main.width(), tw(compact ? 10905 - 75 : 12450 - 75));
@@ -183,14 +183,14 @@ private slots:
 
         emit main.FullButton->Click();
         checkCompact(false);
-        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
+        QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
 
         emit main.VistaButton3->Click();
         checkCompact(true);
-        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
+        QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
 
         // Only exactly "1" opens compact.
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("01"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("01"));
         QVERIFY(!f.load().isCompactLayout());
     }
 
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(f.prompter.last().icon, MsgIcon::Information);
         QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
-        QCOMPARE(f.shell.opened, QStringList{app().ProgramDir});
+        QCOMPARE(f.shell.opened, QStringList{app().programDir});
         QVERIFY(f.launcher.started.isEmpty());
         QVERIFY(main.txtSearch->text().isEmpty());
     }
@@ -302,7 +302,7 @@ private slots:
         QFETCH(QString, sex);
         QFETCH(bool, greeted);
         MainFixture f;
-        WriteOption(QStringLiteral("Sex"), sex);
+        writeOption(QStringLiteral("Sex"), sex);
         f.load();
         QCOMPARE(f.prompter.calls.size(), greeted ? 1 : 0);
         if (greeted) {

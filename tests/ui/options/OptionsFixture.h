@@ -43,7 +43,7 @@ inline void writeOptions(const TempProgramDir &dir, KeyValues values)
 inline QString option(const char *key)
 {
     // A marker default tells a missing key from an empty one.
-    return ReadOption(QString::fromLatin1(key), QStringLiteral("<missing>"));
+    return readOption(QString::fromLatin1(key), QStringLiteral("<missing>"));
 }
 
 template <typename T>
@@ -82,9 +82,9 @@ struct MainWindow {
     explicit MainWindow(bool loaded = true)
     {
         services.prompter = &prompter;
-        app().CategoryTables = categoryTableNames();
+        app().categoryTables = categoryTableNames();
         if (!QFile::exists(databasePath()))
-            CreateRecordDatabase(databasePath());
+            createRecordDatabase(databasePath());
         form = std::make_unique<frmMain>(services);
         window = form.get();
         Label1 = form->Label1;

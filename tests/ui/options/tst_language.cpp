@@ -281,7 +281,7 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(!bytes.contains("\n") || bytes.count("\r\n") == bytes.count("\n"));
         for (const LanguageKey &row : languageTable()) {
-            const QString value = ReadIniValue(sample, u"Тюлькин"_s, row.key, QString());
+            const QString value = readIniValue(sample, u"Тюлькин"_s, row.key, QString());
             QVERIFY2(!value.isEmpty(), qPrintable(row.key));
         }
     }
@@ -295,7 +295,7 @@ private slots:
         QFile sample(QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
         dir->write(u"Language.ini"_s, sample.readAll());
-        const QString slangCaption = ReadLanguageString(u"Caption_frmOptions"_s, QString());
+        const QString slangCaption = readLanguageString(u"Caption_frmOptions"_s, QString());
         QVERIFY(!slangCaption.isEmpty());
 
         Services services;
@@ -307,11 +307,11 @@ private slots:
         QVERIFY(!dialog.Label2->isHidden());
         QCOMPARE(dialog.Combo1->currentText(), u"Русский_тюлькин"_s);
         QCOMPARE(dialog.windowTitle(), slangCaption);
-        QCOMPARE(dialog.chkSplash->text(), ReadLanguageString(u"frmOptions_Splash"_s, QString()));
+        QCOMPARE(dialog.chkSplash->text(), readLanguageString(u"frmOptions_Splash"_s, QString()));
         QCOMPARE(dialog.Check1->text(), u"Убрать рекламу при запуске."_s);
         QCOMPARE(dialog.VistaButton3->caption(), u"OK"_s);
         // The main window was open while the dialog loaded.
-        QCOMPARE(main.window->windowTitle(), ReadLanguageString(u"Caption"_s, QString()));
+        QCOMPARE(main.window->windowTitle(), readLanguageString(u"Caption"_s, QString()));
 
         // Back to Russian: written, but nothing on the screen changes.
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский"_s));
@@ -324,7 +324,7 @@ private slots:
         auto *sendEgg = addControl<QLabel>(&about, "lblSendEgg", u"Прислать пасхалку"_s);
         dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский_тюлькин"_s));
         QCOMPARE(option("Lang"), u"тюлькин"_s);
-        QCOMPARE(sendEgg->text(), ReadLanguageString(u"Add_egg_About"_s, QString()));
+        QCOMPARE(sendEgg->text(), readLanguageString(u"Add_egg_About"_s, QString()));
         QVERIFY(prompter.calls.isEmpty());
     }
 

@@ -236,9 +236,9 @@ private slots:
             check->setChecked(!was);  // the hidden box changes by code only
         else
             QTest::mouseClick(check, Qt::LeftButton);
-        QCOMPARE(ReadOption(key, QString()), was ? u"0"_s : u"1"_s);
+        QCOMPARE(readOption(key, QString()), was ? u"0"_s : u"1"_s);
         check->setChecked(was);
-        QCOMPARE(ReadOption(key, QString()), was ? u"1"_s : u"0"_s);
+        QCOMPARE(readOption(key, QString()), was ? u"1"_s : u"0"_s);
     }
 
     void onTopAppliesToTheDialogAndTheMainWindow()

@@ -112,8 +112,8 @@ void tst_AddNewField::addStores_data()
         << QStringLiteral("Quake") << QStringLiteral("x") << QStringLiteral("Quake")
         << QStringLiteral("x");
     QTest::newRow("marked form in other letter case")
-        << EncodeStoredText(u"Doom").toLower() << QStringLiteral("y")
-        << EncodeStoredText(u"Doom").toLower() << QStringLiteral("y");
+        << encodeStoredText(u"Doom").toLower() << QStringLiteral("y")
+        << encodeStoredText(u"Doom").toLower() << QStringLiteral("y");
     QTest::newRow("apostrophes, fifty characters")
         << QStringLiteral("Sid's '") + QString(43, QChar(u'ж')) << QStringLiteral("z")
         << QStringLiteral("Sid's '") + QString(43, QChar(u'ж')) << QStringLiteral("z");
@@ -145,7 +145,7 @@ void tst_AddNewField::addStores()
     QCOMPARE(main->titleCount(), 4);
     QCOMPARE(main->lblCount->text(), QStringLiteral("Количество: 4"));
     QCOMPARE(main->selectedTitle(), title);
-    QCOMPARE(app().SelectedTitle, title);
+    QCOMPARE(app().selectedTitle, title);
     QCOMPARE(main->txtText->toPlainText(), typedText);
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
@@ -170,8 +170,8 @@ void tst_AddNewField::addRefusals_data()
     QTest::newRow("duplicate after the line break goes")
         << QStringLiteral("Do\nom") << QStringLiteral("x") << Duplicate << QStringLiteral("Doom");
     QTest::newRow("marked form of a listed title")
-        << EncodeStoredText(u"Тетрис") << QStringLiteral("x") << Duplicate
-        << EncodeStoredText(u"Тетрис");
+        << encodeStoredText(u"Тетрис") << QStringLiteral("x") << Duplicate
+        << encodeStoredText(u"Тетрис");
     QTest::newRow("fifty-one characters")
         << QString(51, QChar(u'я')) << QStringLiteral("x") << TooLong
         << QString(51, QChar(u'я'));

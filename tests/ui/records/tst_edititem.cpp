@@ -159,7 +159,7 @@ void tst_EditItem::editRecordGone()
     dialog.txtName->setText(QStringLiteral("Doom II"));
     dialog.txtText->setPlainText(QStringLiteral("IDKFA"));
     // Removed behind the dialog's back, e.g. by another copy of the program.
-    QVERIFY(DeleteRecord(Games, QStringLiteral("Doom")));
+    QVERIFY(deleteRecord(Games, QStringLiteral("Doom")));
     emit dialog.VistaButton1->Click();
 
     QCOMPARE(prompter.calls.size(), 1);

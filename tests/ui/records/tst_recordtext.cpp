@@ -116,7 +116,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    QVERIFY(InsertRecord(Games, QStringLiteral("Edited"), pasted));
+    QVERIFY(insertRecord(Games, QStringLiteral("Edited"), pasted));
     main->LoadDB();
     selectInMain(QStringLiteral("Edited"));
     registerRecordWindows(services);
@@ -155,7 +155,7 @@ void tst_RecordText::moveKeepsTheStoredText()
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(QString, arrives);
-    QVERIFY(InsertRecord(Games, QStringLiteral("Moved"), text));
+    QVERIFY(insertRecord(Games, QStringLiteral("Moved"), text));
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), text.isNull() ? QStringLiteral("<null>") : text);
     main->LoadDB();
     selectInMain(QStringLiteral("Moved"));

@@ -154,9 +154,9 @@ void tst_SiteSubmission::duplicateTitle_data()
     QTest::newRow("cyrillic lower case") << QStringLiteral("тетрис") << true;
     QTest::newRow("trailing blank differs") << QStringLiteral("Doom ") << false;
     QTest::newRow("apostrophe") << QStringLiteral("o'neil") << true;
-    QTest::newRow("marked form") << EncodeStoredText(u"Тетрис") << true;
-    QTest::newRow("marked form, other case") << EncodeStoredText(u"Тетрис").toLower() << false;
-    QTest::newRow("marked form of a case variant") << EncodeStoredText(u"тетрис") << false;
+    QTest::newRow("marked form") << encodeStoredText(u"Тетрис") << true;
+    QTest::newRow("marked form, other case") << encodeStoredText(u"Тетрис").toLower() << false;
+    QTest::newRow("marked form of a case variant") << encodeStoredText(u"тетрис") << false;
     QTest::newRow("marker alone") << StoredTextMarker << false;
     QTest::newRow("new title") << QStringLiteral("Quake") << false;
 }

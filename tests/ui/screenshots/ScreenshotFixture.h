@@ -47,7 +47,7 @@ inline void whenModal(const char *className, std::function<void(QWidget *)> chec
     timer->start();
 }
 
-// A temporary ProgramDir with a database, the fakes, the shared dialog on the
+// A temporary programDir with a database, the fakes, the shared dialog on the
 // recording backend and a main window showing Games.
 struct MainFixture {
     TempProgramDir dir;
@@ -60,10 +60,10 @@ struct MainFixture {
 
     explicit MainFixture(const QStringList &titles)
     {
-        app().CategoryTables = categoryTableNames();
-        CreateRecordDatabase(databasePath());
+        app().categoryTables = categoryTableNames();
+        createRecordDatabase(databasePath());
         for (const QString &t : titles)
-            InsertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+            insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

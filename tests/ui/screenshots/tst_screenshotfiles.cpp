@@ -296,7 +296,7 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
     picture(f, QStringLiteral("Doom.png"), QSize(64, 48));
     picture(f, QStringLiteral("Quake.png"), QSize(10, 10));
     QVERIFY(f.select(QStringLiteral("Doom")));
-    app().OpenedFromPicker = true;
+    app().openedFromPicker = true;
 
     ViewerSeen seen;
     bool stillOpenAfterArrows = false;
@@ -313,8 +313,8 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
     });
     QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
     QVERIFY(seen.shown);
-    QVERIFY(!app().OpenedFromPicker);
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom.png"));
+    QVERIFY(!app().openedFromPicker);
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom.png"));
     QCOMPARE(seen.size, QSize(64, 48));
     QCOMPARE(seen.caption, QStringLiteral("Скриншот к Doom"));
     QVERIFY(seen.picture);
@@ -335,7 +335,7 @@ void tst_ScreenshotFiles::severalOpenPicker()
         picker->VistaButton3->Click();  // "Закрыть"
     });
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
-    QVERIFY(app().OpenedFromPicker);
+    QVERIFY(app().openedFromPicker);
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows.png")}));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -414,7 +414,7 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("？？？.png"));
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("？？？.png"));
     QCOMPARE(seen, QSize(72, 40));
 }
 

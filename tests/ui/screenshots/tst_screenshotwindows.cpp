@@ -49,7 +49,7 @@ void tst_ScreenshotWindows::pickerLayout()
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     picture(f, QStringLiteral("Doom_2.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
+    app().selectedTitle = QStringLiteral("Doom");
     frmSelectScreenShot picker(f.services, f.main.get());
     QCOMPARE(picker.objectName(), QStringLiteral("frmSelectScreenShot"));
     QCOMPARE(picker.windowTitle(), QStringLiteral("Выберите скриншот"));
@@ -91,7 +91,7 @@ void tst_ScreenshotWindows::pickerDelete()
     MainFixture f({QStringLiteral("Doom")});
     for (const char *name : {"Doom.png", "Doom_2.png", "Doom_3.png"})
         picture(f, QString::fromUtf8(name), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
+    app().selectedTitle = QStringLiteral("Doom");
     frmSelectScreenShot picker(f.services, f.main.get());
 
     // Nothing selected: the reminder, nothing deleted.
@@ -131,8 +131,8 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     picture(f, QStringLiteral("Doom_2.png"), QSize(12, 9));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
+    app().selectedTitle = QStringLiteral("Doom");
+    app().openedFromPicker = true;
     frmSelectScreenShot picker(f.services, f.main.get());
     {
         ModalGuard guard;
@@ -151,7 +151,7 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
         else
             emit picker.File1->itemDoubleClicked(picker.File1->item(1));
         QCOMPARE(guard.opened, QStringList{QStringLiteral("frmScreen")});
-        QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
+        QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
     }
     // The arrows still move the selection.
     QTest::keyClick(picker.File1, Qt::Key_Up);
@@ -166,8 +166,8 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
     picture(f, QStringLiteral("Doom_2.png"), QSize(50, 20));
     picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
+    app().selectedTitle = QStringLiteral("Doom");
+    app().openedFromPicker = true;
     frmSelectScreenShot picker(f.services, f.main.get());
     picker.File1->setCurrentRow(2);
 
@@ -197,7 +197,7 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     QCOMPARE(sizes, (QList<QSize>{{60, 70}, {40, 30}, {60, 70}, {50, 20}, {60, 70}}));
     QCOMPARE(caption, QStringLiteral("Скриншот к Doom"));
     // Paging leaves the shared path and the picker's selection alone.
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
     QCOMPARE(picker.File1->currentRow(), 2);
 }
 
@@ -218,8 +218,8 @@ void tst_ScreenshotWindows::viewerCaption()
     if (!lang.isEmpty())
         f.dir.write(QStringLiteral("Options.ini"), toAnsi(QStringLiteral("[Main]\r\nLang=") + lang));
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    app().selectedTitle = QStringLiteral("Doom");
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     frmScreen viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QCOMPARE(viewer.windowTitle(), caption);
@@ -233,7 +233,7 @@ void tst_ScreenshotWindows::viewerLook()
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     frmScreen viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QVERIFY(qAbs(viewer.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
@@ -248,11 +248,11 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
     f.dir.write(QStringLiteral("ScreenShots/Doom.txt"), "not a picture");
     picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
+    app().selectedTitle = QStringLiteral("Doom");
 
     // Opened on it: the window says so rather than staying empty.
-    app().OpenedFromPicker = false;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.txt");
+    app().openedFromPicker = false;
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.txt");
     {
         frmScreen viewer(f.services, f.main.get());
         QVERIFY(viewer.load());
@@ -262,8 +262,8 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     }
 
     // Paging onto it stops there and says so; the next key goes on.
-    app().OpenedFromPicker = true;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    app().openedFromPicker = true;
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     const QStringList list{QStringLiteral("Doom.png"), QStringLiteral("Doom.txt"),
                            QStringLiteral("Doom_3.png")};
     frmScreen viewer(f.services, f.main.get(), list, 0);
@@ -283,7 +283,7 @@ void tst_ScreenshotWindows::viewerMissingFile()
 {
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     frmScreen viewer(f.services, f.main.get());
     QVERIFY(!viewer.load());
     // A viewer that is never shown gets no look either.

@@ -56,7 +56,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Блокнот"));
-        WriteOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
         frmMain &main = f.load();
         registerSearchWindows(f.services);
         main.show();
@@ -176,7 +176,7 @@ private slots:
                  QStringList{"Запись «Ёлка» не найдена в базе: возможно, её уже удалили."});
         QVERIFY(f.search->isVisible());
         QCOMPARE(f.rows(), 0);  // searched again
-        QCOMPARE(app().CurrentTable, QStringLiteral("Other"));
+        QCOMPARE(app().currentTable, QStringLiteral("Other"));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The update window over a temporary ProgramDir, a main window showing
+// The update window over a temporary programDir, a main window showing
 // "Программы", recording fakes, and a real update server on 127.0.0.1.
 
 #include "../../update/QuickDownloads.h"
@@ -43,11 +43,11 @@ public:
     // Called after the window took in a finished file of a batch.
     std::function<void(const QString &url, const DownloadResult &result)> afterFinished;
 
-    DownloadResult DownloadFile(const QString &url, const QString &path) override
+    DownloadResult downloadFile(const QString &url, const QString &path) override
     {
         urls.append(url);
         statuses.append(statusText());
-        return m_inner.DownloadFile(url, path);
+        return m_inner.downloadFile(url, path);
     }
 
     void fetchAll(const QList<DownloadJob> &jobs, int count, const Finished &finished,
@@ -87,13 +87,13 @@ struct UpdateFixture {
 
     UpdateFixture()
     {
-        app().CategoryTables = QStringList{
+        app().categoryTables = QStringList{
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().VersionShort = QStringLiteral("6.0");
-        app().VersionFull = QStringLiteral("6.0.670");
-        CreateRecordDatabase(databasePath());
+        app().versionShort = QStringLiteral("6.0");
+        app().versionFull = QStringLiteral("6.0.670");
+        createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -142,7 +142,7 @@ struct UpdateFixture {
         for (const QString &line : lines) {
             const QString t = update::trimBlanks(line);
             if (!t.isEmpty())
-                record(table, t, textFor(DecodeStoredText(t)));
+                record(table, t, textFor(decodeStoredText(t)));
         }
     }
     void record(const QString &table, const QString &titleLine, const QString &text,
@@ -158,7 +158,7 @@ struct UpdateFixture {
     // Empty lists for every table not given one yet.
     void emptyLists(const QStringList &except)
     {
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             if (!except.contains(table))
                 list(table, {});
     }
@@ -169,13 +169,13 @@ struct UpdateFixture {
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        ListTitles(table, titles);
+        listTitles(table, titles);
         return titles;
     }
     QString storedText(const QString &table, const QString &title) const
     {
         std::optional<QString> text;
-        ReadRecordText(table, title, text);
+        readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
     bool idle() const

@@ -26,16 +26,16 @@ const QString Ask11 = QStringLiteral("Новых записей 11, обнови
 const QString Added = QStringLiteral("Записи успешно добавлены!");
 const QString News = QStringLiteral("Читать что нового? (будет выполнен переход на сайт)");
 
-QString marked(const char *title) { return EncodeStoredText(QString::fromUtf8(title)); }
+QString marked(const char *title) { return encodeStoredText(QString::fromUtf8(title)); }
 
 // The catalogue before the run and the server's lists: titles present in
 // another letter case or with blanks, marked titles, a duplicate, empty lists.
 void fullServer(UpdateFixture &f)
 {
-    QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
     f.list(QStringLiteral("Games"), {QStringLiteral("DOOM"), QStringLiteral("  Quake III  "),
                                      marked("Герои меча и магии"), QStringLiteral("Duke Nukem"),
                                      QStringLiteral("Duke Nukem")});
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(req.size(), 1 + 9 + 11);
         QCOMPARE(req.at(0), QStringLiteral("//quirkvale_upd_new/ProgVer.ini"));
         QStringList lists;
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             lists.append(QStringLiteral("//quirkvale_upd_new//%1/spisok.txt").arg(table));
         QStringList listRequests = req.mid(1, 9);
         listRequests.sort();

@@ -165,7 +165,7 @@ private slots:
     void slangTexts()
     {
         UpdateFixture f;
-        WriteOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
         f.dir.write(QStringLiteral("Language.ini"),
                     toAnsi(QStringLiteral("[Тюлькин]\r\nCaption=Квирквейл\r\nCaption_frmUpdate=Качалка\r\nfrmUpdate_Greet=Здорово!\r\n"
                                           "frmUpdate_Download=Качнуть базу\r\nfrmUpdate_Program=Качнуть прогу\r\n")));
