@@ -398,7 +398,9 @@ int main(int argc, char **argv)
         const bench::FirstPaintReport report([]() -> QObject * {
             return mainWindow() ? mainWindow()->List1->viewport() : nullptr;
         });
-        return runProgram(application);
+        const QStringList arguments = QCoreApplication::arguments();
+        const qsizetype dir = arguments.indexOf(QStringLiteral("--dir"));
+        return runProgram(application, dir > 0 ? arguments.value(dir + 1) : QString());
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
