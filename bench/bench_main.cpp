@@ -8,8 +8,8 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "ui/main/TitleListModel.h"
-#include "ui/main/frmMain.h"
-#include "ui/records/frmAddNewField.h"
+#include "ui/main/MainWindow.h"
+#include "ui/records/AddRecordDialog.h"
 #include "BenchTitles.h"
 #include "FirstPaint.h"
 
@@ -68,7 +68,7 @@ struct Fixture {
     NoShell shell;
     NoLauncher launcher;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     Fixture()
     {
@@ -84,7 +84,7 @@ struct Fixture {
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
     }
 };
@@ -99,7 +99,7 @@ Fixture &fixture()
 // keystroke scans nearly all of it and then reads a record.
 std::pair<QString, QString> lateTexts()
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const QString a = main.titles()->title(main.titleCount() - 10).left(5);
     const QString b = main.titles()->title(main.titleCount() - 500).left(5);
     return {a, b};
@@ -108,7 +108,7 @@ std::pair<QString, QString> lateTexts()
 // From the choice of the category to its count label.
 void BM_ChooseCategory(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     for (auto _ : state) {
         main.selectCategory(Shown);
         benchmark::DoNotOptimize(main.lblCount->text());
@@ -204,7 +204,7 @@ BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualT
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const auto [a, b] = lateTexts();
     bool flip = false;
     for (auto _ : state) {
@@ -219,7 +219,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 // Floor: one pass of pre-lowered prefix comparisons to the same late match.
 void BM_FloorPrefixLoop(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const QLocale locale;
     std::vector<QString> lowered;
     lowered.reserve(size_t(main.titleCount()));
@@ -249,10 +249,10 @@ const QString AddedText = QStringLiteral("Текст новой записи");
 void BM_AddRecord(benchmark::State &state)
 {
     Fixture &f = fixture();
-    frmMain &main = *f.main;
+    MainWindow &main = *f.main;
     for (auto _ : state) {
         state.PauseTiming();
-        auto dialog = std::make_unique<frmAddNewField>(f.services, main);
+        auto dialog = std::make_unique<AddRecordDialog>(f.services, main);
         dialog->Text1->setText(AddedTitle);
         dialog->txtText->setPlainText(AddedText);
         state.ResumeTiming();
@@ -294,7 +294,7 @@ BENCHMARK(BM_FloorAddRecordDb)->Unit(benchmark::kMillisecond);
 template <typename Op, typename Undo>
 void onMiddleTitle(benchmark::State &state, Op op, Undo undo)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     for (auto _ : state) {
         state.PauseTiming();
         main.selectRow(main.titleCount() / 2);
@@ -317,8 +317,8 @@ const QString Target = QStringLiteral("Games");
 void BM_DeleteRecord(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](frmMain &main, const QString &, const QString &) { main.deleteSelected(); },
-        [](frmMain &main, const QString &title, const QString &text) {
+        state, [](MainWindow &main, const QString &, const QString &) { main.deleteSelected(); },
+        [](MainWindow &main, const QString &title, const QString &text) {
             const bool deleted = main.titleCount() == Titles - 1;
             insertRecord(Table, title, text);
             main.addTitle(title);
@@ -330,8 +330,8 @@ BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
 void BM_FloorDeleteRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](frmMain &, const QString &title, const QString &) { deleteRecord(Table, title); },
-        [](frmMain &, const QString &title, const QString &text) {
+        state, [](MainWindow &, const QString &title, const QString &) { deleteRecord(Table, title); },
+        [](MainWindow &, const QString &title, const QString &text) {
             return bool(insertRecord(Table, title, text));
         });
 }
@@ -342,10 +342,10 @@ void BM_MoveRecord(benchmark::State &state)
 {
     onMiddleTitle(
         state,
-        [](frmMain &main, const QString &title, const QString &text) {
+        [](MainWindow &main, const QString &title, const QString &text) {
             main.MoveItem(text, title, Target, QStringLiteral("Игры"));
         },
-        [](frmMain &main, const QString &title, const QString &text) {
+        [](MainWindow &main, const QString &title, const QString &text) {
             const bool moved = main.titleCount() == Titles - 1;
             moveRecord(Target, Table, title, text);
             main.addTitle(title);
@@ -358,10 +358,10 @@ void BM_FloorMoveRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
         state,
-        [](frmMain &, const QString &title, const QString &text) {
+        [](MainWindow &, const QString &title, const QString &text) {
             moveRecord(Table, Target, title, text);
         },
-        [](frmMain &, const QString &title, const QString &text) {
+        [](MainWindow &, const QString &title, const QString &text) {
             return bool(moveRecord(Target, Table, title, text));
         });
 }

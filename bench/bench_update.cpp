@@ -28,9 +28,9 @@
 #include "core/TitleKey.h"
 #include "core/Services.h"
 #include "core/Settings.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
-#include "ui/update/frmUpdate.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
 
@@ -125,7 +125,7 @@ struct Fixture {
     NoShell shell;
     CurlDownloader downloader;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
     int records;
 
     Fixture(int count, int delayMs) : records(count)
@@ -163,7 +163,7 @@ struct Fixture {
         QFile::remove(databasePath());
         createRecordDatabase(databasePath());
         writeOption(QStringLiteral("Connections"), QString::number(connections));
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
     }
 
@@ -177,7 +177,7 @@ struct Fixture {
         qint64 longestDownloadBusyNs = 0; // ... of it spent working, not waiting for a core
         for (auto _ : state) {
             freshDatabase(connections);
-            frmUpdate window(services, main.get());
+            UpdateWindow window(services, main.get());
             window.cmbServer->addItem(server.base());
             window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
             prompter.texts.clear();

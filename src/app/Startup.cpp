@@ -8,9 +8,9 @@
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/extras/ExtraWindows.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 #include "ui/options/OptionsWindows.h"
 #include "ui/records/RecordWindows.h"
 #include "ui/screenshots/ScreenshotWindows.h"
@@ -77,7 +77,7 @@ bool startProgram(Services &services)
     registerWindows(services);
 
     auto showMain = [&services] {
-        auto *window = new frmMain(services);
+        auto *window = new MainWindow(services);
         window->load();
         window->show();
     };

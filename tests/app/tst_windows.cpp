@@ -9,7 +9,7 @@
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -28,7 +28,7 @@ class tst_Windows : public QObject {
     Services services;
     std::unique_ptr<test::TempProgramDir> dir;
 
-    frmMain *startWithCatalogue()
+    MainWindow *startWithCatalogue()
     {
         dir = std::make_unique<test::TempProgramDir>();
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
@@ -73,7 +73,7 @@ private slots:
     void everyNameIsRegistered()
     {
         QFETCH(QString, name);
-        frmMain *main = startWithCatalogue();
+        MainWindow *main = startWithCatalogue();
         QVERIFY(main);
         QVERIFY2(hasWindow(name), qPrintable(name));
         QVERIFY(main->selectTitle(QStringLiteral("Calculator")));

@@ -2,11 +2,11 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/main/RecordText.h"
 #include "ui/main/SafeFileName.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,9 +56,9 @@ QString refusalToReplace(const QFileInfo &info)
 }
 
 // Shows the shared save dialog; the chosen path, or empty when cancelled.
-QString askSavePath(frmMain &main, const QString &title, const QString &proposed)
+QString askSavePath(MainWindow &main, const QString &title, const QString &proposed)
 {
-    clsCommonDialog &dialog = commonDialog(&main.services());
+    CommonDialog &dialog = commonDialog(&main.services());
     dialog.hWnd = &main;
     // A plain file name in the folder the dialog shows: a title (which may
     // come from an update server) could otherwise name another folder, and
@@ -74,7 +74,7 @@ QString askSavePath(frmMain &main, const QString &title, const QString &proposed
     return dialog.APIReturn == 1 ? dialog.FileName : QString();
 }
 
-void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
+void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes)
 {
     // ".txt" goes on every name, also one that already ends in it.
     const QString path = chosen + QStringLiteral(".txt");
@@ -93,7 +93,7 @@ void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
     }
 }
 
-void reportPrintFailure(frmMain &main, const PrintFailure &failure)
+void reportPrintFailure(MainWindow &main, const PrintFailure &failure)
 {
     main.services().prompter->message(&main,
                                       QStringLiteral("Произошла ошибка при печати!\n") +
@@ -189,7 +189,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
     return true;
 }
 
-void SaveRecord(frmMain &main)
+void SaveRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     const QString text = recordText(main.txtText);
@@ -200,7 +200,7 @@ void SaveRecord(frmMain &main)
         saveChosen(main, chosen, recordFileBytes(title, text));
 }
 
-void SaveList(frmMain &main)
+void SaveList(MainWindow &main)
 {
     const QString chosen =
         askSavePath(main, QStringLiteral("Сохранение списка"), main.Combo1->currentText());
@@ -208,7 +208,7 @@ void SaveList(frmMain &main)
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
 
-void PrintRecord(frmMain &main)
+void PrintRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
@@ -218,7 +218,7 @@ void PrintRecord(frmMain &main)
         return;
     }
     // Owner and everything else stay as the last file dialog left them.
-    clsCommonDialog &dialog = commonDialog(&main.services());
+    CommonDialog &dialog = commonDialog(&main.services());
     try {
         dialog.ShowPrinter();
     } catch (const CommonDialogError &) {

@@ -26,7 +26,7 @@ inline const QString LangSlang = QStringLiteral("тюлькин");
 struct LanguageKey {
     enum class Target {
         WindowCaption,  // the window's title
-        Caption,        // the control's caption (VistaButton Caption, label, check box, frame)
+        Caption,        // the control's caption (AnimatedButton Caption, label, check box, frame)
         TextIfEmpty,    // the control's text, only while it is empty
     };
     QString key;

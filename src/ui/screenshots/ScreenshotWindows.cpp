@@ -2,13 +2,13 @@
 
 #include "core/AppState.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/main/SaveAndPrint.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,7 +20,7 @@ namespace qv {
 namespace {
 
 // From the title's file list on: one file goes to the viewer, several to the picker.
-void showListed(frmMain &main, Services &services, const QString &title)
+void showListed(MainWindow &main, Services &services, const QString &title)
 {
     const QStringList files = listScreenshots(title);
     if (files.isEmpty())
@@ -32,11 +32,11 @@ void showListed(frmMain &main, Services &services, const QString &title)
         return;
     }
     app().openedFromPicker = true;
-    frmSelectScreenShot picker(services, &main);
+    ScreenshotPicker picker(services, &main);
     picker.exec();
 }
 
-void copyFailed(frmMain &main, Services &services, const QString &why)
+void copyFailed(MainWindow &main, Services &services, const QString &why)
 {
     services.prompter->message(&main, QStringLiteral("Не удалось добавить скриншот.\n") + why,
                                QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
@@ -46,7 +46,7 @@ bool holdsForbidden(const QString &text) { return SafeFileName(text) != text; }
 
 }  // namespace
 
-void ShowScreenshots(frmMain &main, Services &services)
+void ShowScreenshots(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
@@ -58,7 +58,7 @@ void ShowScreenshots(frmMain &main, Services &services)
     showListed(main, services, title);
 }
 
-void ListDoubleClick(frmMain &main, Services &services)
+void ListDoubleClick(MainWindow &main, Services &services)
 {
     // The search box picks the title: "Windows " finds "Windows 7" before
     // "Windows" itself, and the search selects it.
@@ -71,12 +71,12 @@ void ListDoubleClick(frmMain &main, Services &services)
     showListed(main, services, title);
 }
 
-void AddScreenshot(frmMain &main, Services &services)
+void AddScreenshot(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty())
         return;
-    clsCommonDialog &dialog = commonDialog(&services);
+    CommonDialog &dialog = commonDialog(&services);
     dialog.DialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
     dialog.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
     dialog.hWnd = &main;
@@ -132,9 +132,9 @@ void AddScreenshot(frmMain &main, Services &services)
 void registerScreenshotWindows(Services &services)
 {
     Services *s = &services;
-    const auto withMain = [](void (*command)(frmMain &, Services &), Services *sv) {
+    const auto withMain = [](void (*command)(MainWindow &, Services &), Services *sv) {
         return [command, sv](QWidget *owner) {
-            if (auto *main = qobject_cast<frmMain *>(owner))
+            if (auto *main = qobject_cast<MainWindow *>(owner))
                 command(*main, *sv);
         };
     };
@@ -142,15 +142,15 @@ void registerScreenshotWindows(Services &services)
     registerWindow(QStringLiteral("ListDoubleClick"), withMain(&ListDoubleClick, s));
     registerWindow(QStringLiteral("AddScreenshot"), withMain(&AddScreenshot, s));
     registerWindow(QStringLiteral("PrintRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
+        if (auto *main = qobject_cast<MainWindow *>(owner))
             PrintRecord(*main);
     });
     registerWindow(QStringLiteral("SaveRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
+        if (auto *main = qobject_cast<MainWindow *>(owner))
             SaveRecord(*main);
     });
     registerWindow(QStringLiteral("SaveList"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
+        if (auto *main = qobject_cast<MainWindow *>(owner))
             SaveList(*main);
     });
 }

@@ -5,12 +5,12 @@
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/extras/ClassicLabel.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
-#include "ui/extras/frmAbout.h"
-#include "ui/extras/frmTitles.h"
+#include "ui/extras/AboutWindow.h"
+#include "ui/extras/CreditsRoll.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,8 +22,8 @@
 using namespace qv;
 using namespace Qt::StringLiterals;
 
-using Item = frmAbout::Item;
-Q_DECLARE_METATYPE(frmAbout::Item)
+using Item = AboutWindow::Item;
+Q_DECLARE_METATYPE(AboutWindow::Item)
 
 namespace {
 
@@ -50,12 +50,12 @@ class TestAbout : public QObject {
     test::RecordingLauncher launcher;
     Services services{&prompter, &shell, &launcher, nullptr, nullptr};
     std::unique_ptr<test::TempProgramDir> dir;
-    std::unique_ptr<frmAbout> about;
+    std::unique_ptr<AboutWindow> about;
 
     // Checks every item against the one expected to be lit.
     void verifyOnlyLit(Item lit)
     {
-        frmAbout &w = *about;
+        AboutWindow &w = *about;
         QCOMPARE(w.highlighted(), lit);
         const QColor white(Qt::white);
         const QColor frame = extras::WindowFrameColour;
@@ -90,7 +90,7 @@ private slots:
         prompter.calls.clear();
         shell.opened.clear();
         shell.showCommands.clear();
-        about = std::make_unique<frmAbout>(services);
+        about = std::make_unique<AboutWindow>(services);
         about->show();
     }
     void cleanup()
@@ -165,7 +165,7 @@ private slots:
                    toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_About=Шо за прога\r\n"
                           "Program_version_About=Версия, шоб ты знал\r\n"
                           "Team_About=Наши хлопцы\r\n"_s));
-        about = std::make_unique<frmAbout>(services);
+        about = std::make_unique<AboutWindow>(services);
         QCOMPARE(about->windowTitle(), u"Шо за прога"_s);
         QCOMPARE(about->lblVersion->text(), u"Версия, шоб ты знал"_s);
         QCOMPARE(about->VistaButton1->caption(), u"Наши хлопцы"_s);
@@ -321,14 +321,14 @@ private slots:
     {
         bool seen = false;
         QTimer::singleShot(0, about.get(), [&] {
-            if (auto *roll = about->findChild<frmTitles *>()) {
+            if (auto *roll = about->findChild<CreditsRoll *>()) {
                 seen = roll->isModal() && roll->isVisible();
                 QTest::keyClick(roll, Qt::Key_X);
             }
         });
         emit about->VistaButton1->Click();
         QVERIFY(seen);
-        QVERIFY(!about->findChild<frmTitles *>());
+        QVERIFY(!about->findChild<CreditsRoll *>());
         QVERIFY(about->isVisible());
     }
 
@@ -338,11 +338,11 @@ private slots:
         registerExtraWindows(services);
         QWidget owner;
         owner.show();
-        QPointer<frmAbout> seen;
+        QPointer<AboutWindow> seen;
         bool modal = false;
         // Close the modal window from inside its own event loop.
         QTimer::singleShot(0, &owner, [&] {
-            seen = owner.findChild<frmAbout *>();
+            seen = owner.findChild<AboutWindow *>();
             if (seen) {
                 modal = seen->isModal() && seen->isVisible();
                 seen->close();

@@ -5,7 +5,7 @@
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/Team.h"
 #include "ui/extras/TrackerPlayer.h"
-#include "ui/extras/frmTitles.h"
+#include "ui/extras/CreditsRoll.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,9 +27,9 @@ class TestCredits : public QObject {
     Services services{&prompter, &shell, &launcher, nullptr, nullptr};
     std::unique_ptr<test::TempProgramDir> dir;
 
-    std::unique_ptr<frmTitles> openRoll()
+    std::unique_ptr<CreditsRoll> openRoll()
     {
-        auto roll = std::make_unique<frmTitles>(services);
+        auto roll = std::make_unique<CreditsRoll>(services);
         roll->tmrCast->stop();  // ticks by hand, unless a test restarts it
         roll->show();
         return roll;
@@ -204,14 +204,14 @@ private slots:
         owner.show();
         bool modal = false;
         QTimer::singleShot(0, &owner, [&] {
-            if (auto *roll = owner.findChild<frmTitles *>()) {
+            if (auto *roll = owner.findChild<CreditsRoll *>()) {
                 modal = roll->isModal() && roll->isVisible();
                 QTest::keyClick(roll, Qt::Key_Z);
             }
         });
         QVERIFY(openWindow(u"frmTitles"_s, &owner));
         QVERIFY(modal);
-        QVERIFY(!owner.findChild<frmTitles *>());
+        QVERIFY(!owner.findChild<CreditsRoll *>());
     }
 };
 

@@ -10,7 +10,7 @@
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/main/TitleListModel.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <sqlite3.h>
 
@@ -46,7 +46,7 @@ struct MainFixture {
     QStringList opened;  // windows asked for, in order
     // Runs when a window is asked for, e.g. to look at the main window then.
     std::function<void(const QString &)> onOpen;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(bool createDatabase = true)
     {
@@ -77,9 +77,9 @@ struct MainFixture {
         QVERIFY(insertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
     }
 
-    frmMain &load()
+    MainWindow &load()
     {
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
         return *main;
     }

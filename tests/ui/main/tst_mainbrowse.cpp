@@ -1,7 +1,7 @@
 #include "MainFixture.h"
 
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/main/SafeFileName.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ private slots:
         for (const char *t : {"Жук", "banana", "ель", "apple", "Zebra", "Банан", "жук", "ёлка",
                               "Apple", "арбуз"})
             f.add(QString::fromUtf8(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.titleList(), order);
         QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 10"));
 
@@ -61,7 +61,7 @@ private slots:
         f.add(QStringLiteral("Word"));
         f.add(QStringLiteral("example.com"), QStringLiteral("site"), QStringLiteral("WebSites"));
         f.add(QStringLiteral("Another.org"), QStringLiteral("site 2"), QStringLiteral("WebSites"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(!main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(main.moveEntry(QStringLiteral("WebSites"))->isVisible());
         QVERIFY(!main.mnuGoToSite->isVisible());
@@ -70,7 +70,7 @@ private slots:
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
         QCOMPARE(app().currentTable, QStringLiteral("WebSites"));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.txtText->toPlainText(), MainWindow::welcomeText());
         QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
         QVERIFY(main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(!main.moveEntry(QStringLiteral("WebSites"))->isVisible());
@@ -109,7 +109,7 @@ private slots:
         f.add(QStringLiteral("Empty"), QStringLiteral(""));
         f.dir.write(QStringLiteral("ScreenShots/Calc 2 1.png"), "png");
         f.dir.write(QStringLiteral("ScreenShots/Paintbrush.png"), "png");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         QVERIFY(main.selectTitle(QStringLiteral("Paint")));
         QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Line one\nLine two"));
@@ -152,7 +152,7 @@ private slots:
         MainFixture f;
         for (const char *t : {"a", "b", "c"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QWidget *viewport = main.List1->viewport();
@@ -196,7 +196,7 @@ private slots:
         f.add(QStringLiteral("Shot"));
         f.add(QStringLiteral("Plain"));
         f.dir.write(QStringLiteral("ScreenShots/Shot.jpg"), "jpg");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         f.prompter.answers = {MsgResult::No};
 
         test::pressKey(main.List1, Qt::Key_Delete);  // nothing selected: nothing
@@ -231,7 +231,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("One"));
         f.dir.write(QStringLiteral("ScreenShots/One.png"), "png");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("One")));
         for (QAction *a : {main.mnuScrShot, main.mnuPrint, main.mnuSaveItem, main.mnuSaveList,
                            main.mnuAddScreenShot})
@@ -246,7 +246,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("One"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         emit main.EditButton->Click();  // nothing selected
         QVERIFY(f.opened.isEmpty());
@@ -279,7 +279,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("One"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         MainFixture::sql("DROP TABLE Programs");
         QVERIFY(main.selectTitle(QStringLiteral("One")));
@@ -309,7 +309,7 @@ private slots:
         MainFixture f;
         for (const char *t : {"Excel", "dos", "Doom", "Ёлка", "Ель", "Далеко", "дом", "Дорога"})
             f.add(QString::fromUtf8(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         test::typeText(main.txtSearch, QStringLiteral("d"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Doom"));
@@ -362,11 +362,11 @@ private slots:
     void emptySearchInAnEmptyListSelectsNothing()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.txtSearch->setText(QStringLiteral("a"));
         main.txtSearch->clear();
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.txtText->toPlainText(), MainWindow::welcomeText());
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -402,7 +402,7 @@ private slots:
         QFETCH(QString, selected);
         MainFixture f;
         f.add(QStringLiteral("Fernando"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         test::typeText(main.txtSearch, word.chopped(1));
         QVERIFY(f.opened.isEmpty());
         QVERIFY(f.prompter.calls.isEmpty());
@@ -429,7 +429,7 @@ private slots:
     void focusSelectsTheWholeSearchText()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));

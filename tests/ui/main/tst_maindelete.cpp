@@ -1,6 +1,6 @@
 #include "MainFixture.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,7 +31,7 @@ private slots:
         MainFixture f;
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         auto remove = [&] {
             if (how == 0)
                 emit main.DeleteButton->Click();
@@ -67,7 +67,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         main.selectRow(-1);
         main.mnuDeleteItem->trigger();
@@ -86,7 +86,7 @@ private slots:
         MainFixture f;
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         test::typeText(main.txtSearch, QStringLiteral("ga"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Gamma"));
         main.deleteSelected();
@@ -100,7 +100,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Only"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Only")));
         main.deleteSelected();
         QCOMPARE(main.titleCount(), 0);
@@ -121,7 +121,7 @@ private slots:
         f.add(QStringLiteral("Twin"), QStringLiteral("first"));
         f.add(QStringLiteral("Other"));
         f.add(QStringLiteral("Twin"), QStringLiteral("second"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.titleList(), QStringList({"Other", "Twin", "Twin"}));
         main.selectRow(2);
         QCOMPARE(main.txtText->toPlainText(), QStringLiteral("first"));
@@ -153,7 +153,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Alpha"), QStringLiteral("stored"));
         f.add(QStringLiteral("Beta"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         test::typeText(main.txtSearch, QStringLiteral("al"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
         main.txtText->setPlainText(QStringLiteral("edited\nin the box"));
@@ -189,7 +189,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Same"), QStringLiteral("program"));
         f.add(QStringLiteral("Same"), QStringLiteral("game"), QStringLiteral("Games"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Same")));
         main.moveEntry(QStringLiteral("Games"))->trigger();
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList({"Same", "Same"}));
@@ -200,7 +200,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Keep me"), QStringLiteral("precious\r\nstone"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Keep me")));
         MainFixture::sql("DROP TABLE Tech");
 
@@ -227,7 +227,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         QFile::remove(databasePath());
         main.deleteSelected();

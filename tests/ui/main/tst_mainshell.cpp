@@ -2,7 +2,7 @@
 
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,7 +62,7 @@ private slots:
             writeOption(QStringLiteral("RunCount"), stored);
         if (!showRun.isNull())
             writeOption(QStringLiteral("ShowRun"), showRun);
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.Label1->text(), label);
         QCOMPARE(textColour(main.Label1), QColor(255, 0, 0));
         QCOMPARE(main.Label1->isHidden(), !shown);
@@ -74,7 +74,7 @@ private slots:
     {
         MainFixture f;
         f.load();
-        frmMain &second = f.load();
+        MainWindow &second = f.load();
         QCOMPARE(second.Label1->text(), QStringLiteral("Программа запущена 2й раз"));
         QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
     }
@@ -84,14 +84,14 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Word"));
         f.add(QStringLiteral("Paint"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(mainWindow(), &main);
         QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QCOMPARE(main.Combo1->currentText(), QStringLiteral("Программы"));
         QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.txtText->toPlainText(), MainWindow::welcomeText());
         QCOMPARE(main.selectedRow(), -1);
         QVERIFY(main.Picture1->isHidden());
         QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -133,7 +133,7 @@ private slots:
             writeOption(QStringLiteral("TraspLevel"), trasp);
         if (!onTop.isNull())
             writeOption(QStringLiteral("OnTop"), onTop);
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(qAbs(main.windowOpacity() - alpha / 255.0) <= 1.0 / 255.0);
         QCOMPARE(main.chkOnTop->isChecked(), ticked);
         QCOMPARE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
@@ -143,7 +143,7 @@ private slots:
     void onTopBoxWritesAndApplies()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect before = main.geometry();
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(main.geometry(), before);
 
         // The next start ticks the box and is on top again.
-        frmMain &next = f.load();
+        MainWindow &next = f.load();
         QVERIFY(next.chkOnTop->isChecked());
         QVERIFY(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         next.chkOnTop->click();
@@ -166,7 +166,7 @@ private slots:
     {
         MainFixture f;
         writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         auto checkCompact = [&](bool compact) {
             QCOMPARE(main.width(), tw(compact ? 10905 - 75 : 12450 - 75));
             QCOMPARE(main.Frame2->isHidden(), compact);
@@ -197,7 +197,7 @@ private slots:
     void escapeAndClosingEndTheProgram()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         test::pressKey(main.txtSearch, Qt::Key_Escape);
         QCOMPARE(f.launcher.exits, QList<int>{0});
         test::pressKey(main.txtText, Qt::Key_Escape);
@@ -248,7 +248,7 @@ private slots:
         QFETCH(QList<QKeyCombination>, presses);
         QFETCH(bool, shown);
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         for (qsizetype i = 0; i < presses.size(); ++i) {
             QVERIFY2(f.prompter.calls.isEmpty(), "shown before the last key");
             test::pressKey(i % 2 ? static_cast<QWidget *>(main.txtSearch) : main.List1, presses.at(i).key(),
@@ -272,7 +272,7 @@ private slots:
     void bannerOpensPartnersOrJustCloses()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         main.Picture1->show();
         main.Picture2->show();
@@ -315,7 +315,7 @@ private slots:
     void searchLabelHintColours()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(textColour(main.Label3), QApplication::palette().color(QPalette::Light));
         main.txtSearch->setText(QStringLiteral("x"));
         QVERIFY(main.Timer2->isActive());
@@ -345,7 +345,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Google Earth"));
         f.add(QStringLiteral("Google Earth Pro"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         QTest::mouseClick(main.lblCount, Qt::LeftButton);  // nothing selected
         QVERIFY(main.selectTitle(QStringLiteral("Google Earth Pro")));
@@ -360,7 +360,7 @@ private slots:
     void buttonsOpenTheirWindows()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         emit main.cmdAddItem->Click();
         emit main.cmdConfig->Click();
         emit main.cmdUpdate->Click();

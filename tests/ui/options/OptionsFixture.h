@@ -7,8 +7,8 @@
 #include "core/Settings.h"
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -50,8 +50,8 @@ template <typename T>
 T *addControl(QWidget *parent, const char *name, const QString &text = QString())
 {
     T *control = nullptr;
-    if constexpr (std::is_same_v<T, VistaButton>)
-        control = new VistaButton(text, parent);
+    if constexpr (std::is_same_v<T, AnimatedButton>)
+        control = new AnimatedButton(text, parent);
     else if constexpr (std::is_same_v<T, QGroupBox>)
         control = new QGroupBox(text, parent);
     else if constexpr (std::is_same_v<T, QPlainTextEdit>)
@@ -64,28 +64,28 @@ T *addControl(QWidget *parent, const char *name, const QString &text = QString()
 
 // The program's main window, loaded over an empty catalogue unless asked
 // not to, with its own recording prompter.
-struct MainWindow {
+struct LoadedMainWindow {
     RecordingPrompter prompter;
     Services services;
-    std::unique_ptr<frmMain> form;
-    frmMain *window = nullptr;
+    std::unique_ptr<MainWindow> form;
+    MainWindow *window = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Picture1 = nullptr;
     QLabel *Picture2 = nullptr;
     QCheckBox *chkOnTop = nullptr;
     QPlainTextEdit *txtText = nullptr;
-    VistaButton *cmdAddItem = nullptr;
-    VistaButton *cmdConfig = nullptr;
-    VistaButton *cmdUpdate = nullptr;
-    VistaButton *cmdAbout = nullptr;
+    AnimatedButton *cmdAddItem = nullptr;
+    AnimatedButton *cmdConfig = nullptr;
+    AnimatedButton *cmdUpdate = nullptr;
+    AnimatedButton *cmdAbout = nullptr;
 
-    explicit MainWindow(bool loaded = true)
+    explicit LoadedMainWindow(bool loaded = true)
     {
         services.prompter = &prompter;
         app().categoryTables = categoryTableNames();
         if (!QFile::exists(databasePath()))
             createRecordDatabase(databasePath());
-        form = std::make_unique<frmMain>(services);
+        form = std::make_unique<MainWindow>(services);
         window = form.get();
         Label1 = form->Label1;
         Picture1 = form->Picture1;

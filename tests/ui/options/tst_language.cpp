@@ -3,7 +3,7 @@
 #include "platform/WindowRegistry.h"
 #include "ui/options/Language.h"
 #include "ui/options/OptionsWindows.h"
-#include "ui/options/frmOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +36,7 @@ QByteArray fullLanguageIni()
 // The eight windows with slang texts as plain stand-ins, named like the real
 // ones and holding their controls in the kinds the real windows use.
 struct AllWindows {
-    MainWindow main;
+    LoadedMainWindow main;
     std::vector<std::unique_ptr<QWidget>> others;
 
     QWidget *window(const char *name)
@@ -52,7 +52,7 @@ struct AllWindows {
     {
         QWidget *f1 = window("Form1");
         for (const char *b : {"Command1", "Command2", "Command3", "Command4"})
-            addControl<VistaButton>(f1, b, u"Кнопка"_s);
+            addControl<AnimatedButton>(f1, b, u"Кнопка"_s);
         addControl<QLabel>(f1, "Label1", u"Введите название"_s);
 
         QWidget *about = window("frmAbout");
@@ -60,18 +60,18 @@ struct AllWindows {
             addControl<QLabel>(about, l, u"Русский текст"_s);
         auto *frame = addControl<QGroupBox>(about, "Frame1");
         addControl<QLabel>(frame, "lblReklama", u"Блог"_s);  // inside the frame
-        addControl<VistaButton>(about, "VistaButton1", u"Команда Quirkvale"_s);
+        addControl<AnimatedButton>(about, "VistaButton1", u"Команда Quirkvale"_s);
 
         QWidget *add = window("frmAddNewField");
         addControl<QLabel>(add, "Label1", u"Название:"_s);
         addControl<QLabel>(add, "Label2", u"Данные:"_s);
-        addControl<VistaButton>(add, "cmdAdd", u"Добавить"_s);
-        addControl<VistaButton>(add, "cmdCancel", u"Отмена"_s);
+        addControl<AnimatedButton>(add, "cmdAdd", u"Добавить"_s);
+        addControl<AnimatedButton>(add, "cmdCancel", u"Отмена"_s);
 
         QWidget *edit = window("frmEditItem");
         addControl<QLabel>(edit, "Label1", u"Название:"_s);
-        addControl<VistaButton>(edit, "VistaButton1", u"Сохранить"_s);
-        addControl<VistaButton>(edit, "VistaButton2", u"Отмена"_s);
+        addControl<AnimatedButton>(edit, "VistaButton1", u"Сохранить"_s);
+        addControl<AnimatedButton>(edit, "VistaButton2", u"Отмена"_s);
 
         QWidget *options = window("frmOptions");
         addControl<QLabel>(options, "Label1", u"Уровень"_s);
@@ -81,13 +81,13 @@ struct AllWindows {
 
         QWidget *pick = window("frmSelectScreenShot");
         addControl<QLabel>(pick, "Label1", u"Пожалуйста выберите нужный скриншот."_s);
-        addControl<VistaButton>(pick, "VistaButton1", u"Просмотр"_s);
-        addControl<VistaButton>(pick, "VistaButton2", u"Удалить"_s);
+        addControl<AnimatedButton>(pick, "VistaButton1", u"Просмотр"_s);
+        addControl<AnimatedButton>(pick, "VistaButton2", u"Удалить"_s);
 
         QWidget *upd = window("frmUpdate");
         addControl<QLabel>(upd, "stat", u"Вас приветстует"_s);
-        addControl<VistaButton>(upd, "cmdUpdBase", u"Обновить базу"_s);
-        addControl<VistaButton>(upd, "cmdUpdProgram", u"Обновить программу"_s);
+        addControl<AnimatedButton>(upd, "cmdUpdBase", u"Обновить базу"_s);
+        addControl<AnimatedButton>(upd, "cmdUpdProgram", u"Обновить программу"_s);
     }
 
     QWidget *find(const QString &name)
@@ -133,7 +133,7 @@ private slots:
     }
     void russianLeavesTheTextsAlone()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
@@ -159,7 +159,7 @@ private slots:
     }
     void invalidLanguageIsRepaired()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
@@ -190,7 +190,7 @@ private slots:
     }
     void missingLanguageIsRepaired()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(bool, present);
         QFETCH(QByteArray, file);
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
@@ -224,8 +224,8 @@ private slots:
         }
         // Rows the table could easily get backwards, and controls it must skip.
         QWidget *f1 = windows.find(u"Form1"_s);
-        QCOMPARE(f1->findChild<VistaButton *>(u"Command1"_s)->caption(), slangFor(u"Exit_f1"_s));
-        QCOMPARE(f1->findChild<VistaButton *>(u"Command2"_s)->caption(), slangFor(u"Close_f1"_s));
+        QCOMPARE(f1->findChild<AnimatedButton *>(u"Command1"_s)->caption(), slangFor(u"Exit_f1"_s));
+        QCOMPARE(f1->findChild<AnimatedButton *>(u"Command2"_s)->caption(), slangFor(u"Close_f1"_s));
         QCOMPARE(windows.find(u"frmAbout"_s)->findChild<QGroupBox *>(u"Frame1"_s)->title(),
                  slangFor(u"Frame1_About"_s));
         QCOMPARE(windows.find(u"frmOptions"_s)->findChild<QCheckBox *>(u"Check1"_s)->text(),
@@ -236,7 +236,7 @@ private slots:
 
     void welcomeOnlyIntoAnEmptyRecordBox()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         main.txtText->setPlainText(u"Текст записи"_s);
@@ -250,7 +250,7 @@ private slots:
 
     void missingKeysEmptyTheirControlsAndLongValuesAreCut()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         const QString longText = QString(1200, u'ж');
         dir->write(u"Language.ini"_s,
@@ -264,7 +264,7 @@ private slots:
 
     void windowsThatDoNotExistAreNotCreated()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QWidgetList before = QApplication::topLevelWidgets();
@@ -290,7 +290,7 @@ private slots:
     // the texts of the windows open at that moment.
     void languageRoundTripInTheDialog()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         QFile sample(QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
@@ -300,7 +300,7 @@ private slots:
 
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QVERIFY(prompter.calls.isEmpty());
         QVERIFY(!dialog.Combo1->isHidden());
@@ -334,7 +334,7 @@ private slots:
     {
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        MainWindow main;
+        LoadedMainWindow main;
         QVERIFY(main.prompter.calls.isEmpty());
         QCOMPARE(main.cmdAddItem->caption(), slangFor(u"AddItem"_s));
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
@@ -356,11 +356,11 @@ private slots:
 
     void dialogWithAnUnknownLanguage()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"English"_s}});
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
         QVERIFY(dialog.Combo1->isHidden());
@@ -370,11 +370,11 @@ private slots:
 
     void dialogWithTheSlangButNoFile()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(option("Lang"), u"Русский"_s);

@@ -3,7 +3,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
 #include "ui/options/OptionsWindows.h"
-#include "ui/options/frmOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,13 +36,13 @@ class OptionsDialogTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<LoadedMainWindow> main;
     RecordingPrompter prompter;
     Services services;
 
-    std::unique_ptr<frmOptions> openDialog()
+    std::unique_ptr<OptionsDialog> openDialog()
     {
-        auto dialog = std::make_unique<frmOptions>(services, main->window);
+        auto dialog = std::make_unique<OptionsDialog>(services, main->window);
         dialog->load();
         return dialog;
     }
@@ -51,7 +51,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<TempProgramDir>();
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<LoadedMainWindow>();
         prompter = RecordingPrompter();
         services = Services();
         services.prompter = &prompter;
@@ -335,7 +335,7 @@ private slots:
         bool stillOpenAfterOnTop = false;
         bool clicked = false;
         QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen = dialog;
             modal = dialog->isModal() && dialog->parentWidget() == main->window;
@@ -343,7 +343,7 @@ private slots:
             // run must survive it.
             dialog->chkOnTop->setChecked(true);
             stillOpenAfterOnTop = dialog->isVisible();
-            QPointer<frmOptions> guard(dialog);
+            QPointer<OptionsDialog> guard(dialog);
             QMetaObject::invokeMethod(
                 this,
                 [guard, &clicked] {

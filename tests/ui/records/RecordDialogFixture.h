@@ -8,7 +8,7 @@
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +71,7 @@ protected:
     RecordingLauncher launcher;
     RecordingDownloader downloader;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     void quietRaise() { quietOffscreenRaise(); }
     void loudRaise() { loudOffscreenRaise(); }
@@ -106,7 +106,7 @@ protected:
 
     void startMain()
     {
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         app().currentTable = Games;
         main->LoadDB();
     }

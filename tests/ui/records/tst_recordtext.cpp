@@ -3,10 +3,10 @@
 // is shown arrives exactly as it was stored. Tab in those boxes moves on.
 #include "RecordDialogFixture.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/records/RecordWindows.h"
-#include "ui/records/frmAddNewField.h"
-#include "ui/records/frmEditItem.h"
+#include "ui/records/AddRecordDialog.h"
+#include "ui/records/EditRecordDialog.h"
 
 #include <sqlite3.h>
 
@@ -101,7 +101,7 @@ void tst_RecordText::addStoresWhatTheBoxShows()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    frmAddNewField dialog(services, *main);
+    AddRecordDialog dialog(services, *main);
     dialog.show();
     dialog.Text1->setText(QStringLiteral("New\u00A0one"));
     dialog.txtText->insertPlainText(pasted);
@@ -124,7 +124,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
     // back into the database, nothing changes but the line breaks.
     QTimer::singleShot(0, this, [&] {
         const auto closer = closeModalOnExit();
-        auto *dialog = qobject_cast<frmEditItem *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         emit dialog->VistaButton1->Click();
     });
@@ -187,11 +187,11 @@ void tst_RecordText::tabMovesTheFocus()
     QWidget *shown = main.get();
     QPlainTextEdit *box = main->txtText;
     if (window == QStringLiteral("frmAddNewField")) {
-        auto *add = new frmAddNewField(services, *main);
+        auto *add = new AddRecordDialog(services, *main);
         dialog.reset(add);
         box = add->txtText;
     } else if (window == QStringLiteral("frmEditItem")) {
-        auto *edit = new frmEditItem(services, *main);
+        auto *edit = new EditRecordDialog(services, *main);
         dialog.reset(edit);
         box = edit->txtText;
     }

@@ -7,8 +7,8 @@
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/clsCommonDialog.h"
-#include "ui/main/frmMain.h"
+#include "ui/controls/CommonDialog.h"
+#include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotWindows.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ struct MainFixture {
     RecordingLauncher launcher;
     RecordingDialogs dialogs;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(const QStringList &titles)
     {
@@ -72,7 +72,7 @@ struct MainFixture {
         commonDialog(&services);
         clearWindows();
         registerScreenshotWindows(services);
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->selectCategory(QStringLiteral("Игры"));
     }
 

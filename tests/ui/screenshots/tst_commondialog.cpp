@@ -1,7 +1,7 @@
 #include "FakeDialogs.h"
 
 #include "core/Services.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/CommonDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -42,7 +42,7 @@ private slots:
 void tst_CommonDialog::saveProposesAndReturnsPath()
 {
     QWidget owner;
-    clsCommonDialog &d = commonDialog();
+    CommonDialog &d = commonDialog();
     d.setBackend(&dialogs);
     d.hWnd = &owner;
     d.FileName = QStringLiteral("Тетрис");
@@ -73,7 +73,7 @@ void tst_CommonDialog::cancelClearsFileName_data()
 void tst_CommonDialog::cancelClearsFileName()
 {
     QFETCH(bool, save);
-    clsCommonDialog d(&dialogs);
+    CommonDialog d(&dialogs);
     d.FileName = QStringLiteral("proposed");
     d.FileTitle = QStringLiteral("earlier");
     dialogs.cancelFile();
@@ -95,7 +95,7 @@ void tst_CommonDialog::cancelErrorRaises_data()
 void tst_CommonDialog::cancelErrorRaises()
 {
     QFETCH(int, which);
-    clsCommonDialog d(&dialogs);
+    CommonDialog d(&dialogs);
     d.CancelError = true;
     d.FileName = QStringLiteral("kept");
     bool raised = false;
@@ -112,7 +112,7 @@ void tst_CommonDialog::cancelErrorRaises()
 
 void tst_CommonDialog::failureKeepsExtendedError()
 {
-    clsCommonDialog d(&dialogs);
+    CommonDialog d(&dialogs);
     d.FileName = QStringLiteral("kept");
     dialogs.fileAnswers.append({2, QString(), 0x3003});
     d.ShowOpen();
@@ -164,7 +164,7 @@ void tst_CommonDialog::filters()
     QFETCH(QList<QStringList>, masks);
     QFETCH(int, selected);
 
-    clsCommonDialog d(&dialogs);
+    CommonDialog d(&dialogs);
     d.Filter = filter;
     d.FilterIndex = qint16(filterIndex);
     d.ShowOpen();
@@ -182,7 +182,7 @@ void tst_CommonDialog::sharedInstanceCarriesOver()
     QWidget owner;
     Services services;
     services.dialogs = &dialogs;
-    clsCommonDialog &first = commonDialog(&services);
+    CommonDialog &first = commonDialog(&services);
     first.hWnd = &owner;
     first.Filter = QStringLiteral("Текстовый файл *.txt|*.txt|");
     first.DialogTitle = QStringLiteral("Сохранение списка");
@@ -190,7 +190,7 @@ void tst_CommonDialog::sharedInstanceCarriesOver()
     first.ShowSave();
 
     // A later caller that sets only the title sees the rest as left.
-    clsCommonDialog &second = commonDialog();
+    CommonDialog &second = commonDialog();
     QCOMPARE(&second, &first);
     second.DialogTitle = QStringLiteral("Добавление скриншота");
     second.ShowOpen();
@@ -203,7 +203,7 @@ void tst_CommonDialog::sharedInstanceCarriesOver()
 
 void tst_CommonDialog::printerOwnerAndPages()
 {
-    clsCommonDialog &d = commonDialog();
+    CommonDialog &d = commonDialog();
     d.setBackend(&dialogs);
     d.FromPage = 2;
     d.ToPage = 3;
@@ -238,7 +238,7 @@ void tst_CommonDialog::qtFileDialog()
     QTemporaryDir dir;
     QWidget owner;
     QtDialogBackend backend;
-    clsCommonDialog d(&backend);
+    CommonDialog d(&backend);
     d.hWnd = &owner;
     d.DialogTitle = QStringLiteral("Добавление скриншота для записи Doom");
     d.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");

@@ -2,7 +2,7 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/main/SaveAndPrint.h"
 
 #include <QComboBox>

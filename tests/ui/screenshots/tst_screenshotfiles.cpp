@@ -2,10 +2,10 @@
 
 #include "core/CodePage.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -300,8 +300,8 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
 
     ViewerSeen seen;
     bool stillOpenAfterArrows = false;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
-        auto *viewer = static_cast<frmScreen *>(w);
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
+        auto *viewer = static_cast<ScreenshotViewer *>(w);
         seen = {true, viewer->size(), viewer->windowTitle(), viewer->showsPicture()};
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_A})
             QTest::keyClick(viewer, key);
@@ -329,8 +329,8 @@ void tst_ScreenshotFiles::severalOpenPicker()
     picture(f, QStringLiteral("Windows 7.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Windows")));
     QStringList listed;
-    whenModal("qv::frmSelectScreenShot", [&](QWidget *w) {
-        auto *picker = static_cast<frmSelectScreenShot *>(w);
+    whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
+        auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
         picker->VistaButton3->Click();  // "Закрыть"
     });
@@ -364,8 +364,8 @@ void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
     QVERIFY(f.select(QStringLiteral("Windows")));
     f.main->cmdViewScreen->setEnabled(false);
     QStringList listed;
-    whenModal("qv::frmSelectScreenShot", [&](QWidget *w) {
-        auto *picker = static_cast<frmSelectScreenShot *>(w);
+    whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
+        auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
         picker->reject();
     });
@@ -409,7 +409,7 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
     QVERIFY(f.select(QStringLiteral("???")));
     QVERIFY(f.main->cmdViewScreen->isEnabled());
     QSize seen;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
         seen = w->size();
         QTest::keyClick(w, Qt::Key_Escape);
     });

@@ -2,10 +2,10 @@
 
 #include "core/CodePage.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -50,7 +50,7 @@ void tst_ScreenshotWindows::pickerLayout()
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     picture(f, QStringLiteral("Doom_2.png"), QSize(8, 8));
     app().selectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
     QCOMPARE(picker.objectName(), QStringLiteral("frmSelectScreenShot"));
     QCOMPARE(picker.windowTitle(), QStringLiteral("Выберите скриншот"));
     QCOMPARE(picker.size(), QSize(tw(3495), tw(5625)));
@@ -77,7 +77,7 @@ void tst_ScreenshotWindows::pickerSlang()
                 toAnsi(u"[Тюлькин]\r\nCaption=Квирквейл\r\nCaption_frmSelectScreenShot=Шо глянуть\r\n"
                        u"frmSelectScreenShot_ChooseSCR=Тыкни малюнок\r\n"
                        u"frmSelectScreenShot_Show=Зырить\r\nfrmSelectScreenShot_Delete=Стерти\r\n"));
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Шо глянуть"));
     QCOMPARE(picker.Label1->text(), QStringLiteral("Тыкни малюнок"));
     QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Зырить"));
@@ -92,7 +92,7 @@ void tst_ScreenshotWindows::pickerDelete()
     for (const char *name : {"Doom.png", "Doom_2.png", "Doom_3.png"})
         picture(f, QString::fromUtf8(name), QSize(8, 8));
     app().selectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
 
     // Nothing selected: the reminder, nothing deleted.
     picker.VistaButton2->Click();
@@ -133,7 +133,7 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
     picture(f, QStringLiteral("Doom_2.png"), QSize(12, 9));
     app().selectedTitle = QStringLiteral("Doom");
     app().openedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
     {
         ModalGuard guard;
         picker.VistaButton1->Click();
@@ -168,14 +168,14 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
     app().selectedTitle = QStringLiteral("Doom");
     app().openedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
     picker.File1->setCurrentRow(2);
 
     QList<QSize> sizes;
     QList<int> pages;
     QString caption;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
-        auto *viewer = static_cast<frmScreen *>(w);
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
+        auto *viewer = static_cast<ScreenshotViewer *>(w);
         const auto note = [&] {
             sizes.append(viewer->size());
             pages.append(viewer->PageIndex);
@@ -220,7 +220,7 @@ void tst_ScreenshotWindows::viewerCaption()
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     app().selectedTitle = QStringLiteral("Doom");
     app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QCOMPARE(viewer.windowTitle(), caption);
     QCOMPARE(viewer.objectName(), QStringLiteral("frmScreen"));
@@ -234,7 +234,7 @@ void tst_ScreenshotWindows::viewerLook()
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QVERIFY(qAbs(viewer.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
     QVERIFY(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -254,7 +254,7 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     app().openedFromPicker = false;
     app().screenshotPath = shots(f) + QStringLiteral("Doom.txt");
     {
-        frmScreen viewer(f.services, f.main.get());
+        ScreenshotViewer viewer(f.services, f.main.get());
         QVERIFY(viewer.load());
         QVERIFY(!viewer.showsPicture());
         QVERIFY(viewer.Image1->text().contains(QStringLiteral("Doom.txt")));
@@ -266,7 +266,7 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     const QStringList list{QStringLiteral("Doom.png"), QStringLiteral("Doom.txt"),
                            QStringLiteral("Doom_3.png")};
-    frmScreen viewer(f.services, f.main.get(), list, 0);
+    ScreenshotViewer viewer(f.services, f.main.get(), list, 0);
     QVERIFY(viewer.load());
     QVERIFY(viewer.showsPicture());
     viewer.page(+1);
@@ -284,7 +284,7 @@ void tst_ScreenshotWindows::viewerMissingFile()
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
     app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(!viewer.load());
     // A viewer that is never shown gets no look either.
     QCOMPARE(viewer.windowOpacity(), 1.0);
@@ -320,7 +320,7 @@ void tst_ScreenshotWindows::pagingPosition()
     QFETCH(QSize, outer);
     QFETCH(QSize, allowance);
     QFETCH(QPoint, expected);
-    QCOMPARE(frmScreen::pagingPosition(screen, outer, allowance), expected);
+    QCOMPARE(ScreenshotViewer::pagingPosition(screen, outer, allowance), expected);
 }
 
 QTEST_MAIN(tst_ScreenshotWindows)

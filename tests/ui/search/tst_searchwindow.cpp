@@ -2,9 +2,9 @@
 
 #include "OffscreenWarnings.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/search/SearchWindows.h"
-#include "ui/search/frmSearch.h"
+#include "ui/search/TextSearchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,7 @@ namespace {
 // A search window over the fixture's main window, with records in three
 // categories; the main window shows "Программы".
 struct SearchFixture : MainFixture {
-    std::unique_ptr<frmSearch> search;
+    std::unique_ptr<TextSearchWindow> search;
 
     SearchFixture()
     {
@@ -33,7 +33,7 @@ struct SearchFixture : MainFixture {
             QStringLiteral("Games"));
         add(QStringLiteral("Ёлка"), QStringLiteral("Огоньки"), QStringLiteral("Other"));
         load();
-        search = std::make_unique<frmSearch>(services, *main);
+        search = std::make_unique<TextSearchWindow>(services, *main);
         search->show();
     }
 
@@ -57,7 +57,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Блокнот"));
         writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         registerSearchWindows(f.services);
         main.show();
         main.activateWindow();
@@ -67,7 +67,7 @@ private slots:
 
         int opened = 0;
         const auto inspect = [&] {
-            auto *dialog = qobject_cast<frmSearch *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<TextSearchWindow *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             ++opened;
             QCOMPARE(dialog->parentWidget(), &main);
@@ -92,10 +92,10 @@ private slots:
         QTRY_COMPARE(f.rows(), 2);
         // The shorter record weighs more; each result has its category,
         // title and text with the words marked, as written.
-        QCOMPARE(f.rowData(0, frmSearch::TitleRole), QStringLiteral("Блокнот"));
-        QCOMPARE(f.rowData(1, frmSearch::TitleRole), QStringLiteral("Тайный уровень"));
-        QCOMPARE(f.rowData(1, frmSearch::TableRole), QStringLiteral("Games"));
-        const QString marked = f.rowData(1, frmSearch::MarkedRole);
+        QCOMPARE(f.rowData(0, TextSearchWindow::TitleRole), QStringLiteral("Блокнот"));
+        QCOMPARE(f.rowData(1, TextSearchWindow::TitleRole), QStringLiteral("Тайный уровень"));
+        QCOMPARE(f.rowData(1, TextSearchWindow::TableRole), QStringLiteral("Games"));
+        const QString marked = f.rowData(1, TextSearchWindow::MarkedRole);
         QVERIFY2(marked.contains(QStringLiteral("Игры")) &&
                      marked.contains(QStringLiteral(">выиграть</span>.")) &&
                      marked.contains(QStringLiteral("Нажмите Alt+Shift+2")),
@@ -109,7 +109,7 @@ private slots:
 
         f.search->txtQuery->setText(QStringLiteral("ёлк"));
         QTRY_COMPARE(f.rows(), 1);
-        QVERIFY(f.rowData(0, frmSearch::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
+        QVERIFY(f.rowData(0, TextSearchWindow::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
         // Written by another program while the window is open.
         MainFixture::sql("INSERT INTO Tech (Name, Ref) VALUES ('Плита', 'Елка на экране')");
         f.search->txtQuery->setText(QStringLiteral("елка"));
@@ -156,7 +156,7 @@ private slots:
         }
         QCOMPARE(f.search->result(), int(QDialog::Accepted));
         QVERIFY(!f.search->isVisible());
-        frmMain &main = *f.main;
+        MainWindow &main = *f.main;
         QCOMPARE(main.Combo1->currentText(), category);
         QCOMPARE(main.selectedTitle(), title);
         QCOMPARE(main.txtText->toPlainText(), text);

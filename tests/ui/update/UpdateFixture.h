@@ -12,9 +12,9 @@
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
-#include "ui/update/frmUpdate.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
 
@@ -82,8 +82,8 @@ struct UpdateFixture {
     CurlDownloader curl{quickDownloads()};
     RecordingDownloader downloader{curl};
     Services services;
-    std::unique_ptr<frmMain> main;
-    std::unique_ptr<frmUpdate> window;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<UpdateWindow> window;
 
     UpdateFixture()
     {
@@ -111,11 +111,11 @@ struct UpdateFixture {
 
     // The main window showing Programs, then the update window over it,
     // shown and pointed at the test server.
-    frmUpdate &open()
+    UpdateWindow &open()
     {
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
-        window = std::make_unique<frmUpdate>(services, main.get());
+        window = std::make_unique<UpdateWindow>(services, main.get());
         window->cmbServer->addItem(server.base());
         window->cmbServer->setCurrentIndex(window->cmbServer->count() - 1);
         window->show();

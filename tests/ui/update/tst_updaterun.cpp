@@ -61,7 +61,7 @@ private slots:
     void windowAsLoaded()
     {
         UpdateFixture f;
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QCOMPARE(w.objectName(), QStringLiteral("frmUpdate"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Обновление базы - Программы"));
         QCOMPARE(w.size(), QSize(tw(4920), tw(1920)));
@@ -69,13 +69,13 @@ private slots:
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Сервер:"));
         QCOMPARE(w.chkUpdAll->text(), QStringLiteral("Обновить все категории"));
         QVERIFY(w.chkUpdAll->isChecked());
-        QCOMPARE(w.findChild<VistaButton *>(QStringLiteral("cmdUpdBase"))->caption(), QStringLiteral("Обновить базу"));
-        QCOMPARE(w.findChild<VistaButton *>(QStringLiteral("cmdUpdProgram"))->caption(), QStringLiteral("Обновить программу"));
+        QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdBase"))->caption(), QStringLiteral("Обновить базу"));
+        QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdProgram"))->caption(), QStringLiteral("Обновить программу"));
         QCOMPARE(w.cmdUpdProgram->geometry(), QRect(tw(1920), tw(1440), tw(1815), tw(375)));
         QVERIFY(w.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().width() == 48);
 
         // Opened afresh, the box shows the project site; the local server is last.
-        frmUpdate fresh(f.services, f.main.get());
+        UpdateWindow fresh(f.services, f.main.get());
         QCOMPARE(fresh.cmbServer->currentIndex(), 1);
         QCOMPARE(fresh.cmbServer->currentText(), site::projectSite() + QLatin1Char('/'));
         QStringList items;
@@ -89,7 +89,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QStringList windowsOpenDuringAsk;
         f.prompter.onPrompt = [&](const test::PromptCall &call) {
             if (call.text == Ask11) {
@@ -181,7 +181,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         w.chkUpdAll->setChecked(false);
         f.prompter.answers = {MsgResult::Yes, MsgResult::Ok, MsgResult::No};
         f.clickUpdate();
@@ -200,7 +200,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{Ask11});
@@ -238,7 +238,7 @@ private slots:
         UpdateFixture f;
         f.version(build, QStringLiteral("6"), build == QLatin1String("680") ? QStringLiteral("1") : QStringLiteral("0"));
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {answer ? MsgResult::Yes : MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), texts);
@@ -277,7 +277,7 @@ private slots:
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
@@ -300,7 +300,7 @@ private slots:
         fullServer(f);
         f.server.put(QStringLiteral("/quirkvale_upd_new/Tech/spisok.txt"), "<html>error</html>",
                      UpdateTestServer::Mode::Status, status);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Произошла ошибка!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::None);
@@ -323,7 +323,7 @@ private slots:
         f.record(QStringLiteral("Programs"), QStringLiteral("Калькулятор"), errorPage, UpdateTestServer::Mode::Status, 500);
         f.record(QStringLiteral("OS"), QStringLiteral("Ubuntu"), errorPage.repeated(40), UpdateTestServer::Mode::Drop);
         f.record(QStringLiteral("Movie"), QStringLiteral("Матрица"), errorPage.repeated(40), UpdateTestServer::Mode::Stall);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
 
         const QString report = QStringLiteral("Добавлено записей: 7. Не добавлено записей: 4.\r\n"
@@ -366,14 +366,14 @@ private slots:
                                QStringLiteral("WebSites/base/Google"), QStringLiteral("Movie/base/Матрица")};
         for (const QString &path : held)
             f.server.hold(QStringLiteral("/quirkvale_upd_new/") + path);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         int records = 0;
         f.downloader.afterFinished = [&](const QString &url, const DownloadResult &) {
             if (url.contains(QLatin1String("/base/")) && ++records == 2) {
                 // Clicked when the second file is in, while others come in.
                 QVERIFY(!w.cmdUpdProgram->isEnabled());
                 QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Остановить"));
-                QMetaObject::invokeMethod(w.cmdUpdBase, &VistaButton::Click, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(w.cmdUpdBase, &AnimatedButton::Click, Qt::QueuedConnection);
             }
         };
         const QString stopQuestion = QStringLiteral("Вы действительно хотите остановить обновление базы?");
@@ -432,7 +432,7 @@ private slots:
         QVERIFY(authority.isValid());
         UpdateTestServer tls(authority.serverCertificate(), authority.serverKey());
         tls.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nBuild=670\r\n");
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         w.cmbServer->addItem(tls.base());
         w.cmbServer->setCurrentIndex(w.cmbServer->count() - 1);
         f.clickUpdate();
@@ -448,7 +448,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         // Fires at every yield; while records are added it tries a new run,
         // a stop and a close, none of which may touch the temporary folder.
         QTimer poke;
@@ -490,7 +490,7 @@ private slots:
         f.server.put(QStringLiteral("/quirkvale_upd_new/Games/base/a/b"), "nested");
         f.emptyLists({QStringLiteral("Games")});
         const QByteArray dbBefore = f.dir.read(QStringLiteral("Quirkvale.dat"));
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         w.chkUpdAll->setChecked(true);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(0), QStringLiteral("Новых записей 5, обновить?"));
@@ -516,7 +516,7 @@ private slots:
         const QString fiftyOne = QString(51, QChar(u'ж'));
         f.list(QStringLiteral("Programs"), {fifty, fiftyOne});
         f.emptyLists({QStringLiteral("Programs")});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(1),
                  QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1.\r\n"
@@ -556,7 +556,7 @@ private slots:
         QFETCH(bool, duringCheck);
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         sql::Database::setBusyTimeoutMs(100);
         const auto restore = qScopeGuard([] { sql::Database::setBusyTimeoutMs(3000); });
         sqlite3 *other = nullptr;
@@ -597,7 +597,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         // The last table of the run disappears between the check and the adding:
         // its insert fails after the other tables' records went in.
         f.prompter.onPrompt = [&](const test::PromptCall &call) {

@@ -63,7 +63,7 @@ private slots:
         QFETCH(QStringList, opened);
         UpdateFixture f;
         f.version(build);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {answer};
         f.clickProgram();
         QCOMPARE(f.prompter.texts(), QStringList{text});
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QByteArray, body);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         w.stat->setText(QStringLiteral("Обновлений нет."));
         f.clickProgram();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
@@ -171,7 +171,7 @@ private slots:
                                           "frmUpdate_Download=Качнуть базу\r\nfrmUpdate_Program=Качнуть прогу\r\n")));
         f.version(QStringLiteral("670"));
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Качалка"));
         QCOMPARE(w.stat->text(), QStringLiteral("Здорово!"));
         QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Качнуть базу"));
@@ -185,14 +185,14 @@ private slots:
     {
         UpdateFixture f;
         registerUpdateWindows(f.services);
-        f.main = std::make_unique<frmMain>(f.services);
+        f.main = std::make_unique<MainWindow>(f.services);
         f.main->load();
         bool seen = false;
         // Closes the modal window from inside its own event loop.
         QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<frmUpdate *>(QApplication::activeModalWidget());
+            auto *w = qobject_cast<UpdateWindow *>(QApplication::activeModalWidget());
             if (!w)
-                w = f.main->findChild<frmUpdate *>();
+                w = f.main->findChild<UpdateWindow *>();
             seen = w && w->parentWidget() == f.main.get() && w->isModal() &&
                    w->windowTitle() == QStringLiteral("Обновление базы - Программы");
             if (w)

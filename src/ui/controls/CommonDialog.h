@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QPrinter;
+
+namespace qv {
+
+struct Services;
+
+// One "description|pattern|" pair of a dialog filter, its pattern split at ";".
+struct FileFilter {
+    QString description;
+    QStringList masks;
+};
+
+struct FileDialogRequest {
+    bool save = false;
+    QWidget *owner = nullptr;
+    QString title;  // empty: the system's default title
+    QList<FileFilter> filters;
+    int filterIndex = 0;  // 0-based
+    QString fileName;     // proposed name
+    QString initDir;      // empty: the system's choice
+    QString defaultExt;   // empty: none
+    qint32 flags = 0;
+};
+
+struct PrintDialogRequest {
+    QWidget *owner = nullptr;
+    qint32 flags = 0;
+    qint32 fromPage = 0, toPage = 0, minPage = 0, maxPage = 0, copies = 0;
+};
+
+// The system dialogs behind CommonDialog and the printer the program prints
+// on. The Qt one shows QFileDialog and QPrintDialog; tests record and answer.
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+    // 1 after OK with the chosen full path in chosenPath, 0 after cancel, any
+    // other value is a failure whose code goes to *extendedError.
+    virtual int fileDialog(const FileDialogRequest &request, QString &chosenPath,
+                           qint32 *extendedError) = 0;
+    // Same results; on OK the page fields and copies are written back.
+    virtual int printDialog(PrintDialogRequest &request, qint32 *extendedError) = 0;
+    // The default printer with its default settings. A printer that cannot
+    // print is found out when painting on it begins.
+    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
+};
+
+class QtDialogBackend final : public DialogBackend {
+public:
+    int fileDialog(const FileDialogRequest &request, QString &chosenPath,
+                   qint32 *extendedError) override;
+    int printDialog(PrintDialogRequest &request, qint32 *extendedError) override;
+    std::unique_ptr<QPrinter> defaultPrinter() override;
+};
+
+// Raised by a cancelled dialog when CancelError is on.
+struct CommonDialogError {
+    qint32 number;
+    QString description;
+};
+
+constexpr qint32 CancelPressedError = qint32(0x800407D1u);
+
+// The standard dialogs behind properties: set properties, call one Show...,
+// read the results. The program shares one instance (commonDialog()), so a
+// caller sees what an earlier caller left.
+class CommonDialog final {
+public:
+    explicit CommonDialog(DialogBackend *backend = nullptr);
+
+    qint16 Action = 0;
+    QString Filter;
+    QString FileName;
+    qint16 FilterIndex = 0;
+    bool CancelError = false;
+    qint32 Color = 0;
+    qint32 Copies = 0;
+    QString DefaultExt;
+    QString DialogTitle;
+    qint32 Flags = 0;
+    bool FontBold = false, FontItalic = false, FontStrikethru = false, FontUnderline = false;
+    QString FontName;
+    qint32 FontSize = 0;
+    qint32 FromPage = 0, ToPage = 0;
+    QPointer<QWidget> hWnd;
+    qintptr hDC = 0;
+    qint32 HelpCommand = 0;
+    QString HelpFile;
+    QString HelpKey;  // HelpContext is the same value
+    QString InitDir;
+    qint32 Max = 0, Min = 0;
+    qint32 MaxFileSize = 0;
+    bool PrinterDefault = false;
+    QString FileTitle;
+    qint32 APIReturn = 0;
+    qint32 ExtendedError = 0;
+
+    QString HelpContext() const { return HelpKey; }
+    void setHelpContext(const QString &value) { HelpKey = value; }
+
+    void ShowOpen();
+    void ShowSave();
+    void ShowPrinter();
+
+    DialogBackend *backend() const { return m_backend; }
+    void setBackend(DialogBackend *backend) { m_backend = backend; }
+    // The backend in use: the one set, or the Qt dialogs.
+    DialogBackend &dialogs();
+
+    // "a|b;c|d|e|" -> {a: [b, c]}, {d: [e]}; a trailing description without a
+    // pattern is dropped.
+    static QList<FileFilter> parseFilter(const QString &filter);
+    // The text's ANSI bytes into bytes from its start, at most bytes.size();
+    // a shorter text is padded with zero bytes first.
+    static void StrToBytes(QByteArray &bytes, const QString &text);
+
+private:
+    void ShowFileDialog(bool save);
+
+    DialogBackend *m_backend = nullptr;
+};
+
+// The program's one instance, created on first use. With services given, its
+// dialog backend becomes services.dialogs (when set); without any backend the
+// Qt dialogs are used.
+CommonDialog &commonDialog(Services *services = nullptr);
+// Tests: start again from a fresh instance.
+void resetCommonDialog();
+
+}  // namespace qv

@@ -1,0 +1,155 @@
+#include "ui/extras/ProcessTool.h"
+
+#include "platform/WindowHelpers.h"
+#include "ui/extras/HiddenPictureWindow.h"
+#include "ui/extras/ExtrasCommon.h"
+#include "ui/extras/WrapButton.h"
+#include "ui/options/Language.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace qv {
+
+namespace {
+
+QPointer<ProcessTool> &processToolInstance()
+{
+    static QPointer<ProcessTool> window;
+    return window;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QRect &twips)
+{
+    auto *b = new WrapButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return b;
+}
+
+}  // namespace
+
+const QStringList &ProcessTool::CleanerProcesses()
+{
+    // "mdm.exe" is there twice, in two letter cases.
+    static const QStringList names = {
+        u"dllhost.exe"_s,      u"jusched.exe"_s,        u"mdm.exe"_s,
+        u"wmiprvse.exe"_s,     u"NMIndexingService.exe"_s, u"NMIndexStoreSvr.exe"_s,
+        u"NMBgMonitor.exe"_s,  u"mDNSResponder.exe"_s,  u"MDM.EXE"_s,
+        u"conime.exe"_s,       u"mim.exe"_s,            u"MMDiag.exe"_s,
+        u"UnlockerAssistant.exe"_s,
+    };
+    return names;
+}
+
+ProcessTool::ProcessTool(Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Small tool"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QSize size(tw(4935), tw(960));
+    setFixedSize(size);
+    move(extras::centredOnScreen(size));
+    extras::setBackground(this, extras::ActiveTitleColour);
+    setFont(extras::dialogFont(u"MS Sans Serif"_s));
+
+    Label1 = new QLabel(u"Введите название"_s, this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setGeometry(twipsRect(120, 120, 1455, 255));
+    extras::setBackground(Label1, extras::bgr(0x00C0C0C0));
+
+    Text1 = new QLineEdit(u"explorer.exe"_s, this);
+    Text1->setObjectName(u"Text1"_s);
+    Text1->setGeometry(twipsRect(1560, 120, 2055, 255));
+    Text1->setFrame(false);
+    extras::setBackground(Text1, extras::bgr(0x00E0E0E0));
+
+    Command1 = button(this, u"Command1"_s, u"Закрыть"_s, {120, 480, 1095, 375});
+    Command3 = button(this, u"Command3"_s, u"Открыть"_s, {1320, 480, 1095, 375});
+    Command2 = button(this, u"Command2"_s, u"Выход"_s, {2520, 480, 1095, 375});
+    Command4 = button(this, u"Command4"_s, u"Очистить лишние процессы"_s, {3720, 120, 1095, 735});
+
+    connect(Command1, &QPushButton::clicked, this, &ProcessTool::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &ProcessTool::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &ProcessTool::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &ProcessTool::Command4_Click);
+    connect(Text1, &QLineEdit::returnPressed, this, &ProcessTool::Text1_Enter);
+
+    setProgramIcon(this);
+    if (m_services.prompter)
+        ApplyLanguage(this, *m_services.prompter);
+}
+
+ProcessTool::~ProcessTool() = default;
+
+void ProcessTool::runCommandLine(const QString &line)
+{
+    // Split the way a command line is read, then start the program itself:
+    // nothing in the text can reach a shell.
+    const QStringList parts = QProcess::splitCommand(line);
+    if (parts.isEmpty() || !m_services.launcher)
+        return;
+    m_services.launcher->start(parts.constFirst(), parts.mid(1));
+}
+
+void ProcessTool::endProcesses(const QString &name)
+{
+    if (m_services.launcher)
+        m_services.launcher->endProcessesNamed(name);
+}
+
+void ProcessTool::Command1_Click() { endProcesses(Text1->text().trimmed()); }
+
+void ProcessTool::Command2_Click() { close(); }
+
+void ProcessTool::Command3_Click()
+{
+    if (Text1->text() == u"vex"_s)
+        showHiddenPicture();
+    runCommandLine(Text1->text());
+}
+
+void ProcessTool::Text1_Enter() { runCommandLine(Text1->text()); }
+
+void ProcessTool::Command4_Click()
+{
+    for (const QString &name : CleanerProcesses())
+        endProcesses(name);
+    if (m_services.prompter)
+        m_services.prompter->message(this, u"Оперативная память компьютера очищена"_s,
+                                     extras::AppTitle);
+    if (!m_services.launcher)
+        return;
+    // A new instance with the same options (the same --dir), then this one
+    // ends at once without any closing steps.
+    m_services.launcher->start(QCoreApplication::applicationFilePath(),
+                               QCoreApplication::arguments().mid(1));
+    m_services.launcher->exitNow(0);
+}
+
+ProcessTool *showProcessTool(Services &services)
+{
+    QPointer<ProcessTool> &window = processToolInstance();
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    window = new ProcessTool(services);
+    window->show();
+    return window;
+}
+
+}  // namespace qv

@@ -1,0 +1,364 @@
+// The main window as a frame: load sequence, layouts, always-on-top, banner,
+// the search label's hint colour, hidden keys and the end of the program.
+#include "ui/main/MainWindow.h"
+
+#include "ui/main/ClickLabel.h"
+#include "ui/main/TitleListModel.h"
+
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "core/SiteConfig.h"
+#include "platform/WindowHelpers.h"
+#include "platform/WindowRegistry.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/options/Language.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace qv {
+
+namespace {
+MainWindow *g_mainWindow = nullptr;
+
+constexpr int ClientHeight = 7860;
+// The outer widths of the two layouts less the window's borders (75 twips).
+constexpr int FullClientWidth = 12450 - 75;
+constexpr int CompactClientWidth = 10905 - 75;
+
+// The run counter as a whole number; nothing when the text is not one.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || std::fabs(d) > 9e15)
+        return std::nullopt;
+    return qint64(std::nearbyint(d));  // halves to even
+}
+}  // namespace
+
+MainWindow *mainWindow() { return g_mainWindow; }
+
+MainWindow::MainWindow(Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_services(services), m_titles(new TitleListModel(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setFixedSize(tw(FullClientWidth), tw(ClientHeight));
+    setMouseTracking(true);
+    createControls();
+    createMenu();
+    applyColours();
+    connectControls();
+    // The window sees every key before the control that has the focus; the
+    // list's and the search box's mouse and focus events come the same way.
+    qApp->installEventFilter(this);
+    g_mainWindow = this;
+}
+
+MainWindow::~MainWindow()
+{
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+void MainWindow::connectControls()
+{
+    auto open = [this](AnimatedButton *b, const QString &name) {
+        connect(b, &AnimatedButton::Click, this, [this, name] { openWindow(name, this); });
+    };
+    open(cmdAddItem, QStringLiteral("frmAddNewField"));
+    open(cmdConfig, QStringLiteral("frmOptions"));
+    open(cmdUpdate, QStringLiteral("frmUpdate"));
+    open(cmdAbout, QStringLiteral("frmAbout"));
+    open(cmdViewScreen, QStringLiteral("ShowScreenshots"));
+    open(Print_cmd, QStringLiteral("PrintRecord"));
+    connect(EditButton, &AnimatedButton::Click, this, [this] {
+        if (selectedRow() < 0)
+            disableRecordButtons();
+        else
+            editRecord();
+    });
+    connect(DeleteButton, &AnimatedButton::Click, this, &MainWindow::deleteButtonClicked);
+    connect(VistaButton3, &AnimatedButton::Click, this, [this] {
+        setCompactLayout(true);
+        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
+    });
+    connect(FullButton, &AnimatedButton::Click, this, [this] {
+        setCompactLayout(false);
+        writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
+    });
+    connect(chkOnTop, &QCheckBox::clicked, this, &MainWindow::onTopClicked);
+    connect(static_cast<ClickLabel *>(Picture1), &ClickLabel::clicked, this, &MainWindow::bannerClicked);
+    connect(static_cast<ClickLabel *>(Picture2), &ClickLabel::clicked, this,
+            &MainWindow::bannerCloseClicked);
+    connect(static_cast<ClickLabel *>(lblCount), &ClickLabel::clicked, this,
+            &MainWindow::countLabelClicked);
+
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        QPalette p = Label3->palette();
+        p.setColor(QPalette::WindowText,
+                   QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        Label3->setPalette(p);
+        Timer1->stop();
+    });
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        QPalette p = Label3->palette();
+        p.setColor(QPalette::WindowText, QColor(49, 49, 49));
+        Label3->setPalette(p);
+        Timer2->stop();
+    });
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::categoryChosen);
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_quietSelection)
+            recordSelected();
+    });
+    connect(List1, &QListView::doubleClicked, this,
+            [this] { openWindow(QStringLiteral("ListDoubleClick"), this); });
+    connect(txtSearch, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+
+    connect(mnuScrShot, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("ShowScreenshots"), this); });
+    connect(mnuGoToSite, &QAction::triggered, this, &MainWindow::goToSite);
+    connect(mnuEditItem, &QAction::triggered, this, &MainWindow::editRecord);
+    connect(mnuDeleteItem, &QAction::triggered, this, &MainWindow::deleteSelected);
+    connect(mnuPrint, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("PrintRecord"), this); });
+    connect(mnuSaveItem, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("SaveRecord"), this); });
+    connect(mnuSaveList, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("SaveList"), this); });
+    connect(mnuAddScreenShot, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("AddScreenshot"), this); });
+    connect(mnuFindInTexts, &QAction::triggered, this,
+            [this] { openWindow(QStringLiteral("frmSearch"), this); });
+}
+
+void MainWindow::load()
+{
+    setProgramIcon(this, QStringLiteral("AAA"), true);
+
+    if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
+        chkOnTop->setChecked(true);
+        onTopClicked();  // ticking by code acts as the user's click
+    }
+
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label1->setPalette(red);
+
+    selectCategory(QStringLiteral("Программы"));
+    GetSettingsMain();
+
+    if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
+        Picture1->hide();
+        Picture2->hide();
+    }
+    if (readOption(QStringLiteral("Sex"), QString()) == QStringLiteral("mild oven")) {
+        m_services.prompter->message(this, QStringLiteral("Привет! Рады снова видеть тебя."),
+                                     QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
+    }
+    if (readOption(QStringLiteral("Compact"), QString()) == QStringLiteral("1"))
+        setCompactLayout(true);
+
+    ApplyLanguage(this, *m_services.prompter);
+
+    // After the language, so the caption is the same in both.
+    QString version = app().versionShort;
+    if (version.isEmpty())
+        version = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
+    setWindowTitle(QStringLiteral("Quirkvale ") + version + QStringLiteral(" alpha"));
+
+    Timer1->setInterval(1000);
+    Timer1->start();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void MainWindow::GetSettingsMain()
+{
+    const QString runCount = readOption(QStringLiteral("RunCount"), QStringLiteral("1"));
+    Label1->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
+    // A counter that is no number counts as a first run.
+    qint64 next = wholeNumber(runCount).value_or(1);
+    next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
+    writeOption(QStringLiteral("RunCount"), QString::number(next));
+
+    setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
+                   m_services.prompter);
+    if (!iniTruthOr(readOption(QStringLiteral("ShowRun"), QStringLiteral("True")), true))
+        Label1->hide();
+    if (iniTruthOr(readOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
+        setTopmost(this);
+}
+
+void MainWindow::setCompactLayout(bool compact)
+{
+    m_compact = compact;
+    auto left = [](QWidget *w, int twips) { w->move(tw(twips), w->y()); };
+    Frame2->setVisible(!compact);
+    left(txtSearch, compact ? 120 : 1680);
+    left(List1, compact ? 120 : 1680);
+    left(Combo1, compact ? 4080 : 5640);
+    left(txtText, compact ? 4080 : 5640);
+    FullButton->setVisible(compact);
+    if (compact)
+        left(FullButton, 6840);
+    left(Label1, compact ? 8280 : 9840);
+    setFixedWidth(tw(compact ? CompactClientWidth : FullClientWidth));
+}
+
+void MainWindow::onTopClicked()
+{
+    if (chkOnTop->isChecked()) {
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        setTopmost(this);
+    } else {
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        clearTopmost(this);
+    }
+}
+
+void MainWindow::bannerClicked()
+{
+    shellOpen(*m_services.shell, site::partnerSite(), 2, this);
+    shellOpen(*m_services.shell, site::secondPartnerSite(), 2, this);
+    bannerCloseClicked();
+}
+
+void MainWindow::bannerCloseClicked()
+{
+    Picture1->hide();
+    Picture2->hide();
+}
+
+void MainWindow::countLabelClicked()
+{
+    if (selectedTitle() == QStringLiteral("Google Earth"))
+        shellOpen(*m_services.shell, site::googleEarthPage(), 2, this);
+}
+
+void MainWindow::startSearchHint() { Timer2->start(300); }
+
+void MainWindow::hiddenMessage()
+{
+    m_services.prompter->message(this, QStringLiteral("Это не пасхальное яйцо!!"),
+                                 QStringLiteral("Quirkvale"), MsgIcon::Information, MsgButtons::Ok);
+    // The program's folder in the file manager, in a normal window.
+    shellOpen(*m_services.shell, app().programDir, 1, this);
+}
+
+void MainWindow::endProgram()
+{
+    if (m_services.launcher)
+        m_services.launcher->exitNow(0);
+    else
+        QCoreApplication::exit(0);
+}
+
+bool MainWindow::handleWindowKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        endProgram();
+        return true;
+    }
+    // Alt pressed while Shift is down can arrive as the Meta key with the
+    // Meta modifier (X11 maps Shift+Alt to Meta), so Meta counts as Alt.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const bool shiftCtrl = (held & (Qt::ShiftModifier | Qt::ControlModifier)) ==
+                           (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool alt = held & (Qt::AltModifier | Qt::MetaModifier);
+    if (shiftCtrl && alt && !event->isAutoRepeat()) {
+        hiddenMessage();
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Keys of this window's own controls only, never of its dialogs.
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (handleWindowKey(key))
+                return true;
+            if (watched == List1 && listKeyPress(key))
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonPress:
+        if (watched == List1->viewport()) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // A list of single choice: Ctrl never takes the selection away.
+            mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
+            // Nor does a left click below the last entry, as the view would
+            // have it on release.
+            if (event->type() != QEvent::MouseButtonRelease &&
+                mouse->button() == Qt::LeftButton &&
+                !List1->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
+                return true;
+            if (event->type() == QEvent::MouseButtonPress)
+                return listMousePress(mouse);
+        }
+        if (watched == txtSearch && event->type() == QEvent::MouseButtonPress)
+            startSearchHint();
+        break;
+    case QEvent::FocusIn:
+        if (watched == txtSearch) {
+            // A click places the cursor after the focus arrives; select after it.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, txtSearch, &QLineEdit::selectAll);
+            else
+                txtSearch->selectAll();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    // Only over the window's own surface, not over a control.
+    if (!childAt(event->position().toPoint()) && !Timer1->isActive())
+        Timer1->start();
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Nothing to save: settings and records are written when they change.
+    event->accept();
+    endProgram();
+}
+
+}  // namespace qv
