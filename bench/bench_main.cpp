@@ -111,7 +111,7 @@ void BM_ChooseCategory(benchmark::State &state)
     MainWindow &main = *fixture().main;
     for (auto _ : state) {
         main.selectCategory(Shown);
-        benchmark::DoNotOptimize(main.lblCount->text());
+        benchmark::DoNotOptimize(main.countLabel->text());
     }
     state.counters["titles"] = main.titleCount();
 }
@@ -208,11 +208,11 @@ void BM_SearchKeystroke(benchmark::State &state)
     const auto [a, b] = lateTexts();
     bool flip = false;
     for (auto _ : state) {
-        main.txtSearch->setText(flip ? a : b);  // text change to record shown
+        main.searchEdit->setText(flip ? a : b);  // text change to record shown
         flip = !flip;
-        benchmark::DoNotOptimize(main.txtText->toPlainText());
+        benchmark::DoNotOptimize(main.textEdit->toPlainText());
     }
-    main.txtSearch->clear();
+    main.searchEdit->clear();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -299,7 +299,7 @@ void onMiddleTitle(benchmark::State &state, Op op, Undo undo)
         state.PauseTiming();
         main.selectRow(main.titleCount() / 2);
         const QString title = main.selectedTitle();
-        const QString text = main.txtText->toPlainText();
+        const QString text = main.textEdit->toPlainText();
         state.ResumeTiming();
         op(main, title, text);
         state.PauseTiming();
@@ -343,7 +343,7 @@ void BM_MoveRecord(benchmark::State &state)
     onMiddleTitle(
         state,
         [](MainWindow &main, const QString &title, const QString &text) {
-            main.MoveItem(text, title, Target, QStringLiteral("Игры"));
+            main.moveRecordTo(text, title, Target, QStringLiteral("Игры"));
         },
         [](MainWindow &main, const QString &title, const QString &text) {
             const bool moved = main.titleCount() == Titles - 1;
@@ -396,7 +396,7 @@ int main(int argc, char **argv)
         // The program as main() runs it, reporting its first paint.
         QApplication application(argc, argv);
         const bench::FirstPaintReport report([]() -> QObject * {
-            return mainWindow() ? mainWindow()->List1->viewport() : nullptr;
+            return mainWindow() ? mainWindow()->titleListView->viewport() : nullptr;
         });
         const QStringList arguments = QCoreApplication::arguments();
         const qsizetype dir = arguments.indexOf(QStringLiteral("--dir"));

@@ -86,71 +86,71 @@ void MainWindow::connectControls()
     auto open = [this](AnimatedButton *b, const QString &name) {
         connect(b, &AnimatedButton::Click, this, [this, name] { openWindow(name, this); });
     };
-    open(cmdAddItem, QStringLiteral("frmAddNewField"));
-    open(cmdConfig, QStringLiteral("frmOptions"));
-    open(cmdUpdate, QStringLiteral("frmUpdate"));
-    open(cmdAbout, QStringLiteral("frmAbout"));
-    open(cmdViewScreen, QStringLiteral("ShowScreenshots"));
-    open(Print_cmd, QStringLiteral("PrintRecord"));
-    connect(EditButton, &AnimatedButton::Click, this, [this] {
+    open(addButton, QStringLiteral("frmAddNewField"));
+    open(optionsButton, QStringLiteral("frmOptions"));
+    open(updateButton, QStringLiteral("frmUpdate"));
+    open(aboutButton, QStringLiteral("frmAbout"));
+    open(screenshotButton, QStringLiteral("ShowScreenshots"));
+    open(printButton, QStringLiteral("PrintRecord"));
+    connect(editButton, &AnimatedButton::Click, this, [this] {
         if (selectedRow() < 0)
             disableRecordButtons();
         else
             editRecord();
     });
-    connect(DeleteButton, &AnimatedButton::Click, this, &MainWindow::deleteButtonClicked);
-    connect(VistaButton3, &AnimatedButton::Click, this, [this] {
+    connect(deleteButton, &AnimatedButton::Click, this, &MainWindow::deleteButtonClicked);
+    connect(compactButton, &AnimatedButton::Click, this, [this] {
         setCompactLayout(true);
         writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
     });
-    connect(FullButton, &AnimatedButton::Click, this, [this] {
+    connect(fullLayoutButton, &AnimatedButton::Click, this, [this] {
         setCompactLayout(false);
         writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
     });
-    connect(chkOnTop, &QCheckBox::clicked, this, &MainWindow::onTopClicked);
-    connect(static_cast<ClickLabel *>(Picture1), &ClickLabel::clicked, this, &MainWindow::bannerClicked);
-    connect(static_cast<ClickLabel *>(Picture2), &ClickLabel::clicked, this,
+    connect(onTopCheck, &QCheckBox::clicked, this, &MainWindow::onTopClicked);
+    connect(static_cast<ClickLabel *>(bannerPicture), &ClickLabel::clicked, this, &MainWindow::bannerClicked);
+    connect(static_cast<ClickLabel *>(bannerCloseMark), &ClickLabel::clicked, this,
             &MainWindow::bannerCloseClicked);
-    connect(static_cast<ClickLabel *>(lblCount), &ClickLabel::clicked, this,
+    connect(static_cast<ClickLabel *>(countLabel), &ClickLabel::clicked, this,
             &MainWindow::countLabelClicked);
 
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        QPalette p = Label3->palette();
+    connect(hintDimTimer, &QTimer::timeout, this, [this] {
+        QPalette p = searchLabel->palette();
         p.setColor(QPalette::WindowText,
                    QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        Label3->setPalette(p);
-        Timer1->stop();
+        searchLabel->setPalette(p);
+        hintDimTimer->stop();
     });
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        QPalette p = Label3->palette();
+    connect(hintShowTimer, &QTimer::timeout, this, [this] {
+        QPalette p = searchLabel->palette();
         p.setColor(QPalette::WindowText, QColor(49, 49, 49));
-        Label3->setPalette(p);
-        Timer2->stop();
+        searchLabel->setPalette(p);
+        hintShowTimer->stop();
     });
 
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &MainWindow::categoryChosen);
-    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    connect(categoryBox, &QComboBox::currentIndexChanged, this, &MainWindow::categoryChosen);
+    connect(titleListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_quietSelection)
             recordSelected();
     });
-    connect(List1, &QListView::doubleClicked, this,
+    connect(titleListView, &QListView::doubleClicked, this,
             [this] { openWindow(QStringLiteral("ListDoubleClick"), this); });
-    connect(txtSearch, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
 
-    connect(mnuScrShot, &QAction::triggered, this,
+    connect(screenshotAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("ShowScreenshots"), this); });
-    connect(mnuGoToSite, &QAction::triggered, this, &MainWindow::goToSite);
-    connect(mnuEditItem, &QAction::triggered, this, &MainWindow::editRecord);
-    connect(mnuDeleteItem, &QAction::triggered, this, &MainWindow::deleteSelected);
-    connect(mnuPrint, &QAction::triggered, this,
+    connect(goToSiteAction, &QAction::triggered, this, &MainWindow::goToSite);
+    connect(editAction, &QAction::triggered, this, &MainWindow::editRecord);
+    connect(deleteAction, &QAction::triggered, this, &MainWindow::deleteSelected);
+    connect(printAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("PrintRecord"), this); });
-    connect(mnuSaveItem, &QAction::triggered, this,
+    connect(saveRecordAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("SaveRecord"), this); });
-    connect(mnuSaveList, &QAction::triggered, this,
+    connect(saveListAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("SaveList"), this); });
-    connect(mnuAddScreenShot, &QAction::triggered, this,
+    connect(addScreenshotAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("AddScreenshot"), this); });
-    connect(mnuFindInTexts, &QAction::triggered, this,
+    connect(findInTextsAction, &QAction::triggered, this,
             [this] { openWindow(QStringLiteral("frmSearch"), this); });
 }
 
@@ -159,20 +159,20 @@ void MainWindow::load()
     setProgramIcon(this, QStringLiteral("AAA"), true);
 
     if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
-        chkOnTop->setChecked(true);
+        onTopCheck->setChecked(true);
         onTopClicked();  // ticking by code acts as the user's click
     }
 
-    QPalette red = Label1->palette();
+    QPalette red = runCountLabel->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label1->setPalette(red);
+    runCountLabel->setPalette(red);
 
     selectCategory(QStringLiteral("Программы"));
-    GetSettingsMain();
+    applyMainLook();
 
     if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
-        Picture1->hide();
-        Picture2->hide();
+        bannerPicture->hide();
+        bannerCloseMark->hide();
     }
     if (readOption(QStringLiteral("Sex"), QString()) == QStringLiteral("mild oven")) {
         m_services.prompter->message(this, QStringLiteral("Привет! Рады снова видеть тебя."),
@@ -189,8 +189,8 @@ void MainWindow::load()
         version = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     setWindowTitle(QStringLiteral("Quirkvale ") + version + QStringLiteral(" alpha"));
 
-    Timer1->setInterval(1000);
-    Timer1->start();
+    hintDimTimer->setInterval(1000);
+    hintDimTimer->start();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = rect();
@@ -199,10 +199,10 @@ void MainWindow::load()
     }
 }
 
-void MainWindow::GetSettingsMain()
+void MainWindow::applyMainLook()
 {
     const QString runCount = readOption(QStringLiteral("RunCount"), QStringLiteral("1"));
-    Label1->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
+    runCountLabel->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
@@ -211,7 +211,7 @@ void MainWindow::GetSettingsMain()
     setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
     if (!iniTruthOr(readOption(QStringLiteral("ShowRun"), QStringLiteral("True")), true))
-        Label1->hide();
+        runCountLabel->hide();
     if (iniTruthOr(readOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
         setTopmost(this);
 }
@@ -220,21 +220,21 @@ void MainWindow::setCompactLayout(bool compact)
 {
     m_compact = compact;
     auto left = [](QWidget *w, int twips) { w->move(tw(twips), w->y()); };
-    Frame2->setVisible(!compact);
-    left(txtSearch, compact ? 120 : 1680);
-    left(List1, compact ? 120 : 1680);
-    left(Combo1, compact ? 4080 : 5640);
-    left(txtText, compact ? 4080 : 5640);
-    FullButton->setVisible(compact);
+    buttonColumn->setVisible(!compact);
+    left(searchEdit, compact ? 120 : 1680);
+    left(titleListView, compact ? 120 : 1680);
+    left(categoryBox, compact ? 4080 : 5640);
+    left(textEdit, compact ? 4080 : 5640);
+    fullLayoutButton->setVisible(compact);
     if (compact)
-        left(FullButton, 6840);
-    left(Label1, compact ? 8280 : 9840);
+        left(fullLayoutButton, 6840);
+    left(runCountLabel, compact ? 8280 : 9840);
     setFixedWidth(tw(compact ? CompactClientWidth : FullClientWidth));
 }
 
 void MainWindow::onTopClicked()
 {
-    if (chkOnTop->isChecked()) {
+    if (onTopCheck->isChecked()) {
         writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
         setTopmost(this);
     } else {
@@ -252,8 +252,8 @@ void MainWindow::bannerClicked()
 
 void MainWindow::bannerCloseClicked()
 {
-    Picture1->hide();
-    Picture2->hide();
+    bannerPicture->hide();
+    bannerCloseMark->hide();
 }
 
 void MainWindow::countLabelClicked()
@@ -262,7 +262,7 @@ void MainWindow::countLabelClicked()
         shellOpen(*m_services.shell, site::googleEarthPage(), 2, this);
 }
 
-void MainWindow::startSearchHint() { Timer2->start(300); }
+void MainWindow::startSearchHint() { hintShowTimer->start(300); }
 
 void MainWindow::hiddenMessage()
 {
@@ -308,14 +308,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             if (handleWindowKey(key))
                 return true;
-            if (watched == List1 && listKeyPress(key))
+            if (watched == titleListView && listKeyPress(key))
                 return true;
         }
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonPress:
-        if (watched == List1->viewport()) {
+        if (watched == titleListView->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             // A list of single choice: Ctrl never takes the selection away.
             mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
@@ -323,21 +323,21 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             // have it on release.
             if (event->type() != QEvent::MouseButtonRelease &&
                 mouse->button() == Qt::LeftButton &&
-                !List1->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
+                !titleListView->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
                 return true;
             if (event->type() == QEvent::MouseButtonPress)
                 return listMousePress(mouse);
         }
-        if (watched == txtSearch && event->type() == QEvent::MouseButtonPress)
+        if (watched == searchEdit && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
         break;
     case QEvent::FocusIn:
-        if (watched == txtSearch) {
+        if (watched == searchEdit) {
             // A click places the cursor after the focus arrives; select after it.
             if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, txtSearch, &QLineEdit::selectAll);
+                QTimer::singleShot(0, searchEdit, &QLineEdit::selectAll);
             else
-                txtSearch->selectAll();
+                searchEdit->selectAll();
         }
         break;
     default:
@@ -349,8 +349,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
     // Only over the window's own surface, not over a control.
-    if (!childAt(event->position().toPoint()) && !Timer1->isActive())
-        Timer1->start();
+    if (!childAt(event->position().toPoint()) && !hintDimTimer->isActive())
+        hintDimTimer->start();
     QWidget::mouseMoveEvent(event);
 }
 

@@ -28,8 +28,9 @@ class TitleListModel;
 class AnimatedButton;
 
 // The main window. Its controls are public, as the dialogs of the program
-// report back by changing them directly; every control's objectName is its
-// member name.
+// report back by changing them directly. Each control's objectName is its
+// name in the window's original layout (List1, txtText, ...), which the
+// language table and the window registry look up.
 class MainWindow final : public QWidget {
     Q_OBJECT
 
@@ -40,72 +41,72 @@ public:
     Services &services() const { return m_services; }
 
     // Left column.
-    QFrame *Frame2 = nullptr;
-    QLabel *Label3 = nullptr;
-    AnimatedButton *Print_cmd = nullptr;
-    AnimatedButton *cmdViewScreen = nullptr;
-    AnimatedButton *cmdAddItem = nullptr;
-    AnimatedButton *EditButton = nullptr;
-    AnimatedButton *DeleteButton = nullptr;
-    AnimatedButton *VistaButton3 = nullptr;
-    AnimatedButton *cmdConfig = nullptr;
-    AnimatedButton *cmdUpdate = nullptr;
-    AnimatedButton *cmdAbout = nullptr;
-    QCheckBox *chkOnTop = nullptr;
-    QLabel *lblCount = nullptr;
+    QFrame *buttonColumn = nullptr;
+    QLabel *searchLabel = nullptr;
+    AnimatedButton *printButton = nullptr;
+    AnimatedButton *screenshotButton = nullptr;
+    AnimatedButton *addButton = nullptr;
+    AnimatedButton *editButton = nullptr;
+    AnimatedButton *deleteButton = nullptr;
+    AnimatedButton *compactButton = nullptr;
+    AnimatedButton *optionsButton = nullptr;
+    AnimatedButton *updateButton = nullptr;
+    AnimatedButton *aboutButton = nullptr;
+    QCheckBox *onTopCheck = nullptr;
+    QLabel *countLabel = nullptr;
 
     // The rest of the window.
-    QLineEdit *txtSearch = nullptr;
-    QListView *List1 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QPlainTextEdit *txtText = nullptr;
-    QLabel *Label1 = nullptr;
-    AnimatedButton *FullButton = nullptr;
-    QLabel *Picture1 = nullptr;
-    QLabel *Picture2 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    QLineEdit *searchEdit = nullptr;
+    QListView *titleListView = nullptr;
+    QComboBox *categoryBox = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    QLabel *runCountLabel = nullptr;
+    AnimatedButton *fullLayoutButton = nullptr;
+    QLabel *bannerPicture = nullptr;
+    QLabel *bannerCloseMark = nullptr;
+    QTimer *hintDimTimer = nullptr;
+    QTimer *hintShowTimer = nullptr;
 
     // The list's context menu and its entries.
-    QMenu *lstMenu = nullptr;
-    QAction *mnuScrShot = nullptr;
-    QAction *mnuGoToSite = nullptr;
-    QAction *mnuEditItem = nullptr;
-    QAction *mnuDeleteItem = nullptr;
-    QAction *mnuPrint = nullptr;
-    QAction *mnuSaveItem = nullptr;
-    QAction *mnuSaveList = nullptr;
-    QAction *mnuAddScreenShot = nullptr;
-    QAction *mnuFindInTexts = nullptr;  // also Ctrl+F anywhere in the window
-    QMenu *mnu_move = nullptr;
+    QMenu *listMenu = nullptr;
+    QAction *screenshotAction = nullptr;
+    QAction *goToSiteAction = nullptr;
+    QAction *editAction = nullptr;
+    QAction *deleteAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *saveRecordAction = nullptr;
+    QAction *saveListAction = nullptr;
+    QAction *addScreenshotAction = nullptr;
+    QAction *findInTextsAction = nullptr;  // also Ctrl+F anywhere in the window
+    QMenu *moveMenu = nullptr;
     // The nine move entries (mnuTech, mnuWebSites, ...) by target table name.
     QAction *moveEntry(const QString &table) const { return m_moveEntries.value(table); }
 
     // Runs the load sequence; the program calls it once before showing.
     void load();
 
-    // Fills List1 with the titles of currentTable.
-    void LoadDB();
-    void AllMenu();
-    void SearchInList();
+    // Fills titleListView with the titles of currentTable.
+    void loadCategory();
+    void showAllMoveEntries();
+    void selectFirstMatch();
     // Moves a record into another category after asking the user.
-    void MoveItem(const QString &text, const QString &title, const QString &targetTable,
+    void moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
                   const QString &moveName);
     // The text a move of title carries: the stored text exactly (a null one
-    // as null) while txtText still shows it as read, else the box's content.
+    // as null) while textEdit still shows it as read, else the box's content.
     QString textToMove(const QString &title) const;
     void setCompactLayout(bool compact);
     bool isCompactLayout() const { return m_compact; }
 
-    // Selects a category by its display name, as a click in Combo1 does.
+    // Selects a category by its display name, as a click in categoryBox does.
     bool selectCategory(const QString &displayName);
-    // The record selection for the current entry of List1, as a click runs it
+    // The record selection for the current entry of titleListView, as a click runs it
     // (the screenshot commands run it again after adding a file).
     void runRecordSelection();
     // Delete of the selected record after asking (no title selected: nothing).
     void deleteSelected();
 
-    // List1 as the other windows use it. Selecting by code runs the record
+    // titleListView as the other windows use it. Selecting by code runs the record
     // selection exactly as a click does (and nothing when nothing changes).
     TitleListModel *titles() const { return m_titles; }
     QString selectedTitle() const;
@@ -116,7 +117,7 @@ public:
     void removeRow(int row);
     int titleCount() const;
     QStringList titleList() const;  // in list order
-    // Sets lblCount to prefix followed by the number of titles in List1.
+    // Sets countLabel to prefix followed by the number of titles in titleListView.
     void showCount(const QString &prefix = QStringLiteral("Записей: "));
 
     // The welcome text shown after each loading until a title is selected.
@@ -136,7 +137,7 @@ private:
     void loadBannerPictures();
 
     // Shell behaviour (MainWindow.cpp).
-    void GetSettingsMain();
+    void applyMainLook();
     void onTopClicked();
     void bannerClicked();
     void bannerCloseClicked();
@@ -170,7 +171,7 @@ private:
     // removing an entry), so the record selection does not run.
     bool m_quietSelection = false;
     QString m_lastSearchText;
-    // The record txtText was last filled with, and the box's content then.
+    // The record textEdit was last filled with, and the box's content then.
     struct ShownRecord {
         QString table;
         QString title;

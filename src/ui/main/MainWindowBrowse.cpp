@@ -28,46 +28,46 @@ namespace qv {
 
 bool MainWindow::selectCategory(const QString &displayName)
 {
-    const int index = Combo1->findText(displayName, Qt::MatchExactly);
+    const int index = categoryBox->findText(displayName, Qt::MatchExactly);
     if (index < 0)
         return false;
-    if (index == Combo1->currentIndex())
+    if (index == categoryBox->currentIndex())
         categoryChosen();  // chosen again: the list is filled anew
     else
-        Combo1->setCurrentIndex(index);  // runs the category selection
+        categoryBox->setCurrentIndex(index);  // runs the category selection
     return true;
 }
 
 void MainWindow::categoryChosen()
 {
-    const Category *category = categoryByDisplay(Combo1->currentText());
+    const Category *category = categoryByDisplay(categoryBox->currentText());
     if (!category)
         return;
     app().currentTable = category->table;
-    AllMenu();
+    showAllMoveEntries();
     // A record is never moved into the category it is in.
     if (QAction *own = moveEntry(category->table))
         own->setVisible(false);
-    mnuGoToSite->setVisible(category->table == QStringLiteral("WebSites"));
-    LoadDB();
+    goToSiteAction->setVisible(category->table == QStringLiteral("WebSites"));
+    loadCategory();
 }
 
-void MainWindow::AllMenu()
+void MainWindow::showAllMoveEntries()
 {
     for (QAction *entry : std::as_const(m_moveEntries))
         entry->setVisible(true);
 }
 
-void MainWindow::LoadDB()
+void MainWindow::loadCategory()
 {
     // Emptying and filling the list are no clicks.
     m_quietSelection = true;
     m_titles->clear();
     m_quietSelection = false;
-    EditButton->setEnabled(false);
-    cmdViewScreen->setEnabled(false);
-    Print_cmd->setEnabled(false);
-    DeleteButton->setEnabled(false);
+    editButton->setEnabled(false);
+    screenshotButton->setEnabled(false);
+    printButton->setEnabled(false);
+    deleteButton->setEnabled(false);
 
     m_quietSelection = true;
     const DbResult listed = m_titles->load(app().currentTable);  // what was read before a failure stays
@@ -75,8 +75,8 @@ void MainWindow::LoadDB()
     if (!listed)
         reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);
 
-    txtText->setPlainText(welcomeText());
-    txtSearch->clear();  // a change when it held text: the first title is selected
+    textEdit->setPlainText(welcomeText());
+    searchEdit->clear();  // a change when it held text: the first title is selected
     showCount();
 }
 
@@ -100,11 +100,11 @@ void MainWindow::recordSelected()
     if (!title.isEmpty()) {
         std::optional<QString> text;
         const DbResult read = readRecordText(table, title, text);
-        txtText->setPlainText(read && text ? *text : QString());
+        textEdit->setPlainText(read && text ? *text : QString());
         // What a move carries while the box still shows the record as read.
         m_shown.reset();
         if (read)
-            m_shown = ShownRecord{table, title, text, recordText(txtText)};
+            m_shown = ShownRecord{table, title, text, recordText(textEdit)};
         else
             reportDbFailure(QStringLiteral("Не удалось прочитать запись «%1».").arg(title),
                             read.error);
@@ -115,18 +115,18 @@ void MainWindow::recordSelected()
         !title.isEmpty() &&
         fileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
                    QLatin1Char('*'));
-    cmdViewScreen->setEnabled(hasScreenshot);
-    mnuScrShot->setEnabled(hasScreenshot);
+    screenshotButton->setEnabled(hasScreenshot);
+    screenshotAction->setEnabled(hasScreenshot);
 
     app().selectedTitle = title;
 
     if (title == QStringLiteral("Windows 7"))
-        lblCount->setText(QStringLiteral("Windows 7"));
+        countLabel->setText(QStringLiteral("Windows 7"));
 
     if (!title.isEmpty()) {
-        Print_cmd->setEnabled(true);
-        EditButton->setEnabled(true);
-        DeleteButton->setEnabled(true);
+        printButton->setEnabled(true);
+        editButton->setEnabled(true);
+        deleteButton->setEnabled(true);
     }
 }
 
@@ -137,11 +137,11 @@ bool MainWindow::listMousePress(QMouseEvent *event)
     // The row under the pointer, whatever its horizontal place; below the
     // last row there is none.
     const int y = qMax(0, int(event->position().y()));
-    const QModelIndex at = List1->indexAt(QPoint(1, y));
+    const QModelIndex at = titleListView->indexAt(QPoint(1, y));
     selectRow(at.isValid() ? at.row() : -1);
-    List1->setFocus(Qt::MouseFocusReason);
+    titleListView->setFocus(Qt::MouseFocusReason);
     if (selectedRow() >= 0)
-        lstMenu->popup(event->globalPosition().toPoint());
+        listMenu->popup(event->globalPosition().toPoint());
     return true;
 }
 
@@ -149,7 +149,7 @@ bool MainWindow::listKeyPress(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
-        if (cmdViewScreen->isEnabled())
+        if (screenshotButton->isEnabled())
             openWindow(QStringLiteral("ShowScreenshots"), this);
         return true;
     case Qt::Key_Delete:
@@ -162,7 +162,7 @@ bool MainWindow::listKeyPress(QKeyEvent *event)
 
 QString MainWindow::textToMove(const QString &title) const
 {
-    const QString boxText = recordText(txtText);
+    const QString boxText = recordText(textEdit);
     if (m_shown && m_shown->table == app().currentTable && m_shown->title == title &&
         m_shown->boxText == boxText)
         return m_shown->stored.value_or(QString());
@@ -171,7 +171,7 @@ QString MainWindow::textToMove(const QString &title) const
 
 void MainWindow::editRecord()
 {
-    // The edit dialog takes the selected title and txtText as they are now.
+    // The edit dialog takes the selected title and textEdit as they are now.
     openWindow(QStringLiteral("frmEditItem"), this);
 }
 
@@ -184,7 +184,7 @@ QString MainWindow::selectedTitle() const { return m_titles->title(selectedRow()
 
 int MainWindow::selectedRow() const
 {
-    const QModelIndexList rows = List1->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = titleListView->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
@@ -194,7 +194,7 @@ void MainWindow::selectRow(int row)
         row = -1;
     if (row == selectedRow())
         return;
-    QItemSelectionModel *selection = List1->selectionModel();
+    QItemSelectionModel *selection = titleListView->selectionModel();
     if (row < 0) {
         selection->clearSelection();  // runs the record selection with no title
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -202,7 +202,7 @@ void MainWindow::selectRow(int row)
     }
     const QModelIndex index = m_titles->index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    List1->scrollTo(index);
+    titleListView->scrollTo(index);
 }
 
 bool MainWindow::selectTitle(const QString &title)
@@ -223,8 +223,8 @@ void MainWindow::removeRow(int row)
     // Taking an entry out is no click: nothing is selected afterwards.
     m_quietSelection = true;
     m_titles->removeTitle(row);
-    List1->selectionModel()->clearSelection();
-    List1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    titleListView->selectionModel()->clearSelection();
+    titleListView->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     m_quietSelection = false;
 }
 
@@ -234,7 +234,7 @@ QStringList MainWindow::titleList() const { return m_titles->titles(); }
 
 void MainWindow::showCount(const QString &prefix)
 {
-    lblCount->setText(prefix + QString::number(m_titles->count()));
+    countLabel->setText(prefix + QString::number(m_titles->count()));
 }
 
 }  // namespace qv

@@ -15,9 +15,9 @@ namespace qv {
 
 void MainWindow::disableRecordButtons()
 {
-    EditButton->setEnabled(false);
-    Print_cmd->setEnabled(false);
-    DeleteButton->setEnabled(false);
+    editButton->setEnabled(false);
+    printButton->setEnabled(false);
+    deleteButton->setEnabled(false);
 }
 
 void MainWindow::deleteButtonClicked()
@@ -47,12 +47,12 @@ void MainWindow::deleteSelected()
         return;
     }
     removeRow(row);
-    txtSearch->clear();  // when it held text, the first title is selected
+    searchEdit->clear();  // when it held text, the first title is selected
     showCount();
-    txtText->clear();
+    textEdit->clear();
 }
 
-void MainWindow::MoveItem(const QString &text, const QString &title, const QString &targetTable,
+void MainWindow::moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
                        const QString &moveName)
 {
     if (title.isEmpty())
@@ -79,9 +79,9 @@ void MainWindow::MoveItem(const QString &text, const QString &title, const QStri
     if (row < 0 || m_titles->title(row) != title)
         row = m_titles->findExact(title);
     removeRow(row);
-    txtSearch->clear();
+    searchEdit->clear();
     showCount();
-    txtText->clear();
+    textEdit->clear();
 }
 
 }  // namespace qv

@@ -44,79 +44,79 @@ const QColor Background(240, 238, 224);
 void MainWindow::createControls()
 {
     setFont(classicFont());
-    Frame2 = named(new QFrame(this), QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::NoFrame);
-    Frame2->setGeometry(twipsRect(120, 120, 1455, 7815));
+    buttonColumn = named(new QFrame(this), QStringLiteral("Frame2"));
+    buttonColumn->setFrameShape(QFrame::NoFrame);
+    buttonColumn->setGeometry(twipsRect(120, 120, 1455, 7815));
 
-    Label3 = named(new QLabel(QStringLiteral("Поисковая строка:"), Frame2), QStringLiteral("Label3"));
-    Label3->setGeometry(twipsRect(0, 0, 1575, 255));
-    Print_cmd = button(Frame2, QStringLiteral("Print_cmd"), QStringLiteral("Печать"),
+    searchLabel = named(new QLabel(QStringLiteral("Поисковая строка:"), buttonColumn), QStringLiteral("Label3"));
+    searchLabel->setGeometry(twipsRect(0, 0, 1575, 255));
+    printButton = button(buttonColumn, QStringLiteral("Print_cmd"), QStringLiteral("Печать"),
                        twipsRect(0, 320, 1455, 375));
-    cmdViewScreen = button(Frame2, QStringLiteral("cmdViewScreen"), QStringLiteral("Скриншот"),
+    screenshotButton = button(buttonColumn, QStringLiteral("cmdViewScreen"), QStringLiteral("Скриншот"),
                            twipsRect(0, 800, 1455, 375));
-    cmdAddItem = button(Frame2, QStringLiteral("cmdAddItem"), QStringLiteral("Добавить запись"),
+    addButton = button(buttonColumn, QStringLiteral("cmdAddItem"), QStringLiteral("Добавить запись"),
                         twipsRect(0, 1280, 1455, 375));
-    EditButton = button(Frame2, QStringLiteral("EditButton"), QStringLiteral("Редактировать"),
+    editButton = button(buttonColumn, QStringLiteral("EditButton"), QStringLiteral("Редактировать"),
                         twipsRect(0, 1760, 1455, 375));
-    DeleteButton = button(Frame2, QStringLiteral("DeleteButton"), QStringLiteral("Удалить запись"),
+    deleteButton = button(buttonColumn, QStringLiteral("DeleteButton"), QStringLiteral("Удалить запись"),
                           twipsRect(0, 2240, 1455, 375));
-    VistaButton3 = button(Frame2, QStringLiteral("VistaButton3"), QStringLiteral("Компактно"),
+    compactButton = button(buttonColumn, QStringLiteral("VistaButton3"), QStringLiteral("Компактно"),
                           twipsRect(0, 5000, 1455, 375));
-    cmdConfig = button(Frame2, QStringLiteral("cmdConfig"), QStringLiteral("Конфигурация"),
+    optionsButton = button(buttonColumn, QStringLiteral("cmdConfig"), QStringLiteral("Конфигурация"),
                        twipsRect(0, 5480, 1455, 375));
-    cmdUpdate = button(Frame2, QStringLiteral("cmdUpdate"), QStringLiteral("Обновить базу"),
+    updateButton = button(buttonColumn, QStringLiteral("cmdUpdate"), QStringLiteral("Обновить базу"),
                        twipsRect(0, 5960, 1455, 375));
-    cmdAbout = button(Frame2, QStringLiteral("cmdAbout"), QStringLiteral("О программе..."),
+    aboutButton = button(buttonColumn, QStringLiteral("cmdAbout"), QStringLiteral("О программе..."),
                       twipsRect(0, 6440, 1455, 375));
-    Print_cmd->setEnabled(false);
-    cmdViewScreen->setEnabled(false);
-    EditButton->setEnabled(false);
-    DeleteButton->setEnabled(false);
+    printButton->setEnabled(false);
+    screenshotButton->setEnabled(false);
+    editButton->setEnabled(false);
+    deleteButton->setEnabled(false);
 
-    chkOnTop = named(new QCheckBox(QStringLiteral("Поверх окон"), Frame2), QStringLiteral("chkOnTop"));
-    chkOnTop->setGeometry(twipsRect(0, 6920, 1455, 255));
-    lblCount = named(new ClickLabel(QStringLiteral("Записей:"), Frame2), QStringLiteral("lblCount"));
-    lblCount->setGeometry(twipsRect(0, 7400, 1455, 255));
+    onTopCheck = named(new QCheckBox(QStringLiteral("Поверх окон"), buttonColumn), QStringLiteral("chkOnTop"));
+    onTopCheck->setGeometry(twipsRect(0, 6920, 1455, 255));
+    countLabel = named(new ClickLabel(QStringLiteral("Записей:"), buttonColumn), QStringLiteral("lblCount"));
+    countLabel->setGeometry(twipsRect(0, 7400, 1455, 255));
 
-    txtSearch = named(new QLineEdit(this), QStringLiteral("txtSearch"));
-    txtSearch->setGeometry(twipsRect(1680, 120, 3855, 285));
+    searchEdit = named(new QLineEdit(this), QStringLiteral("txtSearch"));
+    searchEdit->setGeometry(twipsRect(1680, 120, 3855, 285));
 
-    List1 = named(new QListView(this), QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(1680, 480, 3855, 7275));
-    List1->setModel(m_titles);
-    List1->setUniformItemSizes(true);  // lays out 100,000 titles at once
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    titleListView = named(new QListView(this), QStringLiteral("List1"));
+    titleListView->setGeometry(twipsRect(1680, 480, 3855, 7275));
+    titleListView->setModel(m_titles);
+    titleListView->setUniformItemSizes(true);  // lays out 100,000 titles at once
+    titleListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    titleListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    titleListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Combo1 = named(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo1->setGeometry(twipsRect(5640, 120, 2655, 315));
-    Combo1->setEditable(false);
-    Combo1->addItems(sortedDisplayNames());
-    Combo1->setCurrentIndex(-1);
+    categoryBox = named(new QComboBox(this), QStringLiteral("Combo1"));
+    categoryBox->setGeometry(twipsRect(5640, 120, 2655, 315));
+    categoryBox->setEditable(false);
+    categoryBox->addItems(sortedDisplayNames());
+    categoryBox->setCurrentIndex(-1);
 
-    txtText = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
-    txtText->setGeometry(twipsRect(5640, 480, 6615, 7275));
-    setUpRecordBox(txtText);
+    textEdit = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
+    textEdit->setGeometry(twipsRect(5640, 480, 6615, 7275));
+    setUpRecordBox(textEdit);
 
-    Label1 = named(new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this), QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(9840, 120, 2415, 255));
+    runCountLabel = named(new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this), QStringLiteral("Label1"));
+    runCountLabel->setGeometry(twipsRect(9840, 120, 2415, 255));
 
-    FullButton = button(this, QStringLiteral("FullButton"), QStringLiteral("Дополнительно"),
+    fullLayoutButton = button(this, QStringLiteral("FullButton"), QStringLiteral("Дополнительно"),
                         twipsRect(8400, 120, 1335, 255));
-    FullButton->hide();
+    fullLayoutButton->hide();
 
-    Picture1 = named(new ClickLabel(this), QStringLiteral("Picture1"));
-    Picture1->setGeometry(twipsRect(360, 720, 9810, 2490));
-    Picture2 = named(new ClickLabel(Picture1), QStringLiteral("Picture2"));
-    Picture2->setGeometry(twipsRect(9120, 120, 465, 480));
+    bannerPicture = named(new ClickLabel(this), QStringLiteral("Picture1"));
+    bannerPicture->setGeometry(twipsRect(360, 720, 9810, 2490));
+    bannerCloseMark = named(new ClickLabel(bannerPicture), QStringLiteral("Picture2"));
+    bannerCloseMark->setGeometry(twipsRect(9120, 120, 465, 480));
     loadBannerPictures();
-    Picture1->raise();
-    Picture1->hide();
+    bannerPicture->raise();
+    bannerPicture->hide();
 
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer2 = named(new QTimer(this), QStringLiteral("Timer2"));
+    hintDimTimer = named(new QTimer(this), QStringLiteral("Timer1"));
+    hintDimTimer->setInterval(1000);
+    hintShowTimer = named(new QTimer(this), QStringLiteral("Timer2"));
 }
 
 void MainWindow::loadBannerPictures()
@@ -125,61 +125,61 @@ void MainWindow::loadBannerPictures()
     // banner is a plain white box with its close corner.
     const QPixmap banner(QStringLiteral(":/pictures/banner.png"));
     if (!banner.isNull()) {
-        Picture1->setPixmap(banner);
+        bannerPicture->setPixmap(banner);
     } else {
-        Picture1->setAutoFillBackground(true);
-        QPalette p = Picture1->palette();
+        bannerPicture->setAutoFillBackground(true);
+        QPalette p = bannerPicture->palette();
         p.setColor(QPalette::Window, Qt::white);
-        Picture1->setPalette(p);
-        Picture1->setFrameShape(QFrame::Box);
+        bannerPicture->setPalette(p);
+        bannerPicture->setFrameShape(QFrame::Box);
     }
     const QPixmap closeMark(QStringLiteral(":/pictures/banner_close.png"));
     if (!closeMark.isNull()) {
-        Picture2->setPixmap(closeMark);
-        Picture2->resize(closeMark.size());  // sized to its image
+        bannerCloseMark->setPixmap(closeMark);
+        bannerCloseMark->resize(closeMark.size());  // sized to its image
     } else {
-        Picture2->setText(QStringLiteral("×"));
-        Picture2->setAlignment(Qt::AlignCenter);
+        bannerCloseMark->setText(QStringLiteral("×"));
+        bannerCloseMark->setAlignment(Qt::AlignCenter);
     }
 }
 
 void MainWindow::createMenu()
 {
-    lstMenu = named(new QMenu(this), QStringLiteral("lstMenu"));
+    listMenu = named(new QMenu(this), QStringLiteral("lstMenu"));
     auto entry = [this](const QString &name, const QString &caption) {
-        return named(lstMenu->addAction(caption), name);
+        return named(listMenu->addAction(caption), name);
     };
-    mnuScrShot = entry(QStringLiteral("mnuScrShot"), QStringLiteral("Просмотр скриншота"));
-    mnuGoToSite = entry(QStringLiteral("mnuGoToSite"), QStringLiteral("Перейти на сайт"));
-    mnuEditItem = entry(QStringLiteral("mnuEditItem"), QStringLiteral("Редактировать запись..."));
-    mnuDeleteItem = entry(QStringLiteral("mnuDeleteItem"), QStringLiteral("Удалить запись"));
-    lstMenu->addSeparator();
-    mnuPrint = entry(QStringLiteral("mnuPrint"), QStringLiteral("Печать"));
-    mnuSaveItem = entry(QStringLiteral("mnuSaveItem"), QStringLiteral("Сохранить запись..."));
-    mnuSaveList = entry(QStringLiteral("mnuSaveList"), QStringLiteral("Сохранить список..."));
-    lstMenu->addSeparator();
-    mnuAddScreenShot =
+    screenshotAction = entry(QStringLiteral("mnuScrShot"), QStringLiteral("Просмотр скриншота"));
+    goToSiteAction = entry(QStringLiteral("mnuGoToSite"), QStringLiteral("Перейти на сайт"));
+    editAction = entry(QStringLiteral("mnuEditItem"), QStringLiteral("Редактировать запись..."));
+    deleteAction = entry(QStringLiteral("mnuDeleteItem"), QStringLiteral("Удалить запись"));
+    listMenu->addSeparator();
+    printAction = entry(QStringLiteral("mnuPrint"), QStringLiteral("Печать"));
+    saveRecordAction = entry(QStringLiteral("mnuSaveItem"), QStringLiteral("Сохранить запись..."));
+    saveListAction = entry(QStringLiteral("mnuSaveList"), QStringLiteral("Сохранить список..."));
+    listMenu->addSeparator();
+    addScreenshotAction =
         entry(QStringLiteral("mnuAddScreenShot"), QStringLiteral("Добавить скриншот..."));
-    mnu_move = named(new QMenu(QStringLiteral("Перенести в раздел:"), lstMenu),
+    moveMenu = named(new QMenu(QStringLiteral("Перенести в раздел:"), listMenu),
                      QStringLiteral("mnu_move"));
-    lstMenu->addMenu(mnu_move);
-    lstMenu->addSeparator();
-    mnuFindInTexts = entry(QStringLiteral("mnuFindInTexts"), QStringLiteral("Найти в текстах..."));
-    mnuFindInTexts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addAction(mnuFindInTexts);
-    mnuGoToSite->setVisible(false);
-    mnuScrShot->setEnabled(false);
+    listMenu->addMenu(moveMenu);
+    listMenu->addSeparator();
+    findInTextsAction = entry(QStringLiteral("mnuFindInTexts"), QStringLiteral("Найти в текстах..."));
+    findInTextsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(findInTextsAction);
+    goToSiteAction->setVisible(false);
+    screenshotAction->setEnabled(false);
 
     // In display-name order, as the user sees the categories everywhere.
     for (const QString &display : sortedDisplayNames()) {
         const Category *c = categoryByDisplay(display);
-        QAction *move = named(mnu_move->addAction(c->display), c->moveEntry);
+        QAction *move = named(moveMenu->addAction(c->display), c->moveEntry);
         m_moveEntries.insert(c->table, move);
         const QString table = c->table;
         const QString moveName = c->moveName;
         connect(move, &QAction::triggered, this, [this, table, moveName] {
             const QString title = selectedTitle();
-            MoveItem(textToMove(title), title, table, moveName);
+            moveRecordTo(textToMove(title), title, table, moveName);
         });
     }
 }
@@ -192,9 +192,9 @@ void MainWindow::applyColours()
     setPalette(p);
     setAutoFillBackground(true);
 
-    QPalette hint = Label3->palette();
+    QPalette hint = searchLabel->palette();
     hint.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Light));
-    Label3->setPalette(hint);
+    searchLabel->setPalette(hint);
 }
 
 }  // namespace qv

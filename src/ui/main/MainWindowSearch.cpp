@@ -31,25 +31,25 @@ void MainWindow::searchTextChanged(const QString &text)
     // Each test reads the box anew: a message box in between may outlive a change.
     for (const QString &word :
          {QStringLiteral("quiet_lamp"), QuietLampUkrainian, QuietLampRussian}) {
-        if (txtSearch->text() == word)
+        if (searchEdit->text() == word)
             openWindow(QStringLiteral("Form1"), this);
     }
-    if (txtSearch->text() == site::partnerHost()) {
+    if (searchEdit->text() == site::partnerHost()) {
         m_services.prompter->message(this, QStringLiteral("Добро пожаловать на сайт"),
                                      QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
         shellOpen(*m_services.shell, site::partnerSite(), 2, this);
     }
-    if (txtSearch->text() == QStringLiteral("fern"))
+    if (searchEdit->text() == QStringLiteral("fern"))
         openWindow(QStringLiteral("frmLogo2"), this);
-    if (txtSearch->text() == QStringLiteral("тюлькин"))
+    if (searchEdit->text() == QStringLiteral("тюлькин"))
         writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
 
-    SearchInList();
+    selectFirstMatch();
 }
 
-void MainWindow::SearchInList()
+void MainWindow::selectFirstMatch()
 {
-    const QString text = txtSearch->text();
+    const QString text = searchEdit->text();
     if (text.isEmpty()) {
         if (m_titles->count() > 0)
             selectRow(0);

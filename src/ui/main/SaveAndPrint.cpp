@@ -192,7 +192,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 void SaveRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = recordText(main.txtText);
+    const QString text = recordText(main.textEdit);
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -203,7 +203,7 @@ void SaveRecord(MainWindow &main)
 void SaveList(MainWindow &main)
 {
     const QString chosen =
-        askSavePath(main, QStringLiteral("Сохранение списка"), main.Combo1->currentText());
+        askSavePath(main, QStringLiteral("Сохранение списка"), main.categoryBox->currentText());
     if (!chosen.isEmpty())
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
@@ -212,9 +212,9 @@ void PrintRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.Print_cmd->setEnabled(false);
-        main.EditButton->setEnabled(false);
-        main.DeleteButton->setEnabled(false);
+        main.printButton->setEnabled(false);
+        main.editButton->setEnabled(false);
+        main.deleteButton->setEnabled(false);
         return;
     }
     // Owner and everything else stay as the last file dialog left them.
@@ -237,7 +237,7 @@ void PrintRecord(MainWindow &main)
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
-    if (!printRecord(*printer, title, recordText(main.txtText), &failure))
+    if (!printRecord(*printer, title, recordText(main.textEdit), &failure))
         reportPrintFailure(main, failure);
 }
 

@@ -95,7 +95,7 @@ void EditRecordDialog::VistaButton1_Click()
 
     prompter.message(this, QStringLiteral("Запись обновлена!"), QStringLiteral("Quirkvale"),
                      MsgIcon::Information, MsgButtons::Ok);
-    m_main.LoadDB();
+    m_main.loadCategory();
     m_main.selectTitle(title);
 
     if (Check1->isChecked()) {
@@ -110,7 +110,7 @@ void openEditItem(Services &services, MainWindow &main)
 {
     EditRecordDialog dialog(services, main);
     dialog.txtName->setText(main.selectedTitle());
-    dialog.txtText->setPlainText(recordText(main.txtText));
+    dialog.txtText->setPlainText(recordText(main.textEdit));
     dialog.exec();
 }
 

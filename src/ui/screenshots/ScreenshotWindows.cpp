@@ -50,9 +50,9 @@ void ShowScreenshots(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.EditButton->setEnabled(false);
-        main.Print_cmd->setEnabled(false);
-        main.DeleteButton->setEnabled(false);
+        main.editButton->setEnabled(false);
+        main.printButton->setEnabled(false);
+        main.deleteButton->setEnabled(false);
         return;
     }
     showListed(main, services, title);
@@ -62,12 +62,12 @@ void ListDoubleClick(MainWindow &main, Services &services)
 {
     // The search box picks the title: "Windows " finds "Windows 7" before
     // "Windows" itself, and the search selects it.
-    main.txtSearch->setText(main.selectedTitle() + QLatin1Char(' '));
+    main.searchEdit->setText(main.selectedTitle() + QLatin1Char(' '));
     const QString title = main.selectedTitle();
     if (title.isEmpty() || !fileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
         return;
-    main.cmdViewScreen->setEnabled(true);
-    main.mnuScrShot->setEnabled(true);
+    main.screenshotButton->setEnabled(true);
+    main.screenshotAction->setEnabled(true);
     showListed(main, services, title);
 }
 

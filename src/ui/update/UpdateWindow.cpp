@@ -53,8 +53,8 @@ QPixmap updatePicture()
 
 QString categoryCaption()
 {
-    if (MainWindow *main = mainWindow(); main && main->Combo1)
-        return main->Combo1->currentText();
+    if (MainWindow *main = mainWindow(); main && main->categoryBox)
+        return main->categoryBox->currentText();
     const Category *category = categoryByTable(app().currentTable);
     return category ? category->display : QString();
 }

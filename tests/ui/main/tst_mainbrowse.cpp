@@ -45,7 +45,7 @@ private slots:
             f.add(QString::fromUtf8(t));
         MainWindow &main = f.load();
         QCOMPARE(main.titleList(), order);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 10"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 10"));
 
         // Added titles find their sorted place, after those that sort equal.
         const int row = main.addTitle(QStringLiteral("APPLE"));
@@ -64,40 +64,40 @@ private slots:
         MainWindow &main = f.load();
         QVERIFY(!main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(!main.mnuGoToSite->isVisible());
+        QVERIFY(!main.goToSiteAction->isVisible());
 
         // With an empty search box nothing is selected.
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
         QCOMPARE(app().currentTable, QStringLiteral("WebSites"));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), MainWindow::welcomeText());
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
         QVERIFY(main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(!main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(main.mnuGoToSite->isVisible());
+        QVERIFY(main.goToSiteAction->isVisible());
 
         // With text in it, the box empties and the first title is shown.
-        main.txtSearch->setText(QStringLiteral("zzz"));
+        main.searchEdit->setText(QStringLiteral("zzz"));
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
-        QVERIFY(main.txtSearch->text().isEmpty());
+        QVERIFY(main.searchEdit->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Another.org"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("site 2"));
-        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("site 2"));
+        QVERIFY(main.editButton->isEnabled());
 
-        main.mnuGoToSite->trigger();
+        main.goToSiteAction->trigger();
         QCOMPARE(f.shell.opened, QStringList{QStringLiteral("http://Another.org")});
         QCOMPARE(f.shell.showCommands, QList<int>{2});
 
         // An empty category is no failure.
-        main.txtSearch->setText(QStringLiteral("x"));
+        main.searchEdit->setText(QStringLiteral("x"));
         QVERIFY(main.selectCategory(QStringLiteral("Фильмы")));
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
-        QVERIFY(!main.EditButton->isEnabled());
-        QVERIFY(!main.mnuGoToSite->isVisible());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
+        QVERIFY(!main.editButton->isEnabled());
+        QVERIFY(!main.goToSiteAction->isVisible());
         QVERIFY(f.prompter.calls.isEmpty());
-        QCOMPARE(main.Combo1->itemText(0), QStringLiteral("Бытовая техника"));
-        QCOMPARE(main.Combo1->itemText(8), QStringLiteral("Фильмы"));
+        QCOMPARE(main.categoryBox->itemText(0), QStringLiteral("Бытовая техника"));
+        QCOMPARE(main.categoryBox->itemText(8), QStringLiteral("Фильмы"));
     }
 
     void selectingATitleShowsItsRecord()
@@ -112,31 +112,31 @@ private slots:
         MainWindow &main = f.load();
 
         QVERIFY(main.selectTitle(QStringLiteral("Paint")));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Line one\nLine two"));
         QCOMPARE(app().selectedTitle, QStringLiteral("Paint"));
-        QVERIFY(main.EditButton->isEnabled());
-        QVERIFY(main.Print_cmd->isEnabled());
-        QVERIFY(main.DeleteButton->isEnabled());
+        QVERIFY(main.editButton->isEnabled());
+        QVERIFY(main.printButton->isEnabled());
+        QVERIFY(main.deleteButton->isEnabled());
         // "Paintbrush.png" begins with the title too.
-        QVERIFY(main.cmdViewScreen->isEnabled());
-        QVERIFY(main.mnuScrShot->isEnabled());
+        QVERIFY(main.screenshotButton->isEnabled());
+        QVERIFY(main.screenshotAction->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Calc: 2?")));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("calc"));
-        QVERIFY(main.cmdViewScreen->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("calc"));
+        QVERIFY(main.screenshotButton->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Empty")));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
-        QVERIFY(!main.cmdViewScreen->isEnabled());
-        QVERIFY(!main.mnuScrShot->isEnabled());
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QVERIFY(!main.screenshotButton->isEnabled());
+        QVERIFY(!main.screenshotAction->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Windows 7")));
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Windows 7"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Windows 7"));
 
         // Selecting what is selected runs nothing: the typed text stays.
-        main.txtText->setPlainText(QStringLiteral("typed"));
+        main.textEdit->setPlainText(QStringLiteral("typed"));
         main.selectRow(main.selectedRow());
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("typed"));
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -155,29 +155,29 @@ private slots:
         MainWindow &main = f.load();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QWidget *viewport = main.List1->viewport();
+        QWidget *viewport = main.titleListView->viewport();
 
         // Far right, beyond the text of the entry, is still its row.
-        const QRect second = main.List1->visualRect(main.titles()->index(1));
+        const QRect second = main.titleListView->visualRect(main.titles()->index(1));
         QTest::mouseClick(viewport, Qt::RightButton, {},
                           QPoint(viewport->width() - 3, second.center().y()));
         QCOMPARE(main.selectedTitle(), QStringLiteral("b"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
-        QVERIFY(main.lstMenu->isVisible());
-        main.lstMenu->hide();
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(main.listMenu->isVisible());
+        main.listMenu->hide();
 
         // Below the last row: nothing selected, no menu, the text stays.
-        const QRect third = main.List1->visualRect(main.titles()->index(2));
+        const QRect third = main.titleListView->visualRect(main.titles()->index(2));
         QTest::mouseClick(viewport, Qt::RightButton, {}, third.center() + QPoint(0, third.height()));
         QCOMPARE(main.selectedRow(), -1);
         QCOMPARE(app().selectedTitle, QString());
-        QVERIFY(!main.lstMenu->isVisible());
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(!main.listMenu->isVisible());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
 
         // A left click selects as usual and opens no menu.
         QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
-        QVERIFY(!main.lstMenu->isVisible());
+        QVERIFY(!main.listMenu->isVisible());
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
 
@@ -187,7 +187,7 @@ private slots:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
         QCOMPARE(app().selectedTitle, QStringLiteral("c"));
-        QVERIFY(main.EditButton->isEnabled());
+        QVERIFY(main.editButton->isEnabled());
     }
 
     void listKeysAndDoubleClick()
@@ -199,30 +199,30 @@ private slots:
         MainWindow &main = f.load();
         f.prompter.answers = {MsgResult::No};
 
-        test::pressKey(main.List1, Qt::Key_Delete);  // nothing selected: nothing
+        test::pressKey(main.titleListView, Qt::Key_Delete);  // nothing selected: nothing
         QVERIFY(f.prompter.calls.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("Plain")));
-        test::pressKey(main.List1, Qt::Key_Space);
+        test::pressKey(main.titleListView, Qt::Key_Space);
         QVERIFY(f.opened.isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Plain"));
 
         QVERIFY(main.selectTitle(QStringLiteral("Shot")));
-        test::pressKey(main.List1, Qt::Key_Space);
+        test::pressKey(main.titleListView, Qt::Key_Space);
         QCOMPARE(f.opened, QStringList{QStringLiteral("ShowScreenshots")});
 
-        test::pressKey(main.List1, Qt::Key_Delete);
+        test::pressKey(main.titleListView, Qt::Key_Delete);
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(main.titleCount(), 2);
 
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QRect row = main.List1->visualRect(main.titles()->index(0));
+        const QRect row = main.titleListView->visualRect(main.titles()->index(0));
         // As the platform reports it: a click, then a press followed by the double click.
-        QTest::mouseClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mousePress(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseRelease(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mousePress(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(f.opened.last(), QStringLiteral("ListDoubleClick"));
     }
 
@@ -233,11 +233,11 @@ private slots:
         f.dir.write(QStringLiteral("ScreenShots/One.png"), "png");
         MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        for (QAction *a : {main.mnuScrShot, main.mnuPrint, main.mnuSaveItem, main.mnuSaveList,
-                           main.mnuAddScreenShot})
+        for (QAction *a : {main.screenshotAction, main.printAction, main.saveRecordAction, main.saveListAction,
+                           main.addScreenshotAction})
             a->trigger();
-        emit main.Print_cmd->Click();
-        emit main.cmdViewScreen->Click();
+        emit main.printButton->Click();
+        emit main.screenshotButton->Click();
         QCOMPARE(f.opened, QStringList({"ShowScreenshots", "PrintRecord", "SaveRecord", "SaveList",
                                         "AddScreenshot", "PrintRecord", "ShowScreenshots"}));
     }
@@ -248,31 +248,31 @@ private slots:
         f.add(QStringLiteral("One"));
         MainWindow &main = f.load();
 
-        emit main.EditButton->Click();  // nothing selected
+        emit main.editButton->Click();  // nothing selected
         QVERIFY(f.opened.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        QVERIFY(main.EditButton->isEnabled());
-        main.txtText->setPlainText(QStringLiteral("changed by hand"));
+        QVERIFY(main.editButton->isEnabled());
+        main.textEdit->setPlainText(QStringLiteral("changed by hand"));
         QString title, text;
         f.onOpen = [&](const QString &) {
             title = main.selectedTitle();
-            text = main.txtText->toPlainText();
+            text = main.textEdit->toPlainText();
         };
-        emit main.EditButton->Click();
+        emit main.editButton->Click();
         QCOMPARE(f.opened, QStringList{QStringLiteral("frmEditItem")});
         QCOMPARE(title, QStringLiteral("One"));
         QCOMPARE(text, QStringLiteral("changed by hand"));
-        main.mnuEditItem->trigger();
+        main.editAction->trigger();
         QCOMPARE(f.opened.size(), 2);
 
         // With the selection gone the button disables the record buttons.
         main.selectRow(-1);
-        emit main.EditButton->Click();
+        emit main.editButton->Click();
         QCOMPARE(f.opened.size(), 2);
-        QVERIFY(!main.EditButton->isEnabled());
-        QVERIFY(!main.Print_cmd->isEnabled());
-        QVERIFY(!main.DeleteButton->isEnabled());
+        QVERIFY(!main.editButton->isEnabled());
+        QVERIFY(!main.printButton->isEnabled());
+        QVERIFY(!main.deleteButton->isEnabled());
     }
 
     void databaseFailuresAreReportedAndTheWindowGoesOn()
@@ -286,14 +286,14 @@ private slots:
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("One")));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
         QCOMPARE(app().selectedTitle, QStringLiteral("One"));
-        QVERIFY(main.EditButton->isEnabled());  // the later steps still ran
+        QVERIFY(main.editButton->isEnabled());  // the later steps still ran
 
-        main.LoadDB();
+        main.loadCategory();
         QCOMPARE(f.prompter.calls.size(), 2);
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
 
         QFile::remove(databasePath());
         QVERIFY(main.selectCategory(QStringLiteral("Игры")));
@@ -311,28 +311,28 @@ private slots:
             f.add(QString::fromUtf8(t));
         MainWindow &main = f.load();
 
-        test::typeText(main.txtSearch, QStringLiteral("d"));
+        test::typeText(main.searchEdit, QStringLiteral("d"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Doom"));
-        test::typeText(main.txtSearch, QStringLiteral("os"));
+        test::typeText(main.searchEdit, QStringLiteral("os"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("dos"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("dos text"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("dos text"));
 
-        main.txtSearch->clear();
-        test::typeText(main.txtSearch, QStringLiteral("ДО"));
+        main.searchEdit->clear();
+        test::typeText(main.searchEdit, QStringLiteral("ДО"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("дом"));
-        test::typeText(main.txtSearch, QStringLiteral("Р"));
+        test::typeText(main.searchEdit, QStringLiteral("Р"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
 
         // No title begins with it: the selection and its record stay.
-        test::typeText(main.txtSearch, QStringLiteral("огаX"));
+        test::typeText(main.searchEdit, QStringLiteral("огаX"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Дорога text"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Дорога text"));
 
         // "ё" and "е" are different letters here.
-        main.txtSearch->setText(QStringLiteral("ёл"));
+        main.searchEdit->setText(QStringLiteral("ёл"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Ёлка"));
 
-        main.txtSearch->clear();
+        main.searchEdit->clear();
         QCOMPARE(main.selectedRow(), 0);
         QVERIFY(f.prompter.calls.isEmpty());
         QVERIFY(f.opened.isEmpty());
@@ -363,10 +363,10 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        main.txtSearch->setText(QStringLiteral("a"));
-        main.txtSearch->clear();
+        main.searchEdit->setText(QStringLiteral("a"));
+        main.searchEdit->clear();
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -403,10 +403,10 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Fernando"));
         MainWindow &main = f.load();
-        test::typeText(main.txtSearch, word.chopped(1));
+        test::typeText(main.searchEdit, word.chopped(1));
         QVERIFY(f.opened.isEmpty());
         QVERIFY(f.prompter.calls.isEmpty());
-        test::typeText(main.txtSearch, word.right(1));
+        test::typeText(main.searchEdit, word.right(1));
         QCOMPARE(f.opened, opened);
         QCOMPARE(f.shell.opened, shell);
         if (!shell.isEmpty()) {
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(main.selectedTitle(), selected);
 
         // The same text set again is no change.
-        main.txtSearch->setText(word);
+        main.searchEdit->setText(word);
         QCOMPARE(f.opened, opened);
         QCOMPARE(f.shell.opened, shell);
     }
@@ -433,16 +433,16 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        main.txtSearch->setText(QStringLiteral("abc"));
-        main.List1->setFocus(Qt::OtherFocusReason);
-        main.txtSearch->deselect();
-        main.txtSearch->setFocus(Qt::TabFocusReason);
-        QCOMPARE(main.txtSearch->selectedText(), QStringLiteral("abc"));
+        main.searchEdit->setText(QStringLiteral("abc"));
+        main.titleListView->setFocus(Qt::OtherFocusReason);
+        main.searchEdit->deselect();
+        main.searchEdit->setFocus(Qt::TabFocusReason);
+        QCOMPARE(main.searchEdit->selectedText(), QStringLiteral("abc"));
 
         // Clicking into it also starts the hint timer.
-        main.Timer2->stop();
-        QTest::mouseClick(main.txtSearch, Qt::LeftButton);
-        QVERIFY(main.Timer2->isActive());
+        main.hintShowTimer->stop();
+        QTest::mouseClick(main.searchEdit, Qt::LeftButton);
+        QVERIFY(main.hintShowTimer->isActive());
     }
 };
 

@@ -69,15 +69,15 @@ struct LoadedMainWindow {
     Services services;
     std::unique_ptr<MainWindow> form;
     MainWindow *window = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Picture1 = nullptr;
-    QLabel *Picture2 = nullptr;
-    QCheckBox *chkOnTop = nullptr;
-    QPlainTextEdit *txtText = nullptr;
-    AnimatedButton *cmdAddItem = nullptr;
-    AnimatedButton *cmdConfig = nullptr;
-    AnimatedButton *cmdUpdate = nullptr;
-    AnimatedButton *cmdAbout = nullptr;
+    QLabel *runCountLabel = nullptr;
+    QLabel *bannerPicture = nullptr;
+    QLabel *bannerCloseMark = nullptr;
+    QCheckBox *onTopCheck = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    AnimatedButton *addButton = nullptr;
+    AnimatedButton *optionsButton = nullptr;
+    AnimatedButton *updateButton = nullptr;
+    AnimatedButton *aboutButton = nullptr;
 
     explicit LoadedMainWindow(bool loaded = true)
     {
@@ -87,15 +87,15 @@ struct LoadedMainWindow {
             createRecordDatabase(databasePath());
         form = std::make_unique<MainWindow>(services);
         window = form.get();
-        Label1 = form->Label1;
-        Picture1 = form->Picture1;
-        Picture2 = form->Picture2;
-        chkOnTop = form->chkOnTop;
-        txtText = form->txtText;
-        cmdAddItem = form->cmdAddItem;
-        cmdConfig = form->cmdConfig;
-        cmdUpdate = form->cmdUpdate;
-        cmdAbout = form->cmdAbout;
+        runCountLabel = form->runCountLabel;
+        bannerPicture = form->bannerPicture;
+        bannerCloseMark = form->bannerCloseMark;
+        onTopCheck = form->onTopCheck;
+        textEdit = form->textEdit;
+        addButton = form->addButton;
+        optionsButton = form->optionsButton;
+        updateButton = form->updateButton;
+        aboutButton = form->aboutButton;
         if (loaded)
             form->load();
     }

@@ -138,13 +138,13 @@ private slots:
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QByteArray before = dir->read(u"Options.ini"_s);
-        const QString recordText = main.txtText->toPlainText();
+        const QString recordText = main.textEdit->toPlainText();
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
         ApplyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
-        QCOMPARE(main.txtText->toPlainText(), recordText);
+        QCOMPARE(main.textEdit->toPlainText(), recordText);
         QCOMPARE(dir->read(u"Options.ini"_s), before);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
     }
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(prompter.last().buttons, MsgButtons::Ok);
         QCOMPARE(option("Lang"), u"Русский"_s);
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
         ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(option("Lang"), u"Русский"_s);
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
         ApplyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
@@ -208,7 +208,7 @@ private slots:
     void slangReachesEveryWindowThatExists()
     {
         AllWindows windows;
-        windows.main.txtText->clear();
+        windows.main.textEdit->clear();
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         ApplyLanguage(windows.main.window, prompter);
@@ -230,8 +230,8 @@ private slots:
                  slangFor(u"Frame1_About"_s));
         QCOMPARE(windows.find(u"frmOptions"_s)->findChild<QCheckBox *>(u"Check1"_s)->text(),
                  u"Флажок"_s);
-        QCOMPARE(windows.main.chkOnTop->text(), u"Поверх окон"_s);
-        QCOMPARE(windows.main.Label1->text(), u"Программа запущена 1й раз"_s);
+        QCOMPARE(windows.main.onTopCheck->text(), u"Поверх окон"_s);
+        QCOMPARE(windows.main.runCountLabel->text(), u"Программа запущена 1й раз"_s);
     }
 
     void welcomeOnlyIntoAnEmptyRecordBox()
@@ -239,13 +239,13 @@ private slots:
         LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        main.txtText->setPlainText(u"Текст записи"_s);
+        main.textEdit->setPlainText(u"Текст записи"_s);
         ApplyLanguage(main.window, prompter);
-        QCOMPARE(main.txtText->toPlainText(), u"Текст записи"_s);
-        QCOMPARE(main.cmdConfig->caption(), slangFor(u"Config"_s));
-        main.txtText->clear();
+        QCOMPARE(main.textEdit->toPlainText(), u"Текст записи"_s);
+        QCOMPARE(main.optionsButton->caption(), slangFor(u"Config"_s));
+        main.textEdit->clear();
         ApplyLanguage(main.window, prompter);
-        QCOMPARE(main.txtText->toPlainText(), slangFor(u"Welcome"_s));
+        QCOMPARE(main.textEdit->toPlainText(), slangFor(u"Welcome"_s));
     }
 
     void missingKeysEmptyTheirControlsAndLongValuesAreCut()
@@ -258,8 +258,8 @@ private slots:
         ApplyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.window->windowTitle(), longText.left(998));
-        QCOMPARE(main.cmdConfig->caption(), u"Подкрутить"_s);
-        QCOMPARE(main.cmdAddItem->caption(), QString());
+        QCOMPARE(main.optionsButton->caption(), u"Подкрутить"_s);
+        QCOMPARE(main.addButton->caption(), QString());
     }
 
     void windowsThatDoNotExistAreNotCreated()
@@ -270,7 +270,7 @@ private slots:
         const QWidgetList before = QApplication::topLevelWidgets();
         ApplyLanguage(main.window, prompter);
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
-        QCOMPARE(main.cmdAbout->caption(), slangFor(u"About"_s));
+        QCOMPARE(main.aboutButton->caption(), slangFor(u"About"_s));
     }
 
     void sampleFileHasEveryKey()
@@ -336,7 +336,7 @@ private slots:
         dir->write(u"Language.ini"_s, fullLanguageIni());
         LoadedMainWindow main;
         QVERIFY(main.prompter.calls.isEmpty());
-        QCOMPARE(main.cmdAddItem->caption(), slangFor(u"AddItem"_s));
+        QCOMPARE(main.addButton->caption(), slangFor(u"AddItem"_s));
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
 
         registerOptionsWindows(main.services);
@@ -347,7 +347,7 @@ private slots:
                 dialog->accept();
             }
         });
-        QTest::mouseClick(main.cmdConfig, Qt::LeftButton, {}, main.cmdConfig->rect().center());
+        QTest::mouseClick(main.optionsButton, Qt::LeftButton, {}, main.optionsButton->rect().center());
         clearWindows();
         QCOMPARE(dialogTitle, slangFor(u"Caption_frmOptions"_s));
         QCOMPARE(main.window->windowTitle(), slangFor(u"Caption"_s));

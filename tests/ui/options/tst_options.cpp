@@ -103,7 +103,7 @@ private slots:
         // The dialog took its own look; the main window was left alone.
         QVERIFY(qAbs(alphaOf(dialog.get()) - 125) <= 1);
         QCOMPARE(main->window->windowOpacity(), 1.0);
-        QVERIFY(!main->Label1->isHidden());
+        QVERIFY(!main->runCountLabel->isHidden());
     }
 
     void valuesTheControlsCannotTake_data()
@@ -269,27 +269,27 @@ private slots:
     void runCounterFollowsItsBox()
     {
         writeOptions(*dir, {{u"ShowRun"_s, u"0"_s}});
-        main->Label1->hide();
+        main->runCountLabel->hide();
         auto dialog = openDialog();
         QVERIFY(!dialog->chkRunsCount->isChecked());
         dialog->chkRunsCount->setChecked(true);
-        QVERIFY(!main->Label1->isHidden());
+        QVERIFY(!main->runCountLabel->isHidden());
         dialog->chkRunsCount->setChecked(false);
-        QVERIFY(main->Label1->isHidden());
+        QVERIFY(main->runCountLabel->isHidden());
     }
 
     void bannerFollowsItsBox()
     {
         writeOptions(*dir, {{u"adds"_s, u"1"_s}});
-        main->Picture1->show();  // a banner left showing is hidden by the load
+        main->bannerPicture->show();  // a banner left showing is hidden by the load
         auto dialog = openDialog();
         QVERIFY(dialog->Check1->isChecked());
-        QVERIFY(main->Picture1->isHidden());
-        QVERIFY(main->Picture2->isHidden());
+        QVERIFY(main->bannerPicture->isHidden());
+        QVERIFY(main->bannerCloseMark->isHidden());
         dialog->Check1->setChecked(false);
         QCOMPARE(option("adds"), QStringLiteral("0"));
-        QVERIFY(!main->Picture1->isHidden());
-        QVERIFY(!main->Picture2->isHidden());
+        QVERIFY(!main->bannerPicture->isHidden());
+        QVERIFY(!main->bannerCloseMark->isHidden());
     }
 
     void splashBoxTouchesNothingElse()
@@ -300,8 +300,8 @@ private slots:
         dialog->chkSplash->setChecked(true);
         QCOMPARE(dir->read(u"Options.ini"_s),
                  QByteArray(before).replace("SplashScreen=0", "SplashScreen=1"));
-        QVERIFY(!main->Label1->isHidden());
-        QVERIFY(main->Picture1->isHidden());
+        QVERIFY(!main->runCountLabel->isHidden());
+        QVERIFY(main->bannerPicture->isHidden());
     }
 
     void taskkillOptionIsShownButNeverTheBox_data()

@@ -108,7 +108,7 @@ protected:
     {
         main = std::make_unique<MainWindow>(services);
         app().currentTable = Games;
-        main->LoadDB();
+        main->loadCategory();
     }
 
     void selectInMain(const QString &title)

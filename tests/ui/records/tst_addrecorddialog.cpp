@@ -143,10 +143,10 @@ void tst_AddRecordDialog::addStores()
     QCOMPARE(dbText(title), text);
     QVERIFY(main->titleList().contains(title));
     QCOMPARE(main->titleCount(), 4);
-    QCOMPARE(main->lblCount->text(), QStringLiteral("Количество: 4"));
+    QCOMPARE(main->countLabel->text(), QStringLiteral("Количество: 4"));
     QCOMPARE(main->selectedTitle(), title);
     QCOMPARE(app().selectedTitle, title);
-    QCOMPARE(main->txtText->toPlainText(), typedText);
+    QCOMPARE(main->textEdit->toPlainText(), typedText);
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }

@@ -38,7 +38,7 @@ void tst_EditRecordDialog::editHandOver()
     registerRecordWindows(services);
     selectInMain(QStringLiteral("O'Neil"));
     // What the user typed into the record view travels, not the stored text.
-    main->txtText->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
+    main->textEdit->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
     bool seen = false;
     bool closedBySave = false;
     QTimer::singleShot(0, this, [&] {
@@ -66,7 +66,7 @@ void tst_EditRecordDialog::editHandOver()
     QCOMPARE(dbText(QStringLiteral("O'Neil's egg")),
              QStringLiteral("Правка в главном окне\r\nвторая строка"));
     QCOMPARE(main->selectedTitle(), QStringLiteral("O'Neil's egg"));
-    QCOMPARE(main->lblCount->text(), QStringLiteral("Записей: 3"));
+    QCOMPARE(main->countLabel->text(), QStringLiteral("Записей: 3"));
     QVERIFY(main->findChildren<EditRecordDialog *>().isEmpty());
 }
 
@@ -113,7 +113,7 @@ void tst_EditRecordDialog::editSaves()
     QCOMPARE(main->titleCount(), 3);
     QCOMPARE(main->titleList().count(title), titlesAfter.count(title));
     QCOMPARE(main->selectedTitle(), title);
-    QCOMPARE(main->txtText->toPlainText(), QStringLiteral("новый текст"));
+    QCOMPARE(main->textEdit->toPlainText(), QStringLiteral("новый текст"));
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }

@@ -117,7 +117,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
     QVERIFY(insertRecord(Games, QStringLiteral("Edited"), pasted));
-    main->LoadDB();
+    main->loadCategory();
     selectInMain(QStringLiteral("Edited"));
     registerRecordWindows(services);
     // Saved as the dialog opened: from the record view to the dialog and
@@ -157,14 +157,14 @@ void tst_RecordText::moveKeepsTheStoredText()
     QFETCH(QString, arrives);
     QVERIFY(insertRecord(Games, QStringLiteral("Moved"), text));
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), text.isNull() ? QStringLiteral("<null>") : text);
-    main->LoadDB();
+    main->loadCategory();
     selectInMain(QStringLiteral("Moved"));
-    main->txtText->moveCursor(QTextCursor::End);
+    main->textEdit->moveCursor(QTextCursor::End);
     for (const QChar c : typed) {
         if (c == u'\b')
-            QTest::keyClick(main->txtText, Qt::Key_Backspace);
+            QTest::keyClick(main->textEdit, Qt::Key_Backspace);
         else
-            type(main->txtText, QString(c));
+            type(main->textEdit, QString(c));
     }
     main->moveEntry(QStringLiteral("Other"))->trigger();
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), QStringLiteral("<none>"));
@@ -185,7 +185,7 @@ void tst_RecordText::tabMovesTheFocus()
     selectInMain(QStringLiteral("Doom"));
     std::unique_ptr<QWidget> dialog;
     QWidget *shown = main.get();
-    QPlainTextEdit *box = main->txtText;
+    QPlainTextEdit *box = main->textEdit;
     if (window == QStringLiteral("frmAddNewField")) {
         auto *add = new AddRecordDialog(services, *main);
         dialog.reset(add);

@@ -115,7 +115,7 @@ void tst_ScreenshotFiles::addNames()
     const QString source = f.dir.file(QStringLiteral("pics/") + chosen);
     f.dir.write(QStringLiteral("pics/") + chosen, "new picture bytes");
     QVERIFY(f.select(title));
-    QVERIFY(!f.main->cmdViewScreen->isEnabled() || !existing.isEmpty());
+    QVERIFY(!f.main->screenshotButton->isEnabled() || !existing.isEmpty());
 
     f.dialogs.answerFile(source);
     if (!answer.isEmpty())
@@ -142,8 +142,8 @@ void tst_ScreenshotFiles::addNames()
         QVERIFY(f.prompter.last().defaultText.isEmpty());
     }
     // The selection ran again and found the file.
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
-    QVERIFY(f.main->mnuScrShot->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
+    QVERIFY(f.main->screenshotAction->isEnabled());
 }
 
 void tst_ScreenshotFiles::addDialogSetUp()
@@ -344,15 +344,15 @@ void tst_ScreenshotFiles::noTitleDisablesButtons()
 {
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    f.main->EditButton->setEnabled(true);
-    f.main->Print_cmd->setEnabled(true);
-    f.main->DeleteButton->setEnabled(true);
+    f.main->editButton->setEnabled(true);
+    f.main->printButton->setEnabled(true);
+    f.main->deleteButton->setEnabled(true);
     ModalGuard guard;
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->EditButton->isEnabled());
-    QVERIFY(!f.main->Print_cmd->isEnabled());
-    QVERIFY(!f.main->DeleteButton->isEnabled());
+    QVERIFY(!f.main->editButton->isEnabled());
+    QVERIFY(!f.main->printButton->isEnabled());
+    QVERIFY(!f.main->deleteButton->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
@@ -362,7 +362,7 @@ void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
     picture(f, QStringLiteral("Windows 7.png"), QSize(8, 8));
     picture(f, QStringLiteral("Windows 7_2.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Windows")));
-    f.main->cmdViewScreen->setEnabled(false);
+    f.main->screenshotButton->setEnabled(false);
     QStringList listed;
     whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
         auto *picker = static_cast<ScreenshotPicker *>(w);
@@ -370,11 +370,11 @@ void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
         picker->reject();
     });
     openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
-    QCOMPARE(f.main->txtSearch->text(), QStringLiteral("Windows "));
+    QCOMPARE(f.main->searchEdit->text(), QStringLiteral("Windows "));
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Windows 7"));
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows 7_2.png")}));
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
-    QVERIFY(f.main->mnuScrShot->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
+    QVERIFY(f.main->screenshotAction->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
@@ -386,7 +386,7 @@ void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
     openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Doom"));
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->cmdViewScreen->isEnabled());
+    QVERIFY(!f.main->screenshotButton->isEnabled());
 }
 
 void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
@@ -396,7 +396,7 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
     MainFixture f({QStringLiteral("???"), QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(!f.main->cmdViewScreen->isEnabled());
+    QVERIFY(!f.main->screenshotButton->isEnabled());
     QImage shot(QSize(72, 40), QImage::Format_RGB32);
     shot.fill(Qt::red);
     QDir().mkpath(f.dir.file(QStringLiteral("pics")));
@@ -407,7 +407,7 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
 
     QVERIFY(f.select(QStringLiteral("Doom")));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
     QSize seen;
     whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
         seen = w->size();

@@ -62,8 +62,8 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(main.lstMenu->actions().contains(main.mnuFindInTexts));
-        QCOMPARE(main.mnuFindInTexts->text(), QStringLiteral("Найти в текстах..."));
+        QVERIFY(main.listMenu->actions().contains(main.findInTextsAction));
+        QCOMPARE(main.findInTextsAction->text(), QStringLiteral("Найти в текстах..."));
 
         int opened = 0;
         const auto inspect = [&] {
@@ -77,12 +77,12 @@ private slots:
             dialog->reject();
         };
         QTimer::singleShot(0, &main, inspect);
-        QTest::keyClick(main.txtSearch, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(main.searchEdit, Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(opened, 1);
         QTimer::singleShot(0, &main, inspect);
-        main.mnuFindInTexts->trigger();
+        main.findInTextsAction->trigger();
         QCOMPARE(opened, 2);
-        QCOMPARE(main.txtSearch->text(), QString());  // Ctrl+F typed nothing
+        QCOMPARE(main.searchEdit->text(), QString());  // Ctrl+F typed nothing
     }
 
     void resultsFollowTheTyping()
@@ -157,10 +157,10 @@ private slots:
         QCOMPARE(f.search->result(), int(QDialog::Accepted));
         QVERIFY(!f.search->isVisible());
         MainWindow &main = *f.main;
-        QCOMPARE(main.Combo1->currentText(), category);
+        QCOMPARE(main.categoryBox->currentText(), category);
         QCOMPARE(main.selectedTitle(), title);
-        QCOMPARE(main.txtText->toPlainText(), text);
-        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), text);
+        QVERIFY(main.editButton->isEnabled());
         QCOMPARE(f.prompter.calls.size(), 0);
     }
 
