@@ -253,10 +253,10 @@ void BM_AddRecord(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto dialog = std::make_unique<AddRecordDialog>(f.services, main);
-        dialog->Text1->setText(AddedTitle);
-        dialog->txtText->setPlainText(AddedText);
+        dialog->titleEdit->setText(AddedTitle);
+        dialog->textEdit->setPlainText(AddedText);
         state.ResumeTiming();
-        dialog->cmdAdd_Click();
+        dialog->addRecord();
         state.PauseTiming();
         if (main.selectedTitle() != AddedTitle) {
             state.SkipWithError("the record was not added");

@@ -178,8 +178,8 @@ struct Fixture {
         for (auto _ : state) {
             freshDatabase(connections);
             UpdateWindow window(services, main.get());
-            window.cmbServer->addItem(server.base());
-            window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
+            window.serverBox->addItem(server.base());
+            window.serverBox->setCurrentIndex(window.serverBox->count() - 1);
             prompter.texts.clear();
             prompter.yesAt = prompter.addedAt = -1;
             // On screen, as the user has them: the status line is painted.
@@ -197,7 +197,7 @@ struct Fixture {
                 const qint64 cpu = threadCpuNs();
                 if (prompter.yesAt >= 0 && prompter.addedAt < 0 && lastBeat >= prompter.yesAt) {
                     longestGapNs = std::max(longestGapNs, now - lastBeat);
-                    if (window.stat->text().startsWith(QStringLiteral("Загружаю"))) {
+                    if (window.statusLabel->text().startsWith(QStringLiteral("Загружаю"))) {
                         longestDownloadGapNs = std::max(longestDownloadGapNs, now - lastBeat);
                         longestDownloadBusyNs = std::max(longestDownloadBusyNs, cpu - lastBeatCpu);
                     }
@@ -207,7 +207,7 @@ struct Fixture {
             });
             beat.start(1);
 
-            emit window.cmdUpdBase->Click();
+            emit window.updateButton->Click();
 
             wholeMs = double(prompter.clock.nsecsElapsed()) / 1e6;
             if (prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
@@ -435,7 +435,7 @@ void BM_CheckNewItems100000(benchmark::State &state)
     CheckFixture &f = checkFixture();
     resetAppState(f.dir.path());
     for (auto _ : state) {
-        const int found = update::CheckNewItems(Table).count;
+        const int found = update::checkNewTitles(Table).count;
         if (found != Listed - Present)
             state.SkipWithError("wrong number of new titles");
     }

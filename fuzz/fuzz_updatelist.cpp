@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!qv::fuzz::writeFile(list, qv::fuzz::bytesOf(data, size)))
         return 0;
 
-    const int count = qv::update::CheckNewItems(Table).count;
+    const int count = qv::update::checkNewTitles(Table).count;
     qv::fuzz::check(count >= 0, "a readable list is checked");
     const std::optional<QStringList> lines = qv::update::readTextLines(list);
     qv::fuzz::check(lines.has_value(), "a written list can be read");

@@ -68,7 +68,7 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-NewTitleCheck CheckNewItems(const QString &table)
+NewTitleCheck checkNewTitles(const QString &table)
 {
     NewTitleCheck check;
     const std::optional<QStringList> lines = readTextLines(listPath(table));

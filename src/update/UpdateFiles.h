@@ -41,7 +41,7 @@ struct NewTitleCheck {
 // Writes the table's new.txt: every list line whose title the database lacks,
 // as read, with CR LF. A database that cannot be asked (locked by another
 // program, unreadable) fails the test: no title is taken for new on a guess.
-NewTitleCheck CheckNewItems(const QString &table);
+NewTitleCheck checkNewTitles(const QString &table);
 
 // The trimmed, non-empty lines of the table's new.txt, in order.
 QStringList newTitleLines(const QString &table);

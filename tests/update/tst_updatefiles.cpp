@@ -182,7 +182,7 @@ private slots:
             QStringLiteral("Монстр"),
         };
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), toAnsi(list.join(QStringLiteral("\r\n"))));
-        QCOMPARE(CheckNewItems(QStringLiteral("Games")).count, 4);
+        QCOMPARE(checkNewTitles(QStringLiteral("Games")).count, 4);
         const QString expected = QStringLiteral("  Quake  \r\n") + fresh +
                                  QStringLiteral("\r\nQuake\r\nМонстр\r\n");
         QCOMPARE(dir.read(QStringLiteral("tmp/Games/new.txt")), toAnsi(expected));
@@ -191,9 +191,9 @@ private slots:
 
         // An empty list gives an empty new.txt; a missing one is an error.
         dir.write(QStringLiteral("tmp/Movie/spisok.txt"), QByteArray());
-        QCOMPARE(CheckNewItems(QStringLiteral("Movie")).count, 0);
+        QCOMPARE(checkNewTitles(QStringLiteral("Movie")).count, 0);
         QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
-        const NewTitleCheck missing = CheckNewItems(QStringLiteral("Tech"));
+        const NewTitleCheck missing = checkNewTitles(QStringLiteral("Tech"));
         QCOMPARE(missing.count, -1);
         QVERIFY(missing.databaseError.isEmpty());
     }
@@ -209,7 +209,7 @@ private slots:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        const NewTitleCheck check = CheckNewItems(QStringLiteral("Games"));
+        const NewTitleCheck check = checkNewTitles(QStringLiteral("Games"));
         sqlite3_close(db);
         sql::Database::setBusyTimeoutMs(3000);
         QCOMPARE(check.count, -1);

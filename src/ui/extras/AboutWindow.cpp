@@ -44,7 +44,7 @@ void AboutWindow::load()
     lblVersion->setText(u"Quirkvale "_s + app().versionFull);
     setWindowTitle(u"Quirkvale "_s + app().versionShort);
     if (m_services.prompter)
-        ApplyLanguage(this, *m_services.prompter);
+        applyLanguage(this, *m_services.prompter);
 }
 
 AboutWindow::Item AboutWindow::itemOf(const QObject *control) const

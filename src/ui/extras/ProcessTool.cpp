@@ -88,7 +88,7 @@ ProcessTool::ProcessTool(Services &services, QWidget *parent)
 
     setProgramIcon(this);
     if (m_services.prompter)
-        ApplyLanguage(this, *m_services.prompter);
+        applyLanguage(this, *m_services.prompter);
 }
 
 ProcessTool::~ProcessTool() = default;

@@ -181,7 +181,7 @@ void MainWindow::load()
     if (readOption(QStringLiteral("Compact"), QString()) == QStringLiteral("1"))
         setCompactLayout(true);
 
-    ApplyLanguage(this, *m_services.prompter);
+    applyLanguage(this, *m_services.prompter);
 
     // After the language, so the caption is the same in both.
     QString version = app().versionShort;

@@ -63,7 +63,7 @@ QString askSavePath(MainWindow &main, const QString &title, const QString &propo
     // A plain file name in the folder the dialog shows: a title (which may
     // come from an update server) could otherwise name another folder, and
     // the dialog reads quotes in its name box as a list of names.
-    dialog.FileName = SafeFileName(proposed);
+    dialog.FileName = safeFileName(proposed);
     dialog.Filter = textFilter;
     dialog.DialogTitle = title;
     try {
@@ -189,7 +189,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
     return true;
 }
 
-void SaveRecord(MainWindow &main)
+void saveSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     const QString text = recordText(main.textEdit);
@@ -200,7 +200,7 @@ void SaveRecord(MainWindow &main)
         saveChosen(main, chosen, recordFileBytes(title, text));
 }
 
-void SaveList(MainWindow &main)
+void saveTitleList(MainWindow &main)
 {
     const QString chosen =
         askSavePath(main, QStringLiteral("Сохранение списка"), main.categoryBox->currentText());
@@ -208,7 +208,7 @@ void SaveList(MainWindow &main)
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
 
-void PrintRecord(MainWindow &main)
+void printSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {

@@ -34,8 +34,8 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 
 // The main window's commands "Сохранить запись...", "Сохранить список..." and
 // "Печать".
-void SaveRecord(MainWindow &main);
-void SaveList(MainWindow &main);
-void PrintRecord(MainWindow &main);
+void saveSelectedRecord(MainWindow &main);
+void saveTitleList(MainWindow &main);
+void printSelectedRecord(MainWindow &main);
 
 }  // namespace qv

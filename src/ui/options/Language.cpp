@@ -146,7 +146,7 @@ QObject *findNamed(const QObject *root, const QString &name)
     return nullptr;
 }
 
-void ApplyLanguage(QWidget *window, Prompter &prompter)
+void applyLanguage(QWidget *window, Prompter &prompter)
 {
     const QString key = QStringLiteral("Lang");
     const QString lang = readOption(key, QString());

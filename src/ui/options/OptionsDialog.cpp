@@ -54,65 +54,65 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     setAutoFillBackground(true);
     setFont(classicFont());
 
-    Label1 = new QLabel(QStringLiteral("Уровень прозрачности (125-255):"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 120, 240, 3255, 255);
+    alphaLabel = new QLabel(QStringLiteral("Уровень прозрачности (125-255):"), this);
+    alphaLabel->setObjectName(QStringLiteral("Label1"));
+    place(alphaLabel, 120, 240, 3255, 255);
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setRange(125, 255);
-    HScroll1->setValue(125);
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(1);
-    place(HScroll1, 120, 480, 4335, 255);
+    alphaBar = new QScrollBar(Qt::Horizontal, this);
+    alphaBar->setObjectName(QStringLiteral("HScroll1"));
+    alphaBar->setRange(125, 255);
+    alphaBar->setValue(125);
+    alphaBar->setSingleStep(1);
+    alphaBar->setPageStep(1);
+    place(alphaBar, 120, 480, 4335, 255);
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    place(Text1, 4560, 480, 615, 285);
+    alphaEdit = new QLineEdit(this);
+    alphaEdit->setObjectName(QStringLiteral("Text1"));
+    place(alphaEdit, 4560, 480, 615, 285);
 
-    chkRunsCount = checkBox(this, "chkRunsCount", QStringLiteral("Показывать счётчик запусков"));
-    place(chkRunsCount, 120, 840, 2655, 255);
-    chkSplash = checkBox(this, "chkSplash", QStringLiteral("Показывать заставку"));
-    place(chkSplash, 120, 1200, 2055, 255);
-    Check1 = checkBox(this, "Check1", QStringLiteral("Убрать рекламу при запуске."));
-    place(Check1, 2400, 1200, 2775, 255);
-    chkOnTop = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
-    place(chkOnTop, 120, 1560, 2415, 255);
+    runCountCheck = checkBox(this, "chkRunsCount", QStringLiteral("Показывать счётчик запусков"));
+    place(runCountCheck, 120, 840, 2655, 255);
+    splashCheck = checkBox(this, "chkSplash", QStringLiteral("Показывать заставку"));
+    place(splashCheck, 120, 1200, 2055, 255);
+    hideBannerCheck = checkBox(this, "Check1", QStringLiteral("Убрать рекламу при запуске."));
+    place(hideBannerCheck, 2400, 1200, 2775, 255);
+    onTopCheck = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
+    place(onTopCheck, 120, 1560, 2415, 255);
 
-    VistaButton3 = new AnimatedButton(QStringLiteral("OK"), this);
-    VistaButton3->setObjectName(QStringLiteral("VistaButton3"));
-    VistaButton3->setButtonFont(classicFont());
-    place(VistaButton3, 3840, 1800, 1335, 375);
+    okButton = new AnimatedButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("VistaButton3"));
+    okButton->setButtonFont(classicFont());
+    place(okButton, 3840, 1800, 1335, 375);
 
-    Label2 = new QLabel(QStringLiteral("Язык"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 120, 1920, 615, 255);
-    Label2->hide();
+    languageLabel = new QLabel(QStringLiteral("Язык"), this);
+    languageLabel->setObjectName(QStringLiteral("Label2"));
+    place(languageLabel, 120, 1920, 615, 255);
+    languageLabel->hide();
 
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems({kComboRussian, kComboSlang});
-    Combo1->setCurrentIndex(-1);
-    place(Combo1, 840, 1860, 2175, 315);
-    Combo1->hide();
+    languageBox = new QComboBox(this);
+    languageBox->setObjectName(QStringLiteral("Combo1"));
+    languageBox->addItems({kComboRussian, kComboSlang});
+    languageBox->setCurrentIndex(-1);
+    place(languageBox, 840, 1860, 2175, 315);
+    languageBox->hide();
 
     // Kept for the option's sake; the dialog never shows it.
-    Taskkill_c = checkBox(this, "Taskkill_c",
+    taskkillCheck = checkBox(this, "Taskkill_c",
                           QStringLiteral("Выход через taskkill (если вылетает ошибка)"));
-    place(Taskkill_c, 120, 2400, 3735, 255);
-    Taskkill_c->hide();
+    place(taskkillCheck, 120, 2400, 3735, 255);
+    taskkillCheck->hide();
 
     // Connected after the design values are in place, so only the load's and
     // the user's changes run the handlers.
-    connect(HScroll1, &QScrollBar::valueChanged, this, &OptionsDialog::HScroll1_Change);
-    connect(Text1, &QLineEdit::textChanged, this, &OptionsDialog::Text1_Change);
-    connect(chkOnTop, &QCheckBox::toggled, this, &OptionsDialog::chkOnTop_Click);
-    connect(chkRunsCount, &QCheckBox::toggled, this, &OptionsDialog::chkRunsCount_Click);
-    connect(chkSplash, &QCheckBox::toggled, this, &OptionsDialog::chkSplash_Click);
-    connect(Check1, &QCheckBox::toggled, this, &OptionsDialog::Check1_Click);
-    connect(Taskkill_c, &QCheckBox::toggled, this, &OptionsDialog::Taskkill_c_Click);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, &OptionsDialog::Combo1_Click);
-    connect(VistaButton3, &AnimatedButton::Click, this, &QDialog::accept);
+    connect(alphaBar, &QScrollBar::valueChanged, this, &OptionsDialog::applyAlphaLevel);
+    connect(alphaEdit, &QLineEdit::textChanged, this, &OptionsDialog::takeTypedAlphaLevel);
+    connect(onTopCheck, &QCheckBox::toggled, this, &OptionsDialog::applyOnTop);
+    connect(runCountCheck, &QCheckBox::toggled, this, &OptionsDialog::applyRunCountShown);
+    connect(splashCheck, &QCheckBox::toggled, this, &OptionsDialog::saveSplashChoice);
+    connect(hideBannerCheck, &QCheckBox::toggled, this, &OptionsDialog::applyBannerHidden);
+    connect(taskkillCheck, &QCheckBox::toggled, this, &OptionsDialog::saveTaskkillChoice);
+    connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
+    connect(okButton, &AnimatedButton::Click, this, &QDialog::accept);
 
     if (const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
@@ -126,67 +126,67 @@ OptionsDialog::~OptionsDialog() = default;
 void OptionsDialog::load()
 {
     setProgramIcon(this);
-    GetSettingOptions();
+    applyOptionsLook();
 
     const QString lang = readOption(opt("Lang"), QString());
     if (lang.isEmpty() || lang == LangRussian) {
-        Combo1->setCurrentIndex(Combo1->findText(kComboRussian));
+        languageBox->setCurrentIndex(languageBox->findText(kComboRussian));
     } else if (lang == LangSlang) {
-        Combo1->setCurrentIndex(Combo1->findText(kComboSlang));
-        Combo1->show();
-        Label2->show();
-    }  // anything else stays unselected; ApplyLanguage repairs it below
+        languageBox->setCurrentIndex(languageBox->findText(kComboSlang));
+        languageBox->show();
+        languageLabel->show();
+    }  // anything else stays unselected; applyLanguage repairs it below
 
     const QString taskkill = readOption(opt("taskkill"), QString());
     if (taskkill == QLatin1String("1"))
-        Taskkill_c->setChecked(true);
+        taskkillCheck->setChecked(true);
 
     if (readOption(opt("adds"), QString()) == QLatin1String("1"))
-        Check1->setChecked(true);
+        hideBannerCheck->setChecked(true);
 
-    ApplyLanguage(this, *m_services.prompter);
+    applyLanguage(this, *m_services.prompter);
 }
 
-void OptionsDialog::GetSettingOptions()
+void OptionsDialog::applyOptionsLook()
 {
     applyLook(this, m_services.prompter);
-    chkSplash->setChecked(checkValue(readOption(opt("SplashScreen"), QStringLiteral("1"))));
-    chkRunsCount->setChecked(checkValue(readOption(opt("ShowRun"), QStringLiteral("1"))));
-    chkOnTop->setChecked(checkValue(readOption(opt("OnTop"), QStringLiteral("0"))));
+    splashCheck->setChecked(checkValue(readOption(opt("SplashScreen"), QStringLiteral("1"))));
+    runCountCheck->setChecked(checkValue(readOption(opt("ShowRun"), QStringLiteral("1"))));
+    onTopCheck->setChecked(checkValue(readOption(opt("OnTop"), QStringLiteral("0"))));
     // Out of range levels show as the nearest level the scroll bar can take.
-    HScroll1->setValue(clampAlpha(iniInt16(readOption(opt("TraspLevel"), QStringLiteral("255")))));
-    Text1->setText(QString::number(
+    alphaBar->setValue(clampAlpha(iniInt16(readOption(opt("TraspLevel"), QStringLiteral("255")))));
+    alphaEdit->setText(QString::number(
         clampAlpha(iniInt16(readOption(opt("TraspLevel"), QStringLiteral("255"))))));
 }
 
-void OptionsDialog::HScroll1_Change()
+void OptionsDialog::applyAlphaLevel()
 {
-    Text1->setText(QString::number(HScroll1->value()));
-    writeOption(opt("TraspLevel"), Text1->text());
-    const int level = iniInt16(Text1->text());
+    alphaEdit->setText(QString::number(alphaBar->value()));
+    writeOption(opt("TraspLevel"), alphaEdit->text());
+    const int level = iniInt16(alphaEdit->text());
     setWindowAlpha(this, level, m_services.prompter);
-    if (QWidget *main = mainForm())
+    if (QWidget *main = findMainWindow())
         setWindowAlpha(main, level, m_services.prompter);
     if (!transparencyAvailable()) {
-        HScroll1->setEnabled(false);
-        Text1->setEnabled(false);
+        alphaBar->setEnabled(false);
+        alphaEdit->setEnabled(false);
     }
 }
 
-void OptionsDialog::Text1_Change()
+void OptionsDialog::takeTypedAlphaLevel()
 {
     // The scroll bar refuses what it cannot take: text without a number, or a
     // level outside 125..255 (also while 200 is typed as 2, 20, 200).
-    const int level = iniInt16(Text1->text());
-    if (level >= HScroll1->minimum() && level <= HScroll1->maximum())
-        HScroll1->setValue(level);
+    const int level = iniInt16(alphaEdit->text());
+    if (level >= alphaBar->minimum() && level <= alphaBar->maximum())
+        alphaBar->setValue(level);
 }
 
-void OptionsDialog::chkOnTop_Click()
+void OptionsDialog::applyOnTop()
 {
-    const bool on = chkOnTop->isChecked();
+    const bool on = onTopCheck->isChecked();
     writeOption(opt("OnTop"), flag(on));
-    QWidget *main = mainForm();
+    QWidget *main = findMainWindow();
     if (on) {
         setTopmost(this);
         setTopmost(main);
@@ -196,46 +196,46 @@ void OptionsDialog::chkOnTop_Click()
     }
 }
 
-void OptionsDialog::chkRunsCount_Click()
+void OptionsDialog::applyRunCountShown()
 {
-    const bool on = chkRunsCount->isChecked();
+    const bool on = runCountCheck->isChecked();
     writeOption(opt("ShowRun"), flag(on));
-    if (QWidget *counter = mainControl(QStringLiteral("Label1")))
+    if (QWidget *counter = findMainControl(QStringLiteral("Label1")))
         counter->setVisible(on);
 }
 
-void OptionsDialog::chkSplash_Click()
+void OptionsDialog::saveSplashChoice()
 {
-    writeOption(opt("SplashScreen"), flag(chkSplash->isChecked()));
+    writeOption(opt("SplashScreen"), flag(splashCheck->isChecked()));
 }
 
-void OptionsDialog::Check1_Click()
+void OptionsDialog::applyBannerHidden()
 {
-    const bool hideBanner = Check1->isChecked();
+    const bool hideBanner = hideBannerCheck->isChecked();
     writeOption(opt("adds"), flag(hideBanner));
     for (const QString &name : {QStringLiteral("Picture1"), QStringLiteral("Picture2")})
-        if (QWidget *w = mainControl(name))
+        if (QWidget *w = findMainControl(name))
             w->setVisible(!hideBanner);
 }
 
-void OptionsDialog::Taskkill_c_Click()
+void OptionsDialog::saveTaskkillChoice()
 {
-    writeOption(opt("taskkill"), flag(Taskkill_c->isChecked()));
+    writeOption(opt("taskkill"), flag(taskkillCheck->isChecked()));
 }
 
-void OptionsDialog::Combo1_Click()
+void OptionsDialog::applyLanguageChoice()
 {
-    const QString text = Combo1->currentText();
+    const QString text = languageBox->currentText();
     if (text == kComboRussian)
         writeOption(opt("Lang"), LangRussian);
     else if (text == kComboSlang)
         writeOption(opt("Lang"), LangSlang);
     else
         return;
-    ApplyLanguage(this, *m_services.prompter);
+    applyLanguage(this, *m_services.prompter);
 }
 
-QWidget *OptionsDialog::mainForm() const
+QWidget *OptionsDialog::findMainWindow() const
 {
     const QString name = QStringLiteral("frmMain");
     // The owner first: with several windows of that name (tests), ours wins.
@@ -249,9 +249,9 @@ QWidget *OptionsDialog::mainForm() const
     return nullptr;
 }
 
-QWidget *OptionsDialog::mainControl(const QString &name) const
+QWidget *OptionsDialog::findMainControl(const QString &name) const
 {
-    return qobject_cast<QWidget *>(findNamed(mainForm(), name));
+    return qobject_cast<QWidget *>(findNamed(findMainWindow(), name));
 }
 
 }  // namespace qv

@@ -28,33 +28,33 @@ public:
     // Icon, look, controls from Options.ini, language; run once before showing.
     void load();
 
-    QLabel *Label1 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QCheckBox *chkRunsCount = nullptr;
-    QCheckBox *chkSplash = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QCheckBox *chkOnTop = nullptr;
-    AnimatedButton *VistaButton3 = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QCheckBox *Taskkill_c = nullptr;
+    QLabel *alphaLabel = nullptr;
+    QScrollBar *alphaBar = nullptr;
+    QLineEdit *alphaEdit = nullptr;
+    QCheckBox *runCountCheck = nullptr;
+    QCheckBox *splashCheck = nullptr;
+    QCheckBox *hideBannerCheck = nullptr;
+    QCheckBox *onTopCheck = nullptr;
+    AnimatedButton *okButton = nullptr;
+    QLabel *languageLabel = nullptr;
+    QComboBox *languageBox = nullptr;
+    QCheckBox *taskkillCheck = nullptr;
 
 private:
-    void GetSettingOptions();
-    void HScroll1_Change();
-    void Text1_Change();
-    void chkOnTop_Click();
-    void chkRunsCount_Click();
-    void chkSplash_Click();
-    void Check1_Click();
-    void Taskkill_c_Click();
-    void Combo1_Click();
+    void applyOptionsLook();
+    void applyAlphaLevel();
+    void takeTypedAlphaLevel();
+    void applyOnTop();
+    void applyRunCountShown();
+    void saveSplashChoice();
+    void applyBannerHidden();
+    void saveTaskkillChoice();
+    void applyLanguageChoice();
 
     // The main window (by its objectName, as this library does not link it)
     // and one of its controls; nullptr when absent.
-    QWidget *mainForm() const;
-    QWidget *mainControl(const QString &name) const;
+    QWidget *findMainWindow() const;
+    QWidget *findMainControl(const QString &name) const;
 
     Services &m_services;
 };

@@ -28,64 +28,64 @@ AddRecordDialog::AddRecordDialog(Services &services, MainWindow &main)
     setWindowTitle(QStringLiteral("Добавление новой записи"));
     setupRecordDialog(this, 5565, 5400);
 
-    Label1 = new QLabel(QStringLiteral("Название:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(Label1, 120, 0, 3375, 255);
+    titleLabel = new QLabel(QStringLiteral("Название:"), this);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    placeTwips(titleLabel, 120, 0, 3375, 255);
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    placeTwips(Text1, 120, 240, 3855, 285);
+    titleEdit = new QLineEdit(this);
+    titleEdit->setObjectName(QStringLiteral("Text1"));
+    placeTwips(titleEdit, 120, 240, 3855, 285);
 
-    Label2 = new QLabel(QStringLiteral("Данные:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    placeTwips(Label2, 120, 720, 3495, 255);
+    textLabel = new QLabel(QStringLiteral("Данные:"), this);
+    textLabel->setObjectName(QStringLiteral("Label2"));
+    placeTwips(textLabel, 120, 720, 3495, 255);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(addRecordPicture());
-    placeTwips(Image1, 3120, 480, 720, 720);
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(addRecordPicture());
+    placeTwips(picture, 3120, 480, 720, 720);
 
-    Check1 = new QCheckBox(QStringLiteral("Отправить на сайт"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    placeCheckBox(Check1, 960, 640, 1815, 375);
+    sendToSite = new QCheckBox(QStringLiteral("Отправить на сайт"), this);
+    sendToSite->setObjectName(QStringLiteral("Check1"));
+    placeCheckBox(sendToSite, 960, 640, 1815, 375);
 
-    txtText = new QPlainTextEdit(this);
-    txtText->setObjectName(QStringLiteral("txtText"));
-    setUpRecordBox(txtText);
-    placeTwips(txtText, 120, 1080, 5295, 4215);
+    textEdit = new QPlainTextEdit(this);
+    textEdit->setObjectName(QStringLiteral("txtText"));
+    setUpRecordBox(textEdit);
+    placeTwips(textEdit, 120, 1080, 5295, 4215);
 
-    cmdCancel = new AnimatedButton(QStringLiteral("Отмена"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setButtonFont(classicFont());
-    placeTwips(cmdCancel, 4200, 120, 1215, 375);
+    cancelButton = new AnimatedButton(QStringLiteral("Отмена"), this);
+    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    cancelButton->setButtonFont(classicFont());
+    placeTwips(cancelButton, 4200, 120, 1215, 375);
 
-    cmdAdd = new AnimatedButton(QStringLiteral("Добавить"), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdAdd->setButtonFont(classicFont());
-    placeTwips(cmdAdd, 4200, 600, 1215, 375);
+    addButton = new AnimatedButton(QStringLiteral("Добавить"), this);
+    addButton->setObjectName(QStringLiteral("cmdAdd"));
+    addButton->setButtonFont(classicFont());
+    placeTwips(addButton, 4200, 600, 1215, 375);
 
-    connect(cmdAdd, &AnimatedButton::Click, this, &AddRecordDialog::cmdAdd_Click);
-    connect(cmdCancel, &AnimatedButton::Click, this, &QDialog::reject);
+    connect(addButton, &AnimatedButton::Click, this, &AddRecordDialog::addRecord);
+    connect(cancelButton, &AnimatedButton::Click, this, &QDialog::reject);
 
     setProgramIcon(this);
-    GetSettingAddNew();
-    ApplyLanguage(this, *m_services.prompter);
+    applyAddRecordLook();
+    applyLanguage(this, *m_services.prompter);
 }
 
-void AddRecordDialog::GetSettingAddNew() { applyLook(this, m_services.prompter); }
+void AddRecordDialog::applyAddRecordLook() { applyLook(this, m_services.prompter); }
 
-void AddRecordDialog::cmdAdd_Click()
+void AddRecordDialog::addRecord()
 {
     Prompter &prompter = *m_services.prompter;
-    const QString title = removeLineBreaks(Text1->text());
-    Text1->setText(title);
-    const QString text = recordText(txtText);
+    const QString title = removeLineBreaks(titleEdit->text());
+    titleEdit->setText(title);
+    const QString text = recordText(textEdit);
 
     if (text.isEmpty() || title.isEmpty()) {
         refuse(prompter, this, EmptyFieldsText);
         return;
     }
-    if (IsDuplicateTitle(title, *m_main.titles())) {
+    if (isDuplicateTitle(title, *m_main.titles())) {
         refuse(prompter, this, QStringLiteral("Такая запись уже существует!"));
         return;
     }
@@ -116,10 +116,10 @@ void AddRecordDialog::cmdAdd_Click()
     m_main.showCount(QStringLiteral("Количество: "));
     m_main.selectTitle(title);
 
-    if (Check1->isChecked()) {
+    if (sendToSite->isChecked()) {
         shellOpen(*m_services.shell, site::addForumPage(), 2, this);
         if (m_services.downloader)
-            SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
+            submitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
     }
     accept();
 }

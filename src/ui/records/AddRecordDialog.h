@@ -17,29 +17,30 @@ class MainWindow;
 
 // The dialog in which the user types a new record for the category that the
 // main window shows. Made afresh for each opening; every control's objectName
-// is its member name.
+// is its name in the original layout (Text1, Check1, ...), which the language
+// table looks up.
 class AddRecordDialog final : public QDialog {
     Q_OBJECT
 
 public:
     AddRecordDialog(Services &services, MainWindow &main);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Image1 = nullptr;
-    QPlainTextEdit *txtText = nullptr;
-    AnimatedButton *cmdCancel = nullptr;
-    AnimatedButton *cmdAdd = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLineEdit *titleEdit = nullptr;
+    QCheckBox *sendToSite = nullptr;
+    QLabel *textLabel = nullptr;
+    QLabel *picture = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    AnimatedButton *cancelButton = nullptr;
+    AnimatedButton *addButton = nullptr;
 
-    void cmdAdd_Click();
+    void addRecord();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void GetSettingAddNew();
+    void applyAddRecordLook();
 
     Services &m_services;
     MainWindow &m_main;

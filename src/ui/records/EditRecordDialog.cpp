@@ -27,54 +27,54 @@ EditRecordDialog::EditRecordDialog(Services &services, MainWindow &main)
     setWindowTitle(QStringLiteral("Редактирование записи"));
     setupRecordDialog(this, 5595, 5625);
 
-    Label1 = new QLabel(QStringLiteral("Название:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    placeTwips(Label1, 120, 0, 3375, 255);
+    titleLabel = new QLabel(QStringLiteral("Название:"), this);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    placeTwips(titleLabel, 120, 0, 3375, 255);
 
-    txtName = new QLineEdit(this);
-    txtName->setObjectName(QStringLiteral("txtName"));
-    placeTwips(txtName, 120, 240, 3735, 285);
+    titleEdit = new QLineEdit(this);
+    titleEdit->setObjectName(QStringLiteral("txtName"));
+    placeTwips(titleEdit, 120, 240, 3735, 285);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(editRecordPicture());
-    placeTwips(Image1, 3000, 480, 720, 720);
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(editRecordPicture());
+    placeTwips(picture, 3000, 480, 720, 720);
 
-    Check1 = new QCheckBox(QStringLiteral("Отправить изменение на сайт"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    placeCheckBox(Check1, 120, 600, 2655, 375);
+    sendToSite = new QCheckBox(QStringLiteral("Отправить изменение на сайт"), this);
+    sendToSite->setObjectName(QStringLiteral("Check1"));
+    placeCheckBox(sendToSite, 120, 600, 2655, 375);
 
-    txtText = new QPlainTextEdit(this);
-    txtText->setObjectName(QStringLiteral("txtText"));
-    setUpRecordBox(txtText);
-    placeTwips(txtText, 120, 1080, 5295, 4455);
+    textEdit = new QPlainTextEdit(this);
+    textEdit->setObjectName(QStringLiteral("txtText"));
+    setUpRecordBox(textEdit);
+    placeTwips(textEdit, 120, 1080, 5295, 4455);
 
-    VistaButton2 = new AnimatedButton(QStringLiteral("Отмена"), this);
-    VistaButton2->setObjectName(QStringLiteral("VistaButton2"));
-    VistaButton2->setButtonFont(classicFont());
-    placeTwips(VistaButton2, 4080, 120, 1335, 375);
+    cancelButton = new AnimatedButton(QStringLiteral("Отмена"), this);
+    cancelButton->setObjectName(QStringLiteral("VistaButton2"));
+    cancelButton->setButtonFont(classicFont());
+    placeTwips(cancelButton, 4080, 120, 1335, 375);
 
-    VistaButton1 = new AnimatedButton(QStringLiteral("Сохранить"), this);
-    VistaButton1->setObjectName(QStringLiteral("VistaButton1"));
-    VistaButton1->setButtonFont(classicFont());
-    placeTwips(VistaButton1, 4080, 600, 1335, 375);
+    saveButton = new AnimatedButton(QStringLiteral("Сохранить"), this);
+    saveButton->setObjectName(QStringLiteral("VistaButton1"));
+    saveButton->setButtonFont(classicFont());
+    placeTwips(saveButton, 4080, 600, 1335, 375);
 
-    connect(VistaButton1, &AnimatedButton::Click, this, &EditRecordDialog::VistaButton1_Click);
-    connect(VistaButton2, &AnimatedButton::Click, this, &QDialog::reject);
+    connect(saveButton, &AnimatedButton::Click, this, &EditRecordDialog::saveRecord);
+    connect(cancelButton, &AnimatedButton::Click, this, &QDialog::reject);
 
     setProgramIcon(this);
-    GetSettingEdit();
-    ApplyLanguage(this, *m_services.prompter);
+    applyEditRecordLook();
+    applyLanguage(this, *m_services.prompter);
 }
 
-void EditRecordDialog::GetSettingEdit() { applyLook(this, m_services.prompter); }
+void EditRecordDialog::applyEditRecordLook() { applyLook(this, m_services.prompter); }
 
-void EditRecordDialog::VistaButton1_Click()
+void EditRecordDialog::saveRecord()
 {
     Prompter &prompter = *m_services.prompter;
-    const QString title = removeLineBreaks(txtName->text());
-    txtName->setText(title);
-    const QString text = recordText(txtText);
+    const QString title = removeLineBreaks(titleEdit->text());
+    titleEdit->setText(title);
+    const QString text = recordText(textEdit);
 
     if (text.isEmpty() || title.isEmpty()) {
         refuse(prompter, this, EmptyFieldsText);
@@ -98,19 +98,19 @@ void EditRecordDialog::VistaButton1_Click()
     m_main.loadCategory();
     m_main.selectTitle(title);
 
-    if (Check1->isChecked()) {
+    if (sendToSite->isChecked()) {
         shellOpen(*m_services.shell, site::editForumPage(), 2, this);
         if (m_services.downloader)
-            SubmitRecord(*m_services.downloader, title, table, text, QStringLiteral("Update"));
+            submitRecord(*m_services.downloader, title, table, text, QStringLiteral("Update"));
     }
     accept();
 }
 
-void openEditItem(Services &services, MainWindow &main)
+void openEditRecordDialog(Services &services, MainWindow &main)
 {
     EditRecordDialog dialog(services, main);
-    dialog.txtName->setText(main.selectedTitle());
-    dialog.txtText->setPlainText(recordText(main.textEdit));
+    dialog.titleEdit->setText(main.selectedTitle());
+    dialog.textEdit->setPlainText(recordText(main.textEdit));
     dialog.exec();
 }
 

@@ -17,28 +17,28 @@ class MainWindow;
 
 // The dialog in which the user changes the record selected in the main
 // window; the opener fills both boxes. Every control's objectName is its
-// member name.
+// name in the original layout (txtName, Check1, ...).
 class EditRecordDialog final : public QDialog {
     Q_OBJECT
 
 public:
     EditRecordDialog(Services &services, MainWindow &main);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *txtName = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QLabel *Image1 = nullptr;
-    QPlainTextEdit *txtText = nullptr;
-    AnimatedButton *VistaButton2 = nullptr;
-    AnimatedButton *VistaButton1 = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLineEdit *titleEdit = nullptr;
+    QCheckBox *sendToSite = nullptr;
+    QLabel *picture = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    AnimatedButton *cancelButton = nullptr;
+    AnimatedButton *saveButton = nullptr;
 
-    void VistaButton1_Click();
+    void saveRecord();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void GetSettingEdit();
+    void applyEditRecordLook();
 
     Services &m_services;
     MainWindow &m_main;
@@ -46,6 +46,6 @@ private:
 
 // Fills the dialog from the main window's selection and record view and shows
 // it modal.
-void openEditItem(Services &services, MainWindow &main);
+void openEditRecordDialog(Services &services, MainWindow &main);
 
 }  // namespace qv

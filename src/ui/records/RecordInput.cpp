@@ -85,12 +85,12 @@ bool isDuplicate(const QString &text, qsizetype count, const Titles &title)
 
 }  // namespace
 
-bool IsDuplicateTitle(const QString &text, const QStringList &list)
+bool isDuplicateTitle(const QString &text, const QStringList &list)
 {
     return isDuplicate(text, list.size(), [&list](qsizetype i) { return QStringView(list.at(i)); });
 }
 
-bool IsDuplicateTitle(const QString &text, const TitleListModel &list)
+bool isDuplicateTitle(const QString &text, const TitleListModel &list)
 {
     return isDuplicate(text, list.count(), [&list](qsizetype i) { return list.titleView(int(i)); });
 }

@@ -31,7 +31,7 @@ void registerRecordWindows(Services &services)
     });
     registerWindow(QStringLiteral("frmEditItem"), [&services](QWidget *owner) {
         if (MainWindow *main = ownerMain(owner))
-            openEditItem(services, *main);
+            openEditRecordDialog(services, *main);
     });
 }
 

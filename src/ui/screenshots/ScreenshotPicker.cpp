@@ -30,33 +30,33 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     pal.setColor(QPalette::Window, QColor(240, 238, 224));
     setPalette(pal);
 
-    Label1 = new QLabel(QStringLiteral("Пожалуйста выберите нужный скриншот."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(120), tw(120), tw(3255), tw(255));
+    promptLabel = new QLabel(QStringLiteral("Пожалуйста выберите нужный скриншот."), this);
+    promptLabel->setObjectName(QStringLiteral("Label1"));
+    promptLabel->setGeometry(tw(120), tw(120), tw(3255), tw(255));
 
-    File1 = new QListWidget(this);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(tw(120), tw(480), tw(3255), tw(4575));
-    QPalette listPal = File1->palette();
+    fileList = new QListWidget(this);
+    fileList->setObjectName(QStringLiteral("File1"));
+    fileList->setGeometry(tw(120), tw(480), tw(3255), tw(4575));
+    QPalette listPal = fileList->palette();
     listPal.setColor(QPalette::Base, QColor(240, 238, 224));
-    File1->setPalette(listPal);
-    File1->installEventFilter(this);
-    connect(File1, &QListWidget::itemDoubleClicked, this, [this] { viewSelected(); });
+    fileList->setPalette(listPal);
+    fileList->installEventFilter(this);
+    connect(fileList, &QListWidget::itemDoubleClicked, this, [this] { viewSelected(); });
 
-    VistaButton1 = new AnimatedButton(QStringLiteral("Просмотр"), this);
-    VistaButton1->setObjectName(QStringLiteral("VistaButton1"));
-    VistaButton1->setGeometry(tw(120), tw(5160), tw(1095), tw(375));
-    connect(VistaButton1, &AnimatedButton::Click, this, &ScreenshotPicker::viewSelected);
+    viewButton = new AnimatedButton(QStringLiteral("Просмотр"), this);
+    viewButton->setObjectName(QStringLiteral("VistaButton1"));
+    viewButton->setGeometry(tw(120), tw(5160), tw(1095), tw(375));
+    connect(viewButton, &AnimatedButton::Click, this, &ScreenshotPicker::viewSelected);
 
-    VistaButton2 = new AnimatedButton(QStringLiteral("Удалить"), this);
-    VistaButton2->setObjectName(QStringLiteral("VistaButton2"));
-    VistaButton2->setGeometry(tw(1320), tw(5160), tw(1095), tw(375));
-    connect(VistaButton2, &AnimatedButton::Click, this, &ScreenshotPicker::deleteSelected);
+    deleteButton = new AnimatedButton(QStringLiteral("Удалить"), this);
+    deleteButton->setObjectName(QStringLiteral("VistaButton2"));
+    deleteButton->setGeometry(tw(1320), tw(5160), tw(1095), tw(375));
+    connect(deleteButton, &AnimatedButton::Click, this, &ScreenshotPicker::deleteSelected);
 
-    VistaButton3 = new AnimatedButton(QStringLiteral("Закрыть"), this);
-    VistaButton3->setObjectName(QStringLiteral("VistaButton3"));
-    VistaButton3->setGeometry(tw(2520), tw(5160), tw(855), tw(375));
-    connect(VistaButton3, &AnimatedButton::Click, this, &QDialog::reject);
+    closeButton = new AnimatedButton(QStringLiteral("Закрыть"), this);
+    closeButton->setObjectName(QStringLiteral("VistaButton3"));
+    closeButton->setGeometry(tw(2520), tw(5160), tw(855), tw(375));
+    connect(closeButton, &AnimatedButton::Click, this, &QDialog::reject);
 
     if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -64,36 +64,36 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     // Load: icon, the list, then the slang texts. No look routine here.
     setProgramIcon(this);
     refresh();
-    ApplyLanguage(this, *m_services.prompter);
+    applyLanguage(this, *m_services.prompter);
 }
 
 void ScreenshotPicker::refresh()
 {
-    File1->clear();
-    File1->addItems(listScreenshots(app().selectedTitle));
+    fileList->clear();
+    fileList->addItems(listScreenshots(app().selectedTitle));
 }
 
 QStringList ScreenshotPicker::fileNames() const
 {
     QStringList names;
-    for (int i = 0; i < File1->count(); ++i)
-        names.append(File1->item(i)->text());
+    for (int i = 0; i < fileList->count(); ++i)
+        names.append(fileList->item(i)->text());
     return names;
 }
 
 void ScreenshotPicker::viewSelected()
 {
-    const int row = File1->currentRow();
-    if (row < 0 || !File1->currentItem()->isSelected())
+    const int row = fileList->currentRow();
+    if (row < 0 || !fileList->currentItem()->isSelected())
         return;
-    app().screenshotPath = screenshotFolder() + File1->item(row)->text();
+    app().screenshotPath = screenshotFolder() + fileList->item(row)->text();
     showScreenshotViewer(m_services, this, fileNames(), row);
 }
 
 void ScreenshotPicker::deleteSelected()
 {
-    const int row = File1->currentRow();
-    if (row < 0 || !File1->currentItem()->isSelected()) {
+    const int row = fileList->currentRow();
+    if (row < 0 || !fileList->currentItem()->isSelected()) {
         m_services.prompter->message(this, QStringLiteral("Пожалуйста выберите что нужно удалить!"),
                                      QStringLiteral("Quirkvale"), MsgIcon::Warning,
                                      MsgButtons::Ok);
@@ -103,7 +103,7 @@ void ScreenshotPicker::deleteSelected()
             this, QStringLiteral("Вы действительно хотите удалить этот скриншот?"),
             QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    const QString path = screenshotFolder() + File1->item(row)->text();
+    const QString path = screenshotFolder() + fileList->item(row)->text();
     QFile file(path);
     if (!file.remove()) {
         m_services.prompter->message(this,
@@ -119,7 +119,7 @@ bool ScreenshotPicker::eventFilter(QObject *watched, QEvent *event)
 {
     // Any character key in the list, Enter among them, views the selection;
     // the arrows keep moving it and Esc still closes the picker.
-    if (watched == File1 && event->type() == QEvent::KeyPress) {
+    if (watched == fileList && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
         const bool character =

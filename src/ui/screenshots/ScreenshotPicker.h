@@ -18,13 +18,13 @@ class ScreenshotPicker final : public QDialog {
 public:
     explicit ScreenshotPicker(Services &services, QWidget *owner = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QListWidget *File1 = nullptr;  // the file names, without the folder
-    AnimatedButton *VistaButton1 = nullptr;  // "Просмотр"
-    AnimatedButton *VistaButton2 = nullptr;  // "Удалить"
-    AnimatedButton *VistaButton3 = nullptr;  // "Закрыть"
+    QLabel *promptLabel = nullptr;
+    QListWidget *fileList = nullptr;  // the file names, without the folder
+    AnimatedButton *viewButton = nullptr;  // "Просмотр"
+    AnimatedButton *deleteButton = nullptr;  // "Удалить"
+    AnimatedButton *closeButton = nullptr;  // "Закрыть"
 
-    // Fills File1 again from the folder.
+    // Fills fileList again from the folder.
     void refresh();
     QStringList fileNames() const;
     // Opens the viewer over the picker for the selected file; nothing

@@ -22,13 +22,13 @@ ScreenshotViewer::ScreenshotViewer(Services &services, QWidget *owner, QStringLi
       m_files(std::move(pickerFiles))
 {
     setObjectName(QStringLiteral("frmScreen"));
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->installEventFilter(this);
+    screenshotLabel = new QLabel(this);
+    screenshotLabel->setObjectName(QStringLiteral("Image1"));
+    screenshotLabel->setAlignment(Qt::AlignCenter);
+    screenshotLabel->installEventFilter(this);
     if (app().openedFromPicker) {
-        PageIndex = qint16(qMax(0, pickerIndex));
-        LastIndex = qint16(m_files.size() - 1);
+        pageIndex = qint16(qMax(0, pickerIndex));
+        lastIndex = qint16(m_files.size() - 1);
     }
 }
 
@@ -58,28 +58,28 @@ void ScreenshotViewer::showFile(const QString &path)
     const QImage picture = reader.read();
     if (picture.isNull()) {
         // Other files may begin with a title too: say so rather than show nothing.
-        Image1->setPixmap(QPixmap());
-        Image1->setText(QStringLiteral("Не удалось показать скриншот\n") +
+        screenshotLabel->setPixmap(QPixmap());
+        screenshotLabel->setText(QStringLiteral("Не удалось показать скриншот\n") +
                         QFileInfo(path).fileName() + QStringLiteral("\n(") + reader.errorString() +
                         QStringLiteral(")"));
-        Image1->setMargin(tw(240));
+        screenshotLabel->setMargin(tw(240));
     } else {
-        Image1->setText(QString());
-        Image1->setMargin(0);
-        Image1->setPixmap(QPixmap::fromImage(picture));
+        screenshotLabel->setText(QString());
+        screenshotLabel->setMargin(0);
+        screenshotLabel->setPixmap(QPixmap::fromImage(picture));
     }
-    Image1->resize(Image1->sizeHint());
-    Image1->move(0, 0);
+    screenshotLabel->resize(screenshotLabel->sizeHint());
+    screenshotLabel->move(0, 0);
     // The client area takes the picture's size; the frame comes on top.
-    setFixedSize(Image1->size());
+    setFixedSize(screenshotLabel->size());
 }
 
-bool ScreenshotViewer::showsPicture() const { return !Image1->pixmap().isNull(); }
+bool ScreenshotViewer::showsPicture() const { return !screenshotLabel->pixmap().isNull(); }
 
 void ScreenshotViewer::measureAllowance()
 {
-    FrameAllowanceW = frameGeometry().width() - width();
-    FrameAllowanceH = frameGeometry().height() - height();
+    frameAllowanceWidth = frameGeometry().width() - width();
+    frameAllowanceHeight = frameGeometry().height() - height();
 }
 
 QPoint ScreenshotViewer::pagingPosition(const QRect &screen, const QSize &outer, const QSize &allowance)
@@ -98,22 +98,22 @@ void ScreenshotViewer::page(int step)
     if (!app().openedFromPicker || m_files.isEmpty())
         return;
     if (step > 0) {
-        PageIndex = qint16(PageIndex + 1);
-        if (PageIndex > LastIndex)
-            PageIndex = 0;
+        pageIndex = qint16(pageIndex + 1);
+        if (pageIndex > lastIndex)
+            pageIndex = 0;
     } else {
-        if (PageIndex == 0)
-            PageIndex = LastIndex;
+        if (pageIndex == 0)
+            pageIndex = lastIndex;
         else
-            PageIndex = qint16(PageIndex - 1);
-        if (PageIndex < 0)
-            PageIndex = 0;
+            pageIndex = qint16(pageIndex - 1);
+        if (pageIndex < 0)
+            pageIndex = 0;
     }
     measureAllowance();
-    showFile(screenshotFolder() + m_files.value(PageIndex));
-    const QSize outer(width() + FrameAllowanceW, height() + FrameAllowanceH);
+    showFile(screenshotFolder() + m_files.value(pageIndex));
+    const QSize outer(width() + frameAllowanceWidth, height() + frameAllowanceHeight);
     if (const QScreen *s = screen())
-        move(pagingPosition(s->geometry(), outer, QSize(FrameAllowanceW, FrameAllowanceH)));
+        move(pagingPosition(s->geometry(), outer, QSize(frameAllowanceWidth, frameAllowanceHeight)));
 }
 
 void ScreenshotViewer::keyPressEvent(QKeyEvent *event)
@@ -138,7 +138,7 @@ void ScreenshotViewer::keyPressEvent(QKeyEvent *event)
 
 bool ScreenshotViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == screenshotLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         reject();
         return true;

@@ -20,19 +20,19 @@ public:
     ScreenshotViewer(Services &services, QWidget *owner, QStringList pickerFiles = {},
               int pickerIndex = -1);
 
-    QLabel *Image1 = nullptr;
+    QLabel *screenshotLabel = nullptr;
 
-    qint16 PageIndex = 0;
-    qint16 LastIndex = 0;
-    int FrameAllowanceW = 0;  // pixels the window frame adds to the picture
-    int FrameAllowanceH = 0;
+    qint16 pageIndex = 0;
+    qint16 lastIndex = 0;
+    int frameAllowanceWidth = 0;  // pixels the window frame adds to the picture
+    int frameAllowanceHeight = 0;
 
     // The load steps; false when screenshotPath names no file, and the viewer
     // is not to be shown.
     bool load();
     // Next (+1) or previous (-1) picture of the picker's list, wrapping round.
     void page(int step);
-    // Whether Image1 holds a picture (false: it tells why it cannot).
+    // Whether screenshotLabel holds a picture (false: it tells why it cannot).
     bool showsPicture() const;
 
     // Where paging puts a window of outer size on screen: centred with the

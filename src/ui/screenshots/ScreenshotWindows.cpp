@@ -42,11 +42,11 @@ void copyFailed(MainWindow &main, Services &services, const QString &why)
                                QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
 }
 
-bool holdsForbidden(const QString &text) { return SafeFileName(text) != text; }
+bool holdsForbidden(const QString &text) { return safeFileName(text) != text; }
 
 }  // namespace
 
-void ShowScreenshots(MainWindow &main, Services &services)
+void showScreenshots(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
@@ -58,7 +58,7 @@ void ShowScreenshots(MainWindow &main, Services &services)
     showListed(main, services, title);
 }
 
-void ListDoubleClick(MainWindow &main, Services &services)
+void openTitleScreenshots(MainWindow &main, Services &services)
 {
     // The search box picks the title: "Windows " finds "Windows 7" before
     // "Windows" itself, and the search selects it.
@@ -71,7 +71,7 @@ void ListDoubleClick(MainWindow &main, Services &services)
     showListed(main, services, title);
 }
 
-void AddScreenshot(MainWindow &main, Services &services)
+void addScreenshot(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty())
@@ -138,20 +138,20 @@ void registerScreenshotWindows(Services &services)
                 command(*main, *sv);
         };
     };
-    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&ShowScreenshots, s));
-    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&ListDoubleClick, s));
-    registerWindow(QStringLiteral("AddScreenshot"), withMain(&AddScreenshot, s));
+    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&showScreenshots, s));
+    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&openTitleScreenshots, s));
+    registerWindow(QStringLiteral("AddScreenshot"), withMain(&addScreenshot, s));
     registerWindow(QStringLiteral("PrintRecord"), [](QWidget *owner) {
         if (auto *main = qobject_cast<MainWindow *>(owner))
-            PrintRecord(*main);
+            printSelectedRecord(*main);
     });
     registerWindow(QStringLiteral("SaveRecord"), [](QWidget *owner) {
         if (auto *main = qobject_cast<MainWindow *>(owner))
-            SaveRecord(*main);
+            saveSelectedRecord(*main);
     });
     registerWindow(QStringLiteral("SaveList"), [](QWidget *owner) {
         if (auto *main = qobject_cast<MainWindow *>(owner))
-            SaveList(*main);
+            saveTitleList(*main);
     });
 }
 

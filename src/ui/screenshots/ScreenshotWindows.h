@@ -12,10 +12,10 @@ class MainWindow;
 void registerScreenshotWindows(Services &services);
 
 // "Скриншот": the viewer for a single screenshot, the picker for several.
-void ShowScreenshots(MainWindow &main, Services &services);
+void showScreenshots(MainWindow &main, Services &services);
 // A double click on a title of the main list.
-void ListDoubleClick(MainWindow &main, Services &services);
+void openTitleScreenshots(MainWindow &main, Services &services);
 // "Добавить скриншот...".
-void AddScreenshot(MainWindow &main, Services &services);
+void addScreenshot(MainWindow &main, Services &services);
 
 }  // namespace qv

@@ -162,50 +162,50 @@ TextSearchWindow::TextSearchWindow(Services &services, MainWindow &main)
     setModal(true);
     setFixedSize(560, 420);
 
-    lblQuery = new QLabel(QStringLiteral("Слова из названия или текста записи:"), this);
-    lblQuery->setObjectName(QStringLiteral("lblQuery"));
-    lblQuery->setGeometry(8, 8, 544, 16);
-    txtQuery = new QLineEdit(this);
-    txtQuery->setObjectName(QStringLiteral("txtQuery"));
-    txtQuery->setGeometry(8, 26, 544, 22);
-    lblQuery->setBuddy(txtQuery);
-    lstResults = new QListView(this);
-    lstResults->setObjectName(QStringLiteral("lstResults"));
-    lstResults->setGeometry(8, 56, 544, 332);
-    lstResults->setModel(m_results);
-    lstResults->setItemDelegate(new MarkedTextDelegate(lstResults));
-    lstResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstResults->setUniformItemSizes(true);
-    lstResults->setAlternatingRowColors(true);
-    lblFound = new QLabel(this);
-    lblFound->setObjectName(QStringLiteral("lblFound"));
-    lblFound->setTextFormat(Qt::PlainText);
-    lblFound->setGeometry(8, 394, 544, 18);
+    queryLabel = new QLabel(QStringLiteral("Слова из названия или текста записи:"), this);
+    queryLabel->setObjectName(QStringLiteral("lblQuery"));
+    queryLabel->setGeometry(8, 8, 544, 16);
+    queryEdit = new QLineEdit(this);
+    queryEdit->setObjectName(QStringLiteral("txtQuery"));
+    queryEdit->setGeometry(8, 26, 544, 22);
+    queryLabel->setBuddy(queryEdit);
+    resultList = new QListView(this);
+    resultList->setObjectName(QStringLiteral("lstResults"));
+    resultList->setGeometry(8, 56, 544, 332);
+    resultList->setModel(m_results);
+    resultList->setItemDelegate(new MarkedTextDelegate(resultList));
+    resultList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList->setUniformItemSizes(true);
+    resultList->setAlternatingRowColors(true);
+    foundLabel = new QLabel(this);
+    foundLabel->setObjectName(QStringLiteral("lblFound"));
+    foundLabel->setTextFormat(Qt::PlainText);
+    foundLabel->setGeometry(8, 394, 544, 18);
 
-    tmrSearch = new QTimer(this);
-    tmrSearch->setObjectName(QStringLiteral("tmrSearch"));
-    tmrSearch->setSingleShot(true);
-    tmrSearch->setInterval(TypingPauseMs);
-    connect(tmrSearch, &QTimer::timeout, this, &TextSearchWindow::runSearch);
-    connect(txtQuery, &QLineEdit::textChanged, tmrSearch, qOverload<>(&QTimer::start));
-    connect(lstResults, &QListView::doubleClicked, this,
+    searchTimer = new QTimer(this);
+    searchTimer->setObjectName(QStringLiteral("tmrSearch"));
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(TypingPauseMs);
+    connect(searchTimer, &QTimer::timeout, this, &TextSearchWindow::runSearch);
+    connect(queryEdit, &QLineEdit::textChanged, searchTimer, qOverload<>(&QTimer::start));
+    connect(resultList, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { chooseResult(index.row()); });
-    txtQuery->installEventFilter(this);
+    queryEdit->installEventFilter(this);
 
     setProgramIcon(this);
-    GetSettingSearch();
-    txtQuery->setFocus();
+    applySearchLook();
+    queryEdit->setFocus();
 }
 
 QAbstractItemModel *TextSearchWindow::results() const { return m_results; }
 
-void TextSearchWindow::GetSettingSearch() { applyLook(this, m_services.prompter); }
+void TextSearchWindow::applySearchLook() { applyLook(this, m_services.prompter); }
 
 void TextSearchWindow::runSearch()
 {
-    tmrSearch->stop();
-    const QString query = txtQuery->text();
+    searchTimer->stop();
+    const QString query = queryEdit->text();
     QList<QStringList> phrases = searchPhrases(query);
     QList<SearchHit> hits;
     DbResult r;
@@ -216,22 +216,22 @@ void TextSearchWindow::runSearch()
             r = m_search.find(query, hits, MaxResults, true);
     }
     // The piece of text that about fills one line of the list.
-    const QFontMetrics metrics(lstResults->font());
+    const QFontMetrics metrics(resultList->font());
     m_results->setPieceLength(
-        std::max(20, (lstResults->viewport()->width() - 16) / (metrics.averageCharWidth() + 1)));
+        std::max(20, (resultList->viewport()->width() - 16) / (metrics.averageCharWidth() + 1)));
     m_results->setHits(hits, phrases);
     if (phrases.isEmpty())
-        lblFound->clear();
+        foundLabel->clear();
     else if (!r)
-        lblFound->setText(r.error);  // told here, not in a box: the next letter asks again
+        foundLabel->setText(r.error);  // told here, not in a box: the next letter asks again
     else if (hits.isEmpty())
-        lblFound->setText(QStringLiteral("Ничего не найдено."));
+        foundLabel->setText(QStringLiteral("Ничего не найдено."));
     else if (hits.size() >= MaxResults)
-        lblFound->setText(QStringLiteral("Показаны первые %1 найденных записей.").arg(MaxResults));
+        foundLabel->setText(QStringLiteral("Показаны первые %1 найденных записей.").arg(MaxResults));
     else
-        lblFound->setText(QStringLiteral("Найдено записей: %1").arg(hits.size()));
+        foundLabel->setText(QStringLiteral("Найдено записей: %1").arg(hits.size()));
     if (!hits.isEmpty())
-        lstResults->setCurrentIndex(m_results->index(0, 0));
+        resultList->setCurrentIndex(m_results->index(0, 0));
 }
 
 void TextSearchWindow::chooseResult(int row)
@@ -258,9 +258,9 @@ void TextSearchWindow::chooseResult(int row)
 void TextSearchWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (tmrSearch->isActive())
+        if (searchTimer->isActive())
             runSearch();  // Enter right after typing chooses from the results of all of it
-        chooseResult(lstResults->currentIndex().row());
+        chooseResult(resultList->currentIndex().row());
         return;
     }
     QDialog::keyPressEvent(event);
@@ -269,11 +269,11 @@ void TextSearchWindow::keyPressEvent(QKeyEvent *event)
 bool TextSearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Up and down in the query box walk the results.
-    if (watched == txtQuery && event->type() == QEvent::KeyPress) {
+    if (watched == queryEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && m_results->rowCount() > 0) {
-            const int row = lstResults->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1);
-            lstResults->setCurrentIndex(
+            const int row = resultList->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1);
+            resultList->setCurrentIndex(
                 m_results->index(std::clamp(row, 0, m_results->rowCount() - 1), 0));
             return true;
         }

@@ -21,7 +21,8 @@ class SearchResults;
 // hold its words, best first, each with its category, title and a piece of its
 // text with those words marked. Choosing a record (Enter or a double click)
 // shows it in the main window and closes this one. Modal over the main window;
-// every control's objectName is its member name.
+// every control's objectName is the name its member had in the first
+// version (txtQuery, lstResults, ...).
 class TextSearchWindow final : public QDialog {
     Q_OBJECT
 
@@ -31,11 +32,11 @@ public:
 
     TextSearchWindow(Services &services, MainWindow &main);
 
-    QLabel *lblQuery = nullptr;
-    QLineEdit *txtQuery = nullptr;
-    QListView *lstResults = nullptr;
-    QLabel *lblFound = nullptr;
-    QTimer *tmrSearch = nullptr;
+    QLabel *queryLabel = nullptr;
+    QLineEdit *queryEdit = nullptr;
+    QListView *resultList = nullptr;
+    QLabel *foundLabel = nullptr;
+    QTimer *searchTimer = nullptr;
 
     QAbstractItemModel *results() const;
     // Runs the search for the query box now (typing runs it a moment later).
@@ -51,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void GetSettingSearch();
+    void applySearchLook();
 
     Services &m_services;
     MainWindow &m_main;

@@ -71,11 +71,11 @@ UpdateWindow::UpdateWindow(Services &services, QWidget *parent)
     buildControls();
 
     setProgramIcon(this);
-    GetSettingUpdate();
+    applyUpdateLook();
     setWindowTitle(QStringLiteral("Обновление базы - ") + categoryCaption());
     if (m_services.prompter)
-        ApplyLanguage(this, *m_services.prompter);
-    m_idleCaption = cmdUpdBase->caption();
+        applyLanguage(this, *m_services.prompter);
+    m_idleCaption = updateButton->caption();
 }
 
 UpdateWindow::~UpdateWindow() = default;
@@ -92,66 +92,66 @@ void UpdateWindow::buildControls()
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
 
-    stat = new QLabel(QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"), this);
-    stat->setObjectName(QStringLiteral("stat"));
-    stat->setAlignment(Qt::AlignCenter);
-    stat->setFrameStyle(QFrame::Box | QFrame::Plain);
-    stat->setLineWidth(1);
-    stat->setGeometry(tw(120), tw(120), tw(4695), tw(255));
+    statusLabel = new QLabel(QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"), this);
+    statusLabel->setObjectName(QStringLiteral("stat"));
+    statusLabel->setAlignment(Qt::AlignCenter);
+    statusLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    statusLabel->setLineWidth(1);
+    statusLabel->setGeometry(tw(120), tw(120), tw(4695), tw(255));
 
-    Label1 = new QLabel(QStringLiteral("Сервер:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(tw(120), tw(480), tw(735), tw(255));
+    serverLabel = new QLabel(QStringLiteral("Сервер:"), this);
+    serverLabel->setObjectName(QStringLiteral("Label1"));
+    serverLabel->setGeometry(tw(120), tw(480), tw(735), tw(255));
 
-    cmbServer = new QComboBox(this);
-    cmbServer->setObjectName(QStringLiteral("cmbServer"));
-    cmbServer->setEditable(false);
-    cmbServer->setGeometry(tw(120), tw(720), tw(3615), tw(315));
+    serverBox = new QComboBox(this);
+    serverBox->setObjectName(QStringLiteral("cmbServer"));
+    serverBox->setEditable(false);
+    serverBox->setGeometry(tw(120), tw(720), tw(3615), tw(315));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(tw(3960), tw(720), tw(720), tw(720));
-    Image1->setPixmap(updatePicture());
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(tw(3960), tw(720), tw(720), tw(720));
+    picture->setPixmap(updatePicture());
 
-    chkUpdAll = new QCheckBox(QStringLiteral("Обновить все категории"), this);
-    chkUpdAll->setObjectName(QStringLiteral("chkUpdAll"));
-    chkUpdAll->setToolTip(
+    allCategoriesCheck = new QCheckBox(QStringLiteral("Обновить все категории"), this);
+    allCategoriesCheck->setObjectName(QStringLiteral("chkUpdAll"));
+    allCategoriesCheck->setToolTip(
         QStringLiteral("Иначе будет обновлена только активная в данный момент категория"));
-    chkUpdAll->setChecked(true);
-    chkUpdAll->setGeometry(tw(120), tw(1080), tw(3495), tw(255));
+    allCategoriesCheck->setChecked(true);
+    allCategoriesCheck->setGeometry(tw(120), tw(1080), tw(3495), tw(255));
 
-    cmdUpdBase = new AnimatedButton(QStringLiteral("Обновить базу"), this);
-    cmdUpdBase->setObjectName(QStringLiteral("cmdUpdBase"));
-    cmdUpdBase->setGeometry(tw(120), tw(1440), tw(1695), tw(375));
+    updateButton = new AnimatedButton(QStringLiteral("Обновить базу"), this);
+    updateButton->setObjectName(QStringLiteral("cmdUpdBase"));
+    updateButton->setGeometry(tw(120), tw(1440), tw(1695), tw(375));
 
-    cmdUpdProgram = new AnimatedButton(QStringLiteral("Обновить программу"), this);
-    cmdUpdProgram->setObjectName(QStringLiteral("cmdUpdProgram"));
-    cmdUpdProgram->setGeometry(tw(1920), tw(1440), tw(1815), tw(375));
+    versionCheckButton = new AnimatedButton(QStringLiteral("Обновить программу"), this);
+    versionCheckButton->setObjectName(QStringLiteral("cmdUpdProgram"));
+    versionCheckButton->setGeometry(tw(1920), tw(1440), tw(1815), tw(375));
 
-    connect(cmdUpdBase, &AnimatedButton::Click, this, &UpdateWindow::onUpdBaseClick);
-    connect(cmdUpdProgram, &AnimatedButton::Click, this, &UpdateWindow::checkProgramVersion);
+    connect(updateButton, &AnimatedButton::Click, this, &UpdateWindow::updateButtonClicked);
+    connect(versionCheckButton, &AnimatedButton::Click, this, &UpdateWindow::checkProgramVersion);
 }
 
-void UpdateWindow::GetSettingUpdate()
+void UpdateWindow::applyUpdateLook()
 {
     applyLook(this, m_services.prompter);
     const QStringList servers = update::serverList();
-    cmbServer->addItems(servers);
-    cmbServer->setCurrentIndex(update::DefaultServerIndex);
+    serverBox->addItems(servers);
+    serverBox->setCurrentIndex(update::DefaultServerIndex);
 }
 
-void UpdateWindow::LockControls(bool lockOthers, bool lockUpdate)
+void UpdateWindow::lockControls(bool lockOthers, bool lockUpdate)
 {
-    cmdUpdProgram->setEnabled(!lockOthers);
-    cmbServer->setEnabled(!lockOthers);
-    chkUpdAll->setEnabled(!lockOthers);
-    cmdUpdBase->setEnabled(!lockUpdate);
+    versionCheckButton->setEnabled(!lockOthers);
+    serverBox->setEnabled(!lockOthers);
+    allCategoriesCheck->setEnabled(!lockOthers);
+    updateButton->setEnabled(!lockUpdate);
 }
 
 void UpdateWindow::setStatus(const QString &text)
 {
     endProgressStatus();
-    stat->setText(text);
+    statusLabel->setText(text);
 }
 
 void UpdateWindow::setProgressStatus(const QString &text)
@@ -162,15 +162,15 @@ void UpdateWindow::setProgressStatus(const QString &text)
     const bool paint = !m_statusPainted.isValid() || m_statusPainted.elapsed() >= ProgressPaintMs;
     if (paint)
         m_statusPainted.start();
-    stat->setUpdatesEnabled(paint);
-    stat->setText(text);
+    statusLabel->setUpdatesEnabled(paint);
+    statusLabel->setText(text);
 }
 
 void UpdateWindow::endProgressStatus()
 {
     m_statusPainted.invalidate();
-    if (!stat->updatesEnabled())
-        stat->setUpdatesEnabled(true);  // repaints the latest text
+    if (!statusLabel->updatesEnabled())
+        statusLabel->setUpdatesEnabled(true);  // repaints the latest text
 }
 
 void UpdateWindow::yieldToEvents() { QCoreApplication::processEvents(); }
@@ -182,9 +182,9 @@ MsgResult UpdateWindow::say(const QString &text, MsgIcon icon, MsgButtons button
     return m_services.prompter->message(this, text, QStringLiteral("Quirkvale"), icon, buttons);
 }
 
-void UpdateWindow::onUpdBaseClick()
+void UpdateWindow::updateButtonClicked()
 {
-    if (cmdUpdBase->caption() == stopCaption()) {
+    if (updateButton->caption() == stopCaption()) {
         requestStop();
         return;
     }
@@ -194,9 +194,9 @@ void UpdateWindow::onUpdBaseClick()
     runUpdate();
 }
 
-int UpdateWindow::RemoveTEMP(const QString &folder)
+int UpdateWindow::removeTempFolder(const QString &folder)
 {
-    const QString remembered = stat->text();
+    const QString remembered = statusLabel->text();
     setStatus(QStringLiteral("Удаляю временные папки"));
     yieldToEvents();
     const int result = update::removeFolderTree(folder);
@@ -209,7 +209,7 @@ int UpdateWindow::RemoveTEMP(const QString &folder)
 
 bool UpdateWindow::mayClose() const
 {
-    return !isRunning() && cmdUpdBase->caption() != stopCaption() && cmdUpdProgram->isEnabled();
+    return !isRunning() && updateButton->caption() != stopCaption() && versionCheckButton->isEnabled();
 }
 
 void UpdateWindow::reject()
@@ -219,7 +219,7 @@ void UpdateWindow::reject()
         return;
     m_closing = true;
     if (update::pathExists(update::tmpDir()))
-        RemoveTEMP();
+        removeTempFolder();
     m_closing = false;
     QDialog::reject();
 }

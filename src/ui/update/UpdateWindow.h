@@ -21,7 +21,8 @@ class AnimatedButton;
 class MainWindow;
 
 // The update window: the database update run and the program version check.
-// Controls are public members named like their objectName.
+// Controls are public members; their objectNames are the original layout's
+// (stat, cmbServer, ...).
 class UpdateWindow final : public QDialog {
     Q_OBJECT
 
@@ -29,25 +30,25 @@ public:
     explicit UpdateWindow(Services &services, QWidget *parent = nullptr);
     ~UpdateWindow() override;
 
-    QLabel *stat = nullptr;
-    QLabel *Label1 = nullptr;
-    QComboBox *cmbServer = nullptr;
-    QLabel *Image1 = nullptr;
-    QCheckBox *chkUpdAll = nullptr;
-    AnimatedButton *cmdUpdBase = nullptr;
-    AnimatedButton *cmdUpdProgram = nullptr;
+    QLabel *statusLabel = nullptr;
+    QLabel *serverLabel = nullptr;
+    QComboBox *serverBox = nullptr;
+    QLabel *picture = nullptr;
+    QCheckBox *allCategoriesCheck = nullptr;
+    AnimatedButton *updateButton = nullptr;
+    AnimatedButton *versionCheckButton = nullptr;
 
     // Window state of the current action.
-    QString ServerUrl;
-    QStringList RunTables;
-    int NewTitleCount = 0;
+    QString serverUrl;
+    QStringList runTables;
+    int newTitleCount = 0;
 
-    // Enables cmdUpdProgram, cmbServer and chkUpdAll exactly when lockOthers
-    // is false, cmdUpdBase exactly when lockUpdate is false.
-    void LockControls(bool lockOthers, bool lockUpdate);
+    // Enables versionCheckButton, serverBox and allCategoriesCheck exactly
+    // when lockOthers is false, updateButton exactly when lockUpdate is false.
+    void lockControls(bool lockOthers, bool lockUpdate);
     // Deletes a folder tree (the run's tmp folder when folder is empty),
     // showing its work on the status line; see update::removeFolderTree.
-    int RemoveTEMP(const QString &folder = QString());
+    int removeTempFolder(const QString &folder = QString());
 
     // What the buttons do.
     void runUpdate();
@@ -67,8 +68,8 @@ private:
     enum class Phase { Idle, Checking, Downloading, Adding };
 
     void buildControls();
-    void GetSettingUpdate();
-    void onUpdBaseClick();
+    void applyUpdateLook();
+    void updateButtonClicked();
     bool mayClose() const;
     void setStatus(const QString &text);
     // The status of a loop over many files: the text follows every file, the
@@ -86,10 +87,10 @@ private:
     // connections the options give.
     void fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,
                     const BatchDownloader::StopRequested &stopRequested);
-    update::NewTitleCheck CheckNewItems(const QString &table);
-    void updbase();
+    update::NewTitleCheck checkNewTitles(const QString &table);
+    void downloadNewRecords();
     bool adding();  // true when everything was added and the window closed
-    void Whatsnew();
+    void offerNews();
 
     // A record the run fetches and adds, in the order of the new-title lists.
     struct PendingRecord {

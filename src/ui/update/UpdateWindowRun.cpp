@@ -42,7 +42,7 @@ private:
 
 QString UpdateWindow::fetchServerVersion(update::ServerVersion &out, bool inRun)
 {
-    const QString url = update::versionFileUrl(ServerUrl);
+    const QString url = update::versionFileUrl(serverUrl);
     const QString path = update::versionFilePath();
     DownloadResult result;
     if (inRun) {
@@ -89,15 +89,15 @@ void UpdateWindow::runUpdate()
     PhaseScope scope(m_phase, Phase::Checking, Phase::Idle);
     m_stopRequested = false;
 
-    ServerUrl = cmbServer->currentText();
-    RemoveTEMP();
-    LockControls(true, true);
+    serverUrl = serverBox->currentText();
+    removeTempFolder();
+    lockControls(true, true);
     setStatus(QStringLiteral("Сверяем версию программы и обновлений"));
 
     update::ServerVersion version;
     if (const QString failure = fetchServerVersion(version, true); !failure.isEmpty()) {
         say(failure, MsgIcon::Warning);
-        LockControls(false, false);
+        lockControls(false, false);
         return;
     }
     if (update::runningRevision() < version.buildNumber) {
@@ -107,8 +107,8 @@ void UpdateWindow::runUpdate()
             QStringLiteral(", и Ваша текущая версия программы ниже указанной на сайте.\r\n"
                            "Возможны проблемы с обновлением. Продолжить?");
         if (say(question, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
-            RemoveTEMP();
-            LockControls(false, false);
+            removeTempFolder();
+            lockControls(false, false);
             setStatus(QStringLiteral("Обновление отменено"));
             return;
         }
@@ -116,8 +116,8 @@ void UpdateWindow::runUpdate()
 
     const QStringList allTables =
         app().categoryTables.isEmpty() ? categoryTableNames() : app().categoryTables;
-    RunTables = chkUpdAll->isChecked() ? allTables : QStringList{app().currentTable};
-    NewTitleCount = 0;
+    runTables = allCategoriesCheck->isChecked() ? allTables : QStringList{app().currentTable};
+    newTitleCount = 0;
     if (!update::pathExists(update::tmpDir()))
         QDir().mkpath(update::tmpDir());
     setStatus(QStringLiteral("Загружаем список..."));
@@ -125,12 +125,12 @@ void UpdateWindow::runUpdate()
     auto failRun = [this] {
         say(QStringLiteral("Произошла ошибка!"));
         setStatus(QStringLiteral("Ошибка обновления!"));
-        LockControls(false, false);
+        lockControls(false, false);
     };
     QList<DownloadJob> lists;
-    for (const QString &table : std::as_const(RunTables)) {
+    for (const QString &table : std::as_const(runTables)) {
         QDir().mkpath(update::baseDir(table));
-        lists.append({update::listUrl(ServerUrl, table), update::listPath(table)});
+        lists.append({update::listUrl(serverUrl, table), update::listPath(table)});
     }
     // All lists at once; the first that cannot be had ends the others.
     qsizetype listsReceived = 0;
@@ -150,8 +150,8 @@ void UpdateWindow::runUpdate()
     }
 
     setStatus(QStringLiteral("Проверяем наличие обновлений"));
-    for (const QString &table : std::as_const(RunTables)) {
-        const update::NewTitleCheck check = CheckNewItems(table);
+    for (const QString &table : std::as_const(runTables)) {
+        const update::NewTitleCheck check = checkNewTitles(table);
         if (check.count >= 0)
             continue;
         if (check.databaseError.isEmpty()) {
@@ -164,50 +164,50 @@ void UpdateWindow::runUpdate()
                 check.databaseError,
             MsgIcon::Critical);
         setStatus(QStringLiteral("Ошибка обновления!"));
-        LockControls(false, false);
+        lockControls(false, false);
         return;
     }
 
-    if (NewTitleCount < 1) {
+    if (newTitleCount < 1) {
         say(QStringLiteral("У вас самая свежая база данных!"), MsgIcon::Information);
         setStatus(QStringLiteral("Обновлений нет."));
-        LockControls(false, false);
+        lockControls(false, false);
         return;
     }
 
-    const QString question = QStringLiteral("Новых записей ") + QString::number(NewTitleCount) +
+    const QString question = QStringLiteral("Новых записей ") + QString::number(newTitleCount) +
                              QStringLiteral(", обновить?");
     if (say(question, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
-        RemoveTEMP();
-        LockControls(false, false);
+        removeTempFolder();
+        lockControls(false, false);
         return;
     }
 
     setStatus(QStringLiteral("Начинаю обновление..."));
     collectPendingRecords();
-    cmdUpdBase->setCaption(stopCaption());
-    LockControls(true, false);
+    updateButton->setCaption(stopCaption());
+    lockControls(true, false);
     m_phase = Phase::Downloading;
-    updbase();
+    downloadNewRecords();
     m_phase = Phase::Adding;
     if (adding()) {
         // The window has closed; the news question comes after it.
-        Whatsnew();
+        offerNews();
     }
 }
 
-update::NewTitleCheck UpdateWindow::CheckNewItems(const QString &table)
+update::NewTitleCheck UpdateWindow::checkNewTitles(const QString &table)
 {
-    const update::NewTitleCheck check = update::CheckNewItems(table);
+    const update::NewTitleCheck check = update::checkNewTitles(table);
     if (check.count > 0)
-        NewTitleCount += check.count;
+        newTitleCount += check.count;
     return check;
 }
 
 void UpdateWindow::collectPendingRecords()
 {
     m_pending.clear();
-    for (const QString &table : std::as_const(RunTables)) {
+    for (const QString &table : std::as_const(runTables)) {
         for (const QString &line : update::newTitleLines(table))
             m_pending.append({table, line, decodeStoredText(line)});
     }
@@ -222,16 +222,16 @@ void UpdateWindow::requestStop()
             MsgIcon::Information, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     m_stopRequested = true;
-    LockControls(false, false);
-    cmdUpdBase->setCaption(stoppingCaption());
+    lockControls(false, false);
+    updateButton->setCaption(stoppingCaption());
 }
 
-void UpdateWindow::updbase()
+void UpdateWindow::downloadNewRecords()
 {
     const auto showLatest = qScopeGuard([this] { endProgressStatus(); });
     // The status line counts the files that have come in (or failed), in the
     // order they do; the title is the one that just did.
-    const QString total = QString::number(NewTitleCount);
+    const QString total = QString::number(newTitleCount);
     qsizetype ended = 0;
     const auto showEnded = [&](const PendingRecord &record) {
         setProgressStatus(QStringLiteral("Загружаю ") + record.title + QStringLiteral(" (") +
@@ -256,7 +256,7 @@ void UpdateWindow::updbase()
             showEnded(record);
             continue;
         }
-        jobs.append({update::recordUrl(ServerUrl, record.table, record.line), local});
+        jobs.append({update::recordUrl(serverUrl, record.table, record.line), local});
         recordOfJob.append(k);
     }
     // A record still coming in when a stop ends the batch stays Waiting.
@@ -278,7 +278,7 @@ bool UpdateWindow::adding()
 {
     // A stop asked for now would be ignored, and nothing in the window may
     // delete the files that are being read: keep everything locked.
-    LockControls(true, true);
+    lockControls(true, true);
 
     struct Added {
         QString table;
@@ -324,8 +324,8 @@ bool UpdateWindow::adding()
         say(QStringLiteral("Не удалось добавить записи в базу данных: ") + result.error,
             MsgIcon::Critical);
         setStatus(QStringLiteral("Ошибка обновления!"));
-        LockControls(false, false);
-        cmdUpdBase->setCaption(m_idleCaption);
+        lockControls(false, false);
+        updateButton->setCaption(m_idleCaption);
         return false;
     }
 
@@ -340,8 +340,8 @@ bool UpdateWindow::adding()
         say(QStringLiteral("Записи успешно добавлены!"));
         if (main)
             main->showCount();
-        LockControls(false, false);
-        cmdUpdBase->setCaption(m_idleCaption);
+        lockControls(false, false);
+        updateButton->setCaption(m_idleCaption);
         m_phase = Phase::Idle;
         reject();  // the close test, which also deletes the tmp folder
         return true;
@@ -353,8 +353,8 @@ bool UpdateWindow::adding()
     if (main)
         main->showCount();
     setStatus(QStringLiteral("Обновление завершено не полностью"));
-    LockControls(false, false);
-    cmdUpdBase->setCaption(m_idleCaption);
+    lockControls(false, false);
+    updateButton->setCaption(m_idleCaption);
     return false;
 }
 
@@ -419,7 +419,7 @@ QString UpdateWindow::notAddedReport(qsizetype addedCount, const QList<NotAdded>
     return report;
 }
 
-void UpdateWindow::Whatsnew()
+void UpdateWindow::offerNews()
 {
     if (say(QStringLiteral("Читать что нового? (будет выполнен переход на сайт)"),
             MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&

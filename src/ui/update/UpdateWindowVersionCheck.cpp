@@ -12,7 +12,7 @@ void UpdateWindow::checkProgramVersion()
 {
     if (isRunning())
         return;
-    ServerUrl = cmbServer->currentText();
+    serverUrl = serverBox->currentText();
 
     update::ServerVersion version;
     if (const QString failure = fetchServerVersion(version, false); !failure.isEmpty()) {

@@ -142,9 +142,9 @@ private slots:
 
     void safeFileNameDropsTheNineCharacters()
     {
-        QCOMPARE(SafeFileName(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j. k")),
+        QCOMPARE(safeFileName(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j. k")),
                  QStringLiteral("abcdefghij. k"));
-        QCOMPARE(SafeFileName(QStringLiteral("?*")), QString());
+        QCOMPARE(safeFileName(QStringLiteral("?*")), QString());
     }
 
     void rightClickPicksTheRowUnderThePointer()

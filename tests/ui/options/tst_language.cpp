@@ -140,7 +140,7 @@ private slots:
         const QByteArray before = dir->read(u"Options.ini"_s);
         const QString recordText = main.textEdit->toPlainText();
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
@@ -163,13 +163,13 @@ private slots:
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(prompter.last().buttons, MsgButtons::Ok);
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
@@ -196,12 +196,12 @@ private slots:
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         if (present)
             dir->write(u"Language.ini"_s, file);
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
@@ -211,7 +211,7 @@ private slots:
         windows.main.textEdit->clear();
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        ApplyLanguage(windows.main.window, prompter);
+        applyLanguage(windows.main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
 
         for (const LanguageKey &row : languageTable()) {
@@ -240,11 +240,11 @@ private slots:
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         main.textEdit->setPlainText(u"Текст записи"_s);
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(main.textEdit->toPlainText(), u"Текст записи"_s);
         QCOMPARE(main.optionsButton->caption(), slangFor(u"Config"_s));
         main.textEdit->clear();
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(main.textEdit->toPlainText(), slangFor(u"Welcome"_s));
     }
 
@@ -255,7 +255,7 @@ private slots:
         const QString longText = QString(1200, u'ж');
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption="_s + longText + u"\r\nConfig=Подкрутить\r\n"_s));
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.window->windowTitle(), longText.left(998));
         QCOMPARE(main.optionsButton->caption(), u"Подкрутить"_s);
@@ -268,7 +268,7 @@ private slots:
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QWidgetList before = QApplication::topLevelWidgets();
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
         QCOMPARE(main.aboutButton->caption(), slangFor(u"About"_s));
     }
@@ -303,18 +303,18 @@ private slots:
         OptionsDialog dialog(services, main.window);
         dialog.load();
         QVERIFY(prompter.calls.isEmpty());
-        QVERIFY(!dialog.Combo1->isHidden());
-        QVERIFY(!dialog.Label2->isHidden());
-        QCOMPARE(dialog.Combo1->currentText(), u"Русский_тюлькин"_s);
+        QVERIFY(!dialog.languageBox->isHidden());
+        QVERIFY(!dialog.languageLabel->isHidden());
+        QCOMPARE(dialog.languageBox->currentText(), u"Русский_тюлькин"_s);
         QCOMPARE(dialog.windowTitle(), slangCaption);
-        QCOMPARE(dialog.chkSplash->text(), readLanguageString(u"frmOptions_Splash"_s, QString()));
-        QCOMPARE(dialog.Check1->text(), u"Убрать рекламу при запуске."_s);
-        QCOMPARE(dialog.VistaButton3->caption(), u"OK"_s);
+        QCOMPARE(dialog.splashCheck->text(), readLanguageString(u"frmOptions_Splash"_s, QString()));
+        QCOMPARE(dialog.hideBannerCheck->text(), u"Убрать рекламу при запуске."_s);
+        QCOMPARE(dialog.okButton->caption(), u"OK"_s);
         // The main window was open while the dialog loaded.
         QCOMPARE(main.window->windowTitle(), readLanguageString(u"Caption"_s, QString()));
 
         // Back to Russian: written, but nothing on the screen changes.
-        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский"_s));
+        dialog.languageBox->setCurrentIndex(dialog.languageBox->findText(u"Русский"_s));
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(dialog.windowTitle(), slangCaption);
 
@@ -322,7 +322,7 @@ private slots:
         QWidget about;
         about.setObjectName(u"frmAbout"_s);
         auto *sendEgg = addControl<QLabel>(&about, "lblSendEgg", u"Прислать пасхалку"_s);
-        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский_тюлькин"_s));
+        dialog.languageBox->setCurrentIndex(dialog.languageBox->findText(u"Русский_тюлькин"_s));
         QCOMPARE(option("Lang"), u"тюлькин"_s);
         QCOMPARE(sendEgg->text(), readLanguageString(u"Add_egg_About"_s, QString()));
         QVERIFY(prompter.calls.isEmpty());
@@ -363,8 +363,8 @@ private slots:
         OptionsDialog dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
-        QVERIFY(dialog.Combo1->isHidden());
-        QCOMPARE(dialog.Combo1->currentIndex(), -1);
+        QVERIFY(dialog.languageBox->isHidden());
+        QCOMPARE(dialog.languageBox->currentIndex(), -1);
         QCOMPARE(option("Lang"), u"Русский"_s);
     }
 

@@ -77,11 +77,11 @@ private slots:
         QCOMPARE(option("OnTop"), QStringLiteral("<missing>"));
         QCOMPARE(option("taskkill"), QStringLiteral("<missing>"));
         QCOMPARE(option("adds"), QStringLiteral("<missing>"));
-        QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("Русский"));
-        QVERIFY(dialog->Combo1->isHidden());
-        QVERIFY(dialog->Label2->isHidden());
-        QVERIFY(dialog->Taskkill_c->isHidden());
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("255"));
+        QCOMPARE(dialog->languageBox->currentText(), QStringLiteral("Русский"));
+        QVERIFY(dialog->languageBox->isHidden());
+        QVERIFY(dialog->languageLabel->isHidden());
+        QVERIFY(dialog->taskkillCheck->isHidden());
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("255"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройка программы"));
         QVERIFY(prompter.calls.isEmpty());
     }
@@ -98,8 +98,8 @@ private slots:
         const QByteArray before = dir->read(u"Options.ini"_s);
         auto dialog = openDialog();
         QCOMPARE(dir->read(u"Options.ini"_s), before);
-        QCOMPARE(dialog->HScroll1->value(), 125);
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("125"));
+        QCOMPARE(dialog->alphaBar->value(), 125);
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("125"));
         // The dialog took its own look; the main window was left alone.
         QVERIFY(qAbs(alphaOf(dialog.get()) - 125) <= 1);
         QCOMPARE(main->window->windowOpacity(), 1.0);
@@ -128,10 +128,10 @@ private slots:
         writeOptions(*dir, {{u"TraspLevel"_s, level}, {u"SplashScreen"_s, splash}});
         auto dialog = openDialog();
         QFETCH(int, shownLevel);
-        QCOMPARE(dialog->HScroll1->value(), shownLevel);
-        QCOMPARE(dialog->Text1->text(), QString::number(shownLevel));
+        QCOMPARE(dialog->alphaBar->value(), shownLevel);
+        QCOMPARE(dialog->alphaEdit->text(), QString::number(shownLevel));
         QFETCH(bool, splashTicked);
-        QCOMPARE(dialog->chkSplash->isChecked(), splashTicked);
+        QCOMPARE(dialog->splashCheck->isChecked(), splashTicked);
         QFETCH(QString, levelAfter);
         QCOMPARE(option("TraspLevel"), levelAfter);
         QVERIFY(prompter.calls.isEmpty());
@@ -155,28 +155,28 @@ private slots:
     {
         writeOptions(*dir, {{u"TraspLevel"_s, u"255"_s}});
         auto dialog = openDialog();
-        dialog->Text1->clear();
+        dialog->alphaEdit->clear();
         QFETCH(QString, typed);
         // On the way to the full text the short prefixes (1, 15, ...) are
         // refused without a write.
         for (qsizetype n = 1; n < typed.size(); ++n) {
-            typeInto(dialog->Text1, typed.mid(n - 1, 1));
+            typeInto(dialog->alphaEdit, typed.mid(n - 1, 1));
             if (typed.left(n).toDouble() < 124.5) {
                 QCOMPARE(option("TraspLevel"), QStringLiteral("255"));
-                QCOMPARE(dialog->HScroll1->value(), 255);
+                QCOMPARE(dialog->alphaBar->value(), 255);
             }
         }
-        typeInto(dialog->Text1, typed.right(1));
+        typeInto(dialog->alphaEdit, typed.right(1));
 
         QFETCH(int, level);
         QFETCH(QString, textAfter);
-        QCOMPARE(dialog->Text1->text(), textAfter);
+        QCOMPARE(dialog->alphaEdit->text(), textAfter);
         if (level == 0) {
-            QCOMPARE(dialog->HScroll1->value(), 255);
+            QCOMPARE(dialog->alphaBar->value(), 255);
             QCOMPARE(option("TraspLevel"), QStringLiteral("255"));
             QVERIFY(qAbs(alphaOf(main->window) - 255) <= 1);
         } else {
-            QCOMPARE(dialog->HScroll1->value(), level);
+            QCOMPARE(dialog->alphaBar->value(), level);
             QCOMPARE(option("TraspLevel"), QString::number(level));
             QVERIFY(qAbs(alphaOf(dialog.get()) - level) <= 1);
             QVERIFY(qAbs(alphaOf(main->window) - level) <= 1);
@@ -186,11 +186,11 @@ private slots:
     void scrollingWritesAndAppliesTheLevel()
     {
         auto dialog = openDialog();
-        dialog->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("254"));
+        dialog->alphaBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("254"));
         QCOMPARE(option("TraspLevel"), QStringLiteral("254"));
         QVERIFY(qAbs(alphaOf(main->window) - 254) <= 1);
-        QVERIFY(dialog->HScroll1->isEnabled());
+        QVERIFY(dialog->alphaBar->isEnabled());
     }
 
     void withoutTransparencyTheLevelControlsDisable_data()
@@ -208,8 +208,8 @@ private slots:
         writeOptions(*dir, {{u"TraspLevel"_s, level}});
         auto dialog = openDialog();
         QFETCH(bool, enabled);
-        QCOMPARE(dialog->HScroll1->isEnabled(), enabled);
-        QCOMPARE(dialog->Text1->isEnabled(), enabled);
+        QCOMPARE(dialog->alphaBar->isEnabled(), enabled);
+        QCOMPARE(dialog->alphaEdit->isEnabled(), enabled);
         QCOMPARE(main->window->windowOpacity(), 1.0);
     }
 
@@ -246,12 +246,12 @@ private slots:
         main->window->show();
         auto dialog = openDialog();
         dialog->show();
-        dialog->chkOnTop->setChecked(true);
+        dialog->onTopCheck->setChecked(true);
         QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(dialog->isVisible());
         QVERIFY(main->window->isVisible());
-        dialog->chkOnTop->setChecked(false);
+        dialog->onTopCheck->setChecked(false);
         QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(option("OnTop"), QStringLiteral("0"));
@@ -261,7 +261,7 @@ private slots:
     {
         writeOptions(*dir, {{u"OnTop"_s, u"1"_s}});
         auto dialog = openDialog();
-        QVERIFY(dialog->chkOnTop->isChecked());
+        QVERIFY(dialog->onTopCheck->isChecked());
         QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -271,10 +271,10 @@ private slots:
         writeOptions(*dir, {{u"ShowRun"_s, u"0"_s}});
         main->runCountLabel->hide();
         auto dialog = openDialog();
-        QVERIFY(!dialog->chkRunsCount->isChecked());
-        dialog->chkRunsCount->setChecked(true);
+        QVERIFY(!dialog->runCountCheck->isChecked());
+        dialog->runCountCheck->setChecked(true);
         QVERIFY(!main->runCountLabel->isHidden());
-        dialog->chkRunsCount->setChecked(false);
+        dialog->runCountCheck->setChecked(false);
         QVERIFY(main->runCountLabel->isHidden());
     }
 
@@ -283,10 +283,10 @@ private slots:
         writeOptions(*dir, {{u"adds"_s, u"1"_s}});
         main->bannerPicture->show();  // a banner left showing is hidden by the load
         auto dialog = openDialog();
-        QVERIFY(dialog->Check1->isChecked());
+        QVERIFY(dialog->hideBannerCheck->isChecked());
         QVERIFY(main->bannerPicture->isHidden());
         QVERIFY(main->bannerCloseMark->isHidden());
-        dialog->Check1->setChecked(false);
+        dialog->hideBannerCheck->setChecked(false);
         QCOMPARE(option("adds"), QStringLiteral("0"));
         QVERIFY(!main->bannerPicture->isHidden());
         QVERIFY(!main->bannerCloseMark->isHidden());
@@ -297,7 +297,7 @@ private slots:
         writeOptions(*dir, {{u"SplashScreen"_s, u"0"_s}});
         auto dialog = openDialog();
         const QByteArray before = dir->read(u"Options.ini"_s);
-        dialog->chkSplash->setChecked(true);
+        dialog->splashCheck->setChecked(true);
         QCOMPARE(dir->read(u"Options.ini"_s),
                  QByteArray(before).replace("SplashScreen=0", "SplashScreen=1"));
         QVERIFY(!main->runCountLabel->isHidden());
@@ -321,8 +321,8 @@ private slots:
         dialog->show();
         QFETCH(bool, ticked);
         QFETCH(QString, after);
-        QCOMPARE(dialog->Taskkill_c->isChecked(), ticked);
-        QVERIFY(!dialog->Taskkill_c->isVisible());
+        QCOMPARE(dialog->taskkillCheck->isChecked(), ticked);
+        QVERIFY(!dialog->taskkillCheck->isVisible());
         QCOMPARE(option("taskkill"), after);
     }
 
@@ -341,7 +341,7 @@ private slots:
             modal = dialog->isModal() && dialog->parentWidget() == main->window;
             // Changing the window band re-creates the native window; the modal
             // run must survive it.
-            dialog->chkOnTop->setChecked(true);
+            dialog->onTopCheck->setChecked(true);
             stillOpenAfterOnTop = dialog->isVisible();
             QPointer<OptionsDialog> guard(dialog);
             QMetaObject::invokeMethod(
@@ -350,8 +350,8 @@ private slots:
                     if (!guard)
                         return;
                     clicked = true;
-                    QTest::mouseClick(guard->VistaButton3, Qt::LeftButton, {},
-                                      guard->VistaButton3->rect().center());
+                    QTest::mouseClick(guard->okButton, Qt::LeftButton, {},
+                                      guard->okButton->rect().center());
                 },
                 Qt::QueuedConnection);
         });

@@ -53,15 +53,15 @@ void tst_AddRecordDialog::layoutAndLook()
     QCOMPARE(add.windowTitle(), QStringLiteral("Добавление новой записи"));
     QCOMPARE(add.size(), QSize(tw(5565), tw(5400)));
     QCOMPARE(add.parentWidget(), main.get());
-    QCOMPARE(add.Text1->objectName(), QStringLiteral("Text1"));
-    QCOMPARE(add.Text1->geometry(), QRect(tw(120), tw(240), tw(3855), tw(285)));
-    QCOMPARE(add.txtText->geometry(), QRect(tw(120), tw(1080), tw(5295), tw(4215)));
-    QCOMPARE(add.cmdAdd->caption(), QStringLiteral("Добавить"));
-    QCOMPARE(add.cmdCancel->caption(), QStringLiteral("Отмена"));
-    QCOMPARE(add.Check1->text(), QStringLiteral("Отправить на сайт"));
-    QVERIFY(!add.Check1->isChecked());
-    QCOMPARE(add.Label2->text(), QStringLiteral("Данные:"));
-    QCOMPARE(add.Image1->pixmap().size(), QSize(tw(720), tw(720)));
+    QCOMPARE(add.titleEdit->objectName(), QStringLiteral("Text1"));
+    QCOMPARE(add.titleEdit->geometry(), QRect(tw(120), tw(240), tw(3855), tw(285)));
+    QCOMPARE(add.textEdit->geometry(), QRect(tw(120), tw(1080), tw(5295), tw(4215)));
+    QCOMPARE(add.addButton->caption(), QStringLiteral("Добавить"));
+    QCOMPARE(add.cancelButton->caption(), QStringLiteral("Отмена"));
+    QCOMPARE(add.sendToSite->text(), QStringLiteral("Отправить на сайт"));
+    QVERIFY(!add.sendToSite->isChecked());
+    QCOMPARE(add.textLabel->text(), QStringLiteral("Данные:"));
+    QCOMPARE(add.picture->pixmap().size(), QSize(tw(720), tw(720)));
     QCOMPARE(add.palette().color(QPalette::Base), QColor(240, 238, 224));
     QVERIFY(qAbs(add.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
     QVERIFY(add.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -70,14 +70,14 @@ void tst_AddRecordDialog::layoutAndLook()
     QCOMPARE(edit.objectName(), QStringLiteral("frmEditItem"));
     QCOMPARE(edit.windowTitle(), QStringLiteral("Редактирование записи"));
     QCOMPARE(edit.size(), QSize(tw(5595), tw(5625)));
-    QCOMPARE(edit.txtName->objectName(), QStringLiteral("txtName"));
-    QCOMPARE(edit.VistaButton1->objectName(), QStringLiteral("VistaButton1"));
-    QCOMPARE(edit.VistaButton1->caption(), QStringLiteral("Сохранить"));
-    QCOMPARE(edit.VistaButton2->geometry(), QRect(tw(4080), tw(120), tw(1335), tw(375)));
-    QCOMPARE(edit.Check1->text(), QStringLiteral("Отправить изменение на сайт"));
+    QCOMPARE(edit.titleEdit->objectName(), QStringLiteral("txtName"));
+    QCOMPARE(edit.saveButton->objectName(), QStringLiteral("VistaButton1"));
+    QCOMPARE(edit.saveButton->caption(), QStringLiteral("Сохранить"));
+    QCOMPARE(edit.cancelButton->geometry(), QRect(tw(4080), tw(120), tw(1335), tw(375)));
+    QCOMPARE(edit.sendToSite->text(), QStringLiteral("Отправить изменение на сайт"));
     QVERIFY(qAbs(edit.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
     QVERIFY(edit.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(edit.Image1->pixmap().toImage() != add.Image1->pixmap().toImage());
+    QVERIFY(edit.picture->pixmap().toImage() != add.picture->pixmap().toImage());
 }
 
 void tst_AddRecordDialog::slangCaptions()
@@ -89,11 +89,11 @@ void tst_AddRecordDialog::slangCaptions()
                       u"EditItem_Save=Запомнить\r\n"));
     AddRecordDialog add(services, *main);
     QCOMPARE(add.windowTitle(), QStringLiteral("Новая пасха"));
-    QCOMPARE(add.cmdAdd->caption(), QStringLiteral("Впендюрить"));
-    QCOMPARE(add.Check1->text(), QStringLiteral("Отправить на сайт"));
+    QCOMPARE(add.addButton->caption(), QStringLiteral("Впендюрить"));
+    QCOMPARE(add.sendToSite->text(), QStringLiteral("Отправить на сайт"));
     EditRecordDialog edit(services, *main);
     QCOMPARE(edit.windowTitle(), QStringLiteral("Правка"));
-    QCOMPARE(edit.VistaButton1->caption(), QStringLiteral("Запомнить"));
+    QCOMPARE(edit.saveButton->caption(), QStringLiteral("Запомнить"));
 }
 
 void tst_AddRecordDialog::addStores_data()
@@ -128,9 +128,9 @@ void tst_AddRecordDialog::addStores()
 
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(typedTitle);
-    dialog.txtText->setPlainText(typedText);
-    QTest::mouseClick(dialog.cmdAdd, Qt::LeftButton);
+    dialog.titleEdit->setText(typedTitle);
+    dialog.textEdit->setPlainText(typedText);
+    QTest::mouseClick(dialog.addButton, Qt::LeftButton);
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
@@ -186,18 +186,18 @@ void tst_AddRecordDialog::addRefusals()
 
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(typedTitle);
-    dialog.txtText->setPlainText(typedText);
-    dialog.Check1->setChecked(true);
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(typedTitle);
+    dialog.textEdit->setPlainText(typedText);
+    dialog.sendToSite->setChecked(true);
+    emit dialog.addButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
     QCOMPARE(prompter.last().icon, MsgIcon::Warning);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Text1->text(), titleAfter);
-    QCOMPARE(dialog.txtText->toPlainText(), typedText);
-    QVERIFY(dialog.Check1->isChecked());
+    QCOMPARE(dialog.titleEdit->text(), titleAfter);
+    QCOMPARE(dialog.textEdit->toPlainText(), typedText);
+    QVERIFY(dialog.sendToSite->isChecked());
     QCOMPARE(dbTitles(), QStringList({QStringLiteral("Doom"), QStringLiteral("Тетрис"),
                                       QStringLiteral("O'Neil")}));
     QCOMPARE(main->titleCount(), 3);
@@ -209,11 +209,11 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
 {
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    type(dialog.Text1, QStringLiteral("Новая"));
-    type(dialog.txtText, QStringLiteral("текст"));
-    dialog.Check1->setChecked(true);
+    type(dialog.titleEdit, QStringLiteral("Новая"));
+    type(dialog.textEdit, QStringLiteral("текст"));
+    dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.cmdAdd->Click();
+    emit dialog.addButton->Click();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
@@ -221,15 +221,15 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
     QCOMPARE(prompter.last().icon, MsgIcon::Critical);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Text1->text(), QStringLiteral("Новая"));
-    QCOMPARE(dialog.txtText->toPlainText(), QStringLiteral("текст"));
+    QCOMPARE(dialog.titleEdit->text(), QStringLiteral("Новая"));
+    QCOMPARE(dialog.textEdit->toPlainText(), QStringLiteral("текст"));
     QCOMPARE(dbTitles().size(), 3);
     QVERIFY(!main->titleList().contains(QStringLiteral("Новая")));
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 
     // Once the database is writable again the same dialog stores the record.
-    emit dialog.cmdAdd->Click();
+    emit dialog.addButton->Click();
     QCOMPARE(prompter.last().text, Added);
     QCOMPARE(dbText(QStringLiteral("Новая")), QStringLiteral("текст"));
 }
@@ -244,9 +244,9 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
              SQLITE_OK);
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(QStringLiteral("Калькулятор"));
-    dialog.txtText->setPlainText(QStringLiteral("текст"));
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(QStringLiteral("Калькулятор"));
+    dialog.textEdit->setPlainText(QStringLiteral("текст"));
+    emit dialog.addButton->Click();
     QCOMPARE(prompter.texts(), QStringList{Duplicate});
     QCOMPARE(dbTitles().size(), 4);
 
@@ -254,8 +254,8 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
     prompter.calls.clear();
     sql::Database::setBusyTimeoutMs(100);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    dialog.Text1->setText(QStringLiteral("Новая"));
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(QStringLiteral("Новая"));
+    emit dialog.addButton->Click();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     sql::Database::setBusyTimeoutMs(3000);
@@ -272,11 +272,11 @@ void tst_AddRecordDialog::addSubmits()
 {
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(QStringLiteral("Игры"));
-    dialog.txtText->setPlainText(QStringLiteral("a\nb"));
-    dialog.Check1->setChecked(true);
+    dialog.titleEdit->setText(QStringLiteral("Игры"));
+    dialog.textEdit->setPlainText(QStringLiteral("a\nb"));
+    dialog.sendToSite->setChecked(true);
     dir->write(QStringLiteral("UploadEgg.tmp"), "left over");
-    emit dialog.cmdAdd->Click();
+    emit dialog.addButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +
@@ -296,10 +296,10 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
     downloader.succeed = false;
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(QStringLiteral("Offline"));
-    dialog.txtText->setPlainText(QStringLiteral("t"));
-    dialog.Check1->setChecked(true);
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(QStringLiteral("Offline"));
+    dialog.textEdit->setPlainText(QStringLiteral("t"));
+    dialog.sendToSite->setChecked(true);
+    emit dialog.addButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened.size(), 1);
@@ -318,16 +318,16 @@ void tst_AddRecordDialog::addOpensFreshEachTime()
         QVERIFY(dialog);
         ++opened;
         QCOMPARE(dialog->parentWidget(), main.get());
-        QVERIFY(dialog->Text1->text().isEmpty());
-        QVERIFY(dialog->txtText->toPlainText().isEmpty());
-        QVERIFY(!dialog->Check1->isChecked());
-        dialog->Text1->setText(QStringLiteral("Черновик"));
-        dialog->txtText->setPlainText(QStringLiteral("не сохранять"));
-        dialog->Check1->setChecked(true);
+        QVERIFY(dialog->titleEdit->text().isEmpty());
+        QVERIFY(dialog->textEdit->toPlainText().isEmpty());
+        QVERIFY(!dialog->sendToSite->isChecked());
+        dialog->titleEdit->setText(QStringLiteral("Черновик"));
+        dialog->textEdit->setPlainText(QStringLiteral("не сохранять"));
+        dialog->sendToSite->setChecked(true);
         // Escape keeps the typing; only the buttons and the close box end it.
-        QTest::keyClick(dialog->txtText, Qt::Key_Escape);
+        QTest::keyClick(dialog->textEdit, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
-        emit dialog->cmdCancel->Click();
+        emit dialog->cancelButton->Click();
     };
     QTimer::singleShot(0, this, cancelTyped);
     QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));

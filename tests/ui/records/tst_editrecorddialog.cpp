@@ -47,11 +47,11 @@ void tst_EditRecordDialog::editHandOver()
         QVERIFY(dialog);
         seen = true;
         QCOMPARE(dialog->parentWidget(), main.get());
-        QCOMPARE(dialog->txtName->text(), QStringLiteral("O'Neil"));
-        QCOMPARE(dialog->txtText->toPlainText(),
+        QCOMPARE(dialog->titleEdit->text(), QStringLiteral("O'Neil"));
+        QCOMPARE(dialog->textEdit->toPlainText(),
                  QStringLiteral("Правка в главном окне\nвторая строка"));
-        dialog->txtName->setText(QStringLiteral("O'Neil's egg"));
-        QTest::mouseClick(dialog->VistaButton1, Qt::LeftButton);
+        dialog->titleEdit->setText(QStringLiteral("O'Neil's egg"));
+        QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
         closedBySave = !dialog->isVisible();
     });
     QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
@@ -103,9 +103,9 @@ void tst_EditRecordDialog::editSaves()
     selectInMain(selected);
     EditRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.txtName->setText(typedTitle);
-    dialog.txtText->setPlainText(QStringLiteral("новый текст"));
-    emit dialog.VistaButton1->Click();
+    dialog.titleEdit->setText(typedTitle);
+    dialog.textEdit->setPlainText(QStringLiteral("новый текст"));
+    emit dialog.saveButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QVERIFY(!dialog.isVisible());
@@ -138,15 +138,15 @@ void tst_EditRecordDialog::editRefusals()
     selectInMain(QStringLiteral("Doom"));
     EditRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.txtName->setText(typedTitle);
-    dialog.txtText->setPlainText(typedText);
-    emit dialog.VistaButton1->Click();
+    dialog.titleEdit->setText(typedTitle);
+    dialog.textEdit->setPlainText(typedText);
+    emit dialog.saveButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
     QCOMPARE(prompter.last().icon, MsgIcon::Warning);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.txtName->text(), typedTitle);
+    QCOMPARE(dialog.titleEdit->text(), typedTitle);
     QCOMPARE(dbText(QStringLiteral("Doom")), QStringLiteral("IDDQD"));
     QCOMPARE(dbTitles().size(), 3);
 }
@@ -156,19 +156,19 @@ void tst_EditRecordDialog::editRecordGone()
     selectInMain(QStringLiteral("Doom"));
     EditRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.txtName->setText(QStringLiteral("Doom II"));
-    dialog.txtText->setPlainText(QStringLiteral("IDKFA"));
+    dialog.titleEdit->setText(QStringLiteral("Doom II"));
+    dialog.textEdit->setPlainText(QStringLiteral("IDKFA"));
     // Removed behind the dialog's back, e.g. by another copy of the program.
     QVERIFY(deleteRecord(Games, QStringLiteral("Doom")));
-    emit dialog.VistaButton1->Click();
+    emit dialog.saveButton->Click();
 
     QCOMPARE(prompter.calls.size(), 1);
     QVERIFY(prompter.last().text.contains(QStringLiteral("Doom")));
     QVERIFY(prompter.last().text != Updated);
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.txtName->text(), QStringLiteral("Doom II"));
-    QCOMPARE(dialog.txtText->toPlainText(), QStringLiteral("IDKFA"));
+    QCOMPARE(dialog.titleEdit->text(), QStringLiteral("Doom II"));
+    QCOMPARE(dialog.textEdit->toPlainText(), QStringLiteral("IDKFA"));
     QCOMPARE(dbTitles(), QStringList({QStringLiteral("Тетрис"), QStringLiteral("O'Neil")}));
 }
 
@@ -177,18 +177,18 @@ void tst_EditRecordDialog::editWriteFailureKeepsDialog()
     selectInMain(QStringLiteral("Тетрис"));
     EditRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.txtName->setText(QStringLiteral("Тетрис 99"));
-    dialog.txtText->setPlainText(QStringLiteral("новое"));
-    dialog.Check1->setChecked(true);
+    dialog.titleEdit->setText(QStringLiteral("Тетрис 99"));
+    dialog.textEdit->setPlainText(QStringLiteral("новое"));
+    dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.VistaButton1->Click();
+    emit dialog.saveButton->Click();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
     QVERIFY(prompter.last().text.startsWith(QStringLiteral("Не удалось сохранить запись")));
     QCOMPARE(prompter.last().icon, MsgIcon::Critical);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.txtName->text(), QStringLiteral("Тетрис 99"));
+    QCOMPARE(dialog.titleEdit->text(), QStringLiteral("Тетрис 99"));
     QCOMPARE(dbText(QStringLiteral("Тетрис")), QStringLiteral("Стрелка вверх"));
     QVERIFY(!dbTitles().contains(QStringLiteral("Тетрис 99")));
     QVERIFY(shell.opened.isEmpty());
@@ -200,10 +200,10 @@ void tst_EditRecordDialog::editSubmits()
     selectInMain(QStringLiteral("Doom"));
     EditRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.txtName->setText(QStringLiteral("abc"));
-    dialog.txtText->setPlainText(QStringLiteral("ab"));
-    dialog.Check1->setChecked(true);
-    emit dialog.VistaButton1->Click();
+    dialog.titleEdit->setText(QStringLiteral("abc"));
+    dialog.textEdit->setPlainText(QStringLiteral("ab"));
+    dialog.sendToSite->setChecked(true);
+    emit dialog.saveButton->Click();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +

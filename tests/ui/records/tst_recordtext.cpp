@@ -103,9 +103,9 @@ void tst_RecordText::addStoresWhatTheBoxShows()
     QFETCH(QString, stored);
     AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(QStringLiteral("New\u00A0one"));
-    dialog.txtText->insertPlainText(pasted);
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(QStringLiteral("New\u00A0one"));
+    dialog.textEdit->insertPlainText(pasted);
+    emit dialog.addButton->Click();
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(storedRef(QStringLiteral("New\u00A0one"), Games), stored);
 }
@@ -126,7 +126,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
         const auto closer = closeModalOnExit();
         auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        emit dialog->VistaButton1->Click();
+        emit dialog->saveButton->Click();
     });
     QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
     QCOMPARE(prompter.texts(), QStringList{Updated});
@@ -189,11 +189,11 @@ void tst_RecordText::tabMovesTheFocus()
     if (window == QStringLiteral("frmAddNewField")) {
         auto *add = new AddRecordDialog(services, *main);
         dialog.reset(add);
-        box = add->txtText;
+        box = add->textEdit;
     } else if (window == QStringLiteral("frmEditItem")) {
         auto *edit = new EditRecordDialog(services, *main);
         dialog.reset(edit);
-        box = edit->txtText;
+        box = edit->textEdit;
     }
     main->show();
     if (dialog)

@@ -307,7 +307,7 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
             QTest::keyClick(viewer, key);
         stillOpenAfterArrows = viewer->isVisible() && viewer->size() == QSize(64, 48);
         if (closeBy == 2)
-            QTest::mouseClick(viewer->Image1, Qt::LeftButton);
+            QTest::mouseClick(viewer->screenshotLabel, Qt::LeftButton);
         else
             QTest::keyClick(viewer, closeBy == 0 ? Qt::Key_Space : Qt::Key_Escape);
     });
@@ -332,7 +332,7 @@ void tst_ScreenshotFiles::severalOpenPicker()
     whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
         auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
-        picker->VistaButton3->Click();  // "Закрыть"
+        picker->closeButton->Click();  // "Закрыть"
     });
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
     QVERIFY(app().openedFromPicker);

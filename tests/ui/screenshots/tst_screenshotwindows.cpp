@@ -57,13 +57,13 @@ void tst_ScreenshotWindows::pickerLayout()
     QVERIFY(picker.windowFlags().testFlag(Qt::Tool));
     QVERIFY(!picker.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QCOMPARE(picker.palette().color(QPalette::Window), QColor(240, 238, 224));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Пожалуйста выберите нужный скриншот."));
-    QCOMPARE(picker.File1->geometry(), QRect(tw(120), tw(480), tw(3255), tw(4575)));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Просмотр"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Удалить"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
-    for (QObject *o : std::initializer_list<QObject *>{picker.Label1, picker.File1, picker.VistaButton1,
-                                                       picker.VistaButton2, picker.VistaButton3})
+    QCOMPARE(picker.promptLabel->text(), QStringLiteral("Пожалуйста выберите нужный скриншот."));
+    QCOMPARE(picker.fileList->geometry(), QRect(tw(120), tw(480), tw(3255), tw(4575)));
+    QCOMPARE(picker.viewButton->caption(), QStringLiteral("Просмотр"));
+    QCOMPARE(picker.deleteButton->caption(), QStringLiteral("Удалить"));
+    QCOMPARE(picker.closeButton->caption(), QStringLiteral("Закрыть"));
+    for (QObject *o : std::initializer_list<QObject *>{picker.promptLabel, picker.fileList, picker.viewButton,
+                                                       picker.deleteButton, picker.closeButton})
         QCOMPARE(picker.findChild<QObject *>(o->objectName()), o);
     QCOMPARE(picker.fileNames(), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_2.png")}));
     QVERIFY(!picker.windowIcon().isNull());
@@ -79,10 +79,10 @@ void tst_ScreenshotWindows::pickerSlang()
                        u"frmSelectScreenShot_Show=Зырить\r\nfrmSelectScreenShot_Delete=Стерти\r\n"));
     ScreenshotPicker picker(f.services, f.main.get());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Шо глянуть"));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Тыкни малюнок"));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Зырить"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Стерти"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
+    QCOMPARE(picker.promptLabel->text(), QStringLiteral("Тыкни малюнок"));
+    QCOMPARE(picker.viewButton->caption(), QStringLiteral("Зырить"));
+    QCOMPARE(picker.deleteButton->caption(), QStringLiteral("Стерти"));
+    QCOMPARE(picker.closeButton->caption(), QStringLiteral("Закрыть"));
     QVERIFY(f.prompter.calls.isEmpty());
 }
 
@@ -95,34 +95,34 @@ void tst_ScreenshotWindows::pickerDelete()
     ScreenshotPicker picker(f.services, f.main.get());
 
     // Nothing selected: the reminder, nothing deleted.
-    picker.VistaButton2->Click();
+    picker.deleteButton->Click();
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Пожалуйста выберите что нужно удалить!")});
     QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
     QCOMPARE(shotNames(f).size(), 3);
 
     // No keeps the file.
-    picker.File1->setCurrentRow(1);
+    picker.fileList->setCurrentRow(1);
     f.prompter.answers = {MsgResult::No};
-    picker.VistaButton2->Click();
+    picker.deleteButton->Click();
     QCOMPARE(f.prompter.last().text, QStringLiteral("Вы действительно хотите удалить этот скриншот?"));
     QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
     QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
     QCOMPARE(shotNames(f).size(), 3);
 
     // Yes deletes it and fills the list again.
-    picker.VistaButton2->Click();
+    picker.deleteButton->Click();
     QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_3.png")}));
     QCOMPARE(picker.fileNames(), shotNames(f));
 
     for (int i = 0; i < 2; ++i) {
-        picker.File1->setCurrentRow(0);
-        picker.VistaButton2->Click();
+        picker.fileList->setCurrentRow(0);
+        picker.deleteButton->Click();
     }
     QVERIFY(shotNames(f).isEmpty());
-    QCOMPARE(picker.File1->count(), 0);
+    QCOMPARE(picker.fileList->count(), 0);
     // The main window's button stays as it was until its selection runs again.
     ModalGuard guard;
-    picker.VistaButton1->Click();
+    picker.viewButton->Click();
     QVERIFY(guard.opened.isEmpty());
 }
 
@@ -136,26 +136,26 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
     ScreenshotPicker picker(f.services, f.main.get());
     {
         ModalGuard guard;
-        picker.VistaButton1->Click();
-        QTest::keyClick(picker.File1, Qt::Key_Return);
+        picker.viewButton->Click();
+        QTest::keyClick(picker.fileList, Qt::Key_Return);
         QVERIFY(guard.opened.isEmpty());
     }
     // A character key, Enter and a double click each view the selection.
-    picker.File1->setCurrentRow(1);
+    picker.fileList->setCurrentRow(1);
     for (int how = 0; how < 3; ++how) {
         ModalGuard guard;
         if (how == 0)
-            QTest::keyClick(picker.File1, Qt::Key_X);
+            QTest::keyClick(picker.fileList, Qt::Key_X);
         else if (how == 1)
-            QTest::keyClick(picker.File1, Qt::Key_Return);
+            QTest::keyClick(picker.fileList, Qt::Key_Return);
         else
-            emit picker.File1->itemDoubleClicked(picker.File1->item(1));
+            emit picker.fileList->itemDoubleClicked(picker.fileList->item(1));
         QCOMPARE(guard.opened, QStringList{QStringLiteral("frmScreen")});
         QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
     }
     // The arrows still move the selection.
-    QTest::keyClick(picker.File1, Qt::Key_Up);
-    QCOMPARE(picker.File1->currentRow(), 0);
+    QTest::keyClick(picker.fileList, Qt::Key_Up);
+    QCOMPARE(picker.fileList->currentRow(), 0);
 }
 
 // ---- the viewer --------------------------------------------------------------
@@ -169,7 +169,7 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     app().selectedTitle = QStringLiteral("Doom");
     app().openedFromPicker = true;
     ScreenshotPicker picker(f.services, f.main.get());
-    picker.File1->setCurrentRow(2);
+    picker.fileList->setCurrentRow(2);
 
     QList<QSize> sizes;
     QList<int> pages;
@@ -178,7 +178,7 @@ void tst_ScreenshotWindows::viewerPagingWraps()
         auto *viewer = static_cast<ScreenshotViewer *>(w);
         const auto note = [&] {
             sizes.append(viewer->size());
-            pages.append(viewer->PageIndex);
+            pages.append(viewer->pageIndex);
         };
         note();
         QTest::keyClick(viewer, Qt::Key_Down);  // past the last: the first
@@ -198,7 +198,7 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     QCOMPARE(caption, QStringLiteral("Скриншот к Doom"));
     // Paging leaves the shared path and the picker's selection alone.
     QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
-    QCOMPARE(picker.File1->currentRow(), 2);
+    QCOMPARE(picker.fileList->currentRow(), 2);
 }
 
 void tst_ScreenshotWindows::viewerCaption_data()
@@ -224,8 +224,8 @@ void tst_ScreenshotWindows::viewerCaption()
     QVERIFY(viewer.load());
     QCOMPARE(viewer.windowTitle(), caption);
     QCOMPARE(viewer.objectName(), QStringLiteral("frmScreen"));
-    QCOMPARE(viewer.Image1->objectName(), QStringLiteral("Image1"));
-    QCOMPARE(viewer.Image1->pos(), QPoint(0, 0));
+    QCOMPARE(viewer.screenshotLabel->objectName(), QStringLiteral("Image1"));
+    QCOMPARE(viewer.screenshotLabel->pos(), QPoint(0, 0));
 }
 
 void tst_ScreenshotWindows::viewerLook()
@@ -257,7 +257,7 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
         ScreenshotViewer viewer(f.services, f.main.get());
         QVERIFY(viewer.load());
         QVERIFY(!viewer.showsPicture());
-        QVERIFY(viewer.Image1->text().contains(QStringLiteral("Doom.txt")));
+        QVERIFY(viewer.screenshotLabel->text().contains(QStringLiteral("Doom.txt")));
         QVERIFY(viewer.width() > 50 && viewer.height() > 30);
     }
 
@@ -270,13 +270,13 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     QVERIFY(viewer.load());
     QVERIFY(viewer.showsPicture());
     viewer.page(+1);
-    QCOMPARE(viewer.PageIndex, qint16(1));
+    QCOMPARE(viewer.pageIndex, qint16(1));
     QVERIFY(!viewer.showsPicture());
-    QVERIFY(viewer.Image1->text().startsWith(QStringLiteral("Не удалось показать скриншот\nDoom.txt")));
+    QVERIFY(viewer.screenshotLabel->text().startsWith(QStringLiteral("Не удалось показать скриншот\nDoom.txt")));
     viewer.page(+1);
     QVERIFY(viewer.showsPicture());
     QCOMPARE(viewer.size(), QSize(60, 70));
-    QVERIFY(viewer.Image1->text().isEmpty());
+    QVERIFY(viewer.screenshotLabel->text().isEmpty());
 }
 
 void tst_ScreenshotWindows::viewerMissingFile()

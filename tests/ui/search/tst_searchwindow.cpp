@@ -88,7 +88,7 @@ private slots:
     void resultsFollowTheTyping()
     {
         SearchFixture f;
-        test::typeText(f.search->txtQuery, QStringLiteral("ВЫИГР"));
+        test::typeText(f.search->queryEdit, QStringLiteral("ВЫИГР"));
         QTRY_COMPARE(f.rows(), 2);
         // The shorter record weighs more; each result has its category,
         // title and text with the words marked, as written.
@@ -100,23 +100,23 @@ private slots:
                      marked.contains(QStringLiteral(">выиграть</span>.")) &&
                      marked.contains(QStringLiteral("Нажмите Alt+Shift+2")),
                  qPrintable(marked));
-        QCOMPARE(f.search->lstResults->currentIndex().row(), 0);
-        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Найдено записей: 2"));
+        QCOMPARE(f.search->resultList->currentIndex().row(), 0);
+        QCOMPARE(f.search->foundLabel->text(), QStringLiteral("Найдено записей: 2"));
 
-        test::typeText(f.search->txtQuery, QStringLiteral(" <b>"));
+        test::typeText(f.search->queryEdit, QStringLiteral(" <b>"));
         QTRY_COMPARE(f.rows(), 0);
-        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Ничего не найдено."));
+        QCOMPARE(f.search->foundLabel->text(), QStringLiteral("Ничего не найдено."));
 
-        f.search->txtQuery->setText(QStringLiteral("ёлк"));
+        f.search->queryEdit->setText(QStringLiteral("ёлк"));
         QTRY_COMPARE(f.rows(), 1);
         QVERIFY(f.rowData(0, TextSearchWindow::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
         // Written by another program while the window is open.
         MainFixture::sql("INSERT INTO Tech (Name, Ref) VALUES ('Плита', 'Елка на экране')");
-        f.search->txtQuery->setText(QStringLiteral("елка"));
+        f.search->queryEdit->setText(QStringLiteral("елка"));
         QTRY_COMPARE(f.rows(), 2);
-        f.search->txtQuery->clear();
+        f.search->queryEdit->clear();
         QTRY_COMPARE(f.rows(), 0);
-        QCOMPARE(f.search->lblFound->text(), QString());
+        QCOMPARE(f.search->foundLabel->text(), QString());
     }
 
     void choosingShowsTheRecord_data()
@@ -140,19 +140,19 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, text);
         SearchFixture f;
-        test::typeText(f.search->txtQuery, QStringLiteral("выиграть"));
+        test::typeText(f.search->queryEdit, QStringLiteral("выиграть"));
         if (how > 0)
             QTRY_COMPARE(f.rows(), 2);
         if (how == 2) {
-            const QRect second = f.search->lstResults->visualRect(f.search->results()->index(1, 0));
+            const QRect second = f.search->resultList->visualRect(f.search->results()->index(1, 0));
             // The click a double click begins with, then the double click.
-            QTest::mouseClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseClick(f.search->resultList->viewport(), Qt::LeftButton, {}, second.center());
             QVERIFY(f.search->isVisible());
-            QTest::mouseDClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseDClick(f.search->resultList->viewport(), Qt::LeftButton, {}, second.center());
         } else {
             if (how == 1)
-                test::pressKey(f.search->txtQuery, Qt::Key_Down);
-            QTest::keyClick(f.search->txtQuery, Qt::Key_Return);
+                test::pressKey(f.search->queryEdit, Qt::Key_Down);
+            QTest::keyClick(f.search->queryEdit, Qt::Key_Return);
         }
         QCOMPARE(f.search->result(), int(QDialog::Accepted));
         QVERIFY(!f.search->isVisible());
@@ -167,7 +167,7 @@ private slots:
     void aResultDeletedMeanwhile()
     {
         SearchFixture f;
-        f.search->txtQuery->setText(QStringLiteral("огоньки"));
+        f.search->queryEdit->setText(QStringLiteral("огоньки"));
         f.search->runSearch();
         QCOMPARE(f.rows(), 1);
         MainFixture::sql("DELETE FROM Other");

@@ -116,10 +116,10 @@ struct UpdateFixture {
         main = std::make_unique<MainWindow>(services);
         main->load();
         window = std::make_unique<UpdateWindow>(services, main.get());
-        window->cmbServer->addItem(server.base());
-        window->cmbServer->setCurrentIndex(window->cmbServer->count() - 1);
+        window->serverBox->addItem(server.base());
+        window->serverBox->setCurrentIndex(window->serverBox->count() - 1);
         window->show();
-        downloader.status = window->stat;
+        downloader.status = window->statusLabel;
         return *window;
     }
 
@@ -163,8 +163,8 @@ struct UpdateFixture {
                 list(table, {});
     }
 
-    void clickUpdate() { emit window->cmdUpdBase->Click(); }
-    void clickProgram() { emit window->cmdUpdProgram->Click(); }
+    void clickUpdate() { emit window->updateButton->Click(); }
+    void clickProgram() { emit window->versionCheckButton->Click(); }
 
     QStringList stored(const QString &table) const
     {
@@ -180,9 +180,9 @@ struct UpdateFixture {
     }
     bool idle() const
     {
-        return window->cmdUpdBase->isEnabled() && window->cmdUpdProgram->isEnabled() &&
-               window->cmbServer->isEnabled() && window->chkUpdAll->isEnabled() &&
-               window->cmdUpdBase->caption() == QStringLiteral("Обновить базу");
+        return window->updateButton->isEnabled() && window->versionCheckButton->isEnabled() &&
+               window->serverBox->isEnabled() && window->allCategoriesCheck->isEnabled() &&
+               window->updateButton->caption() == QStringLiteral("Обновить базу");
     }
 };
 

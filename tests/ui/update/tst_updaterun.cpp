@@ -65,24 +65,24 @@ private slots:
         QCOMPARE(w.objectName(), QStringLiteral("frmUpdate"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Обновление базы - Программы"));
         QCOMPARE(w.size(), QSize(tw(4920), tw(1920)));
-        QCOMPARE(w.stat->text(), Greeting);
+        QCOMPARE(w.statusLabel->text(), Greeting);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Сервер:"));
-        QCOMPARE(w.chkUpdAll->text(), QStringLiteral("Обновить все категории"));
-        QVERIFY(w.chkUpdAll->isChecked());
+        QCOMPARE(w.allCategoriesCheck->text(), QStringLiteral("Обновить все категории"));
+        QVERIFY(w.allCategoriesCheck->isChecked());
         QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdBase"))->caption(), QStringLiteral("Обновить базу"));
         QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdProgram"))->caption(), QStringLiteral("Обновить программу"));
-        QCOMPARE(w.cmdUpdProgram->geometry(), QRect(tw(1920), tw(1440), tw(1815), tw(375)));
+        QCOMPARE(w.versionCheckButton->geometry(), QRect(tw(1920), tw(1440), tw(1815), tw(375)));
         QVERIFY(w.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().width() == 48);
 
         // Opened afresh, the box shows the project site; the local server is last.
         UpdateWindow fresh(f.services, f.main.get());
-        QCOMPARE(fresh.cmbServer->currentIndex(), 1);
-        QCOMPARE(fresh.cmbServer->currentText(), site::projectSite() + QLatin1Char('/'));
+        QCOMPARE(fresh.serverBox->currentIndex(), 1);
+        QCOMPARE(fresh.serverBox->currentText(), site::projectSite() + QLatin1Char('/'));
         QStringList items;
-        for (int i = 0; i < fresh.cmbServer->count(); ++i)
-            items.append(fresh.cmbServer->itemText(i));
+        for (int i = 0; i < fresh.serverBox->count(); ++i)
+            items.append(fresh.serverBox->itemText(i));
         QCOMPARE(items, update::serverList());
-        QVERIFY(!fresh.cmbServer->isEditable());
+        QVERIFY(!fresh.serverBox->isEditable());
     }
 
     void fullRunOverAllTables()
@@ -182,7 +182,7 @@ private slots:
         UpdateFixture f;
         fullServer(f);
         UpdateWindow &w = f.open();
-        w.chkUpdAll->setChecked(false);
+        w.allCategoriesCheck->setChecked(false);
         f.prompter.answers = {MsgResult::Yes, MsgResult::Ok, MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), (QStringList{QStringLiteral("Новых записей 3, обновить?"), Added, News}));
@@ -242,7 +242,7 @@ private slots:
         f.prompter.answers = {answer ? MsgResult::Yes : MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), texts);
-        QCOMPARE(w.stat->text(), status);
+        QCOMPARE(w.statusLabel->text(), status);
         QVERIFY(f.idle());
         // Declined before the lists: nothing but the version file was asked for.
         QCOMPARE(f.server.requests().size(), answer ? 10 : 1);
@@ -281,7 +281,7 @@ private slots:
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
-        QCOMPARE(w.stat->text(), QStringLiteral("Сверяем версию программы и обновлений"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
         QCOMPARE(f.server.requests().size(), tries);
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
@@ -304,7 +304,7 @@ private slots:
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Произошла ошибка!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::None);
-        QCOMPARE(w.stat->text(), QStringLiteral("Ошибка обновления!"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Ошибка обновления!"));
         QVERIFY(f.idle());
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
         // No record file was asked for; a server error was tried three times.
@@ -371,9 +371,9 @@ private slots:
         f.downloader.afterFinished = [&](const QString &url, const DownloadResult &) {
             if (url.contains(QLatin1String("/base/")) && ++records == 2) {
                 // Clicked when the second file is in, while others come in.
-                QVERIFY(!w.cmdUpdProgram->isEnabled());
-                QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Остановить"));
-                QMetaObject::invokeMethod(w.cmdUpdBase, &AnimatedButton::Click, Qt::QueuedConnection);
+                QVERIFY(!w.versionCheckButton->isEnabled());
+                QCOMPARE(w.updateButton->caption(), QStringLiteral("Остановить"));
+                QMetaObject::invokeMethod(w.updateButton, &AnimatedButton::Click, Qt::QueuedConnection);
             }
         };
         const QString stopQuestion = QStringLiteral("Вы действительно хотите остановить обновление базы?");
@@ -391,7 +391,7 @@ private slots:
         f.server.releaseAll();
         QVERIFY(!closedDuringDownload);
         // However the loops ended, the status line is painted again.
-        QVERIFY(w.stat->updatesEnabled());
+        QVERIFY(w.statusLabel->updatesEnabled());
         QCOMPARE(f.prompter.calls.at(1).text, stopQuestion);
         QCOMPARE(f.prompter.calls.at(1).icon, MsgIcon::Information);
         QCOMPARE(f.prompter.calls.at(1).buttons, MsgButtons::YesNo);
@@ -433,8 +433,8 @@ private slots:
         UpdateTestServer tls(authority.serverCertificate(), authority.serverKey());
         tls.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nBuild=670\r\n");
         UpdateWindow &w = f.open();
-        w.cmbServer->addItem(tls.base());
-        w.cmbServer->setCurrentIndex(w.cmbServer->count() - 1);
+        w.serverBox->addItem(tls.base());
+        w.serverBox->setCurrentIndex(w.serverBox->count() - 1);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(),
                  QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСертификат сервера не прошёл "
@@ -458,11 +458,11 @@ private slots:
         bool reported = false;
         f.prompter.onPrompt = [&](const test::PromptCall &call) { reported = reported || call.text == Added; };
         QObject::connect(&poke, &QTimer::timeout, [&] {
-            if (reported || !w.stat->text().startsWith(u"Добавляем"))
+            if (reported || !w.statusLabel->text().startsWith(u"Добавляем"))
                 return;
             ++pokes;
-            emit w.cmdUpdBase->Click();
-            emit w.cmdUpdProgram->Click();
+            emit w.updateButton->Click();
+            emit w.versionCheckButton->Click();
             w.close();
             stillOpen = stillOpen && w.isVisible();
             tmpKept = tmpKept && QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Games/base/Quake III")));
@@ -491,7 +491,7 @@ private slots:
         f.emptyLists({QStringLiteral("Games")});
         const QByteArray dbBefore = f.dir.read(QStringLiteral("Quirkvale.dat"));
         UpdateWindow &w = f.open();
-        w.chkUpdAll->setChecked(true);
+        w.allCategoriesCheck->setChecked(true);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(0), QStringLiteral("Новых записей 5, обновить?"));
         QCOMPARE(f.prompter.texts().at(1),

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(f.server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini")});
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
-        QCOMPARE(w.stat->text(), QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"));
         QVERIFY(f.idle());
     }
 
@@ -152,12 +152,12 @@ private slots:
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         UpdateWindow &w = f.open();
-        w.stat->setText(QStringLiteral("Обновлений нет."));
+        w.statusLabel->setText(QStringLiteral("Обновлений нет."));
         f.clickProgram();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
-        QCOMPARE(w.stat->text(), QStringLiteral("Обновлений нет."));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
         QVERIFY(f.idle());
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
     }
@@ -173,12 +173,12 @@ private slots:
         f.emptyLists({});
         UpdateWindow &w = f.open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Качалка"));
-        QCOMPARE(w.stat->text(), QStringLiteral("Здорово!"));
-        QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Качнуть базу"));
-        QCOMPARE(w.cmdUpdProgram->caption(), QStringLiteral("Качнуть прогу"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Здорово!"));
+        QCOMPARE(w.updateButton->caption(), QStringLiteral("Качнуть базу"));
+        QCOMPARE(w.versionCheckButton->caption(), QStringLiteral("Качнуть прогу"));
         // A run ends with the idle caption of the language in use.
         f.clickUpdate();
-        QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Качнуть базу"));
+        QCOMPARE(w.updateButton->caption(), QStringLiteral("Качнуть базу"));
     }
 
     void openedByNameFromTheMainWindow()
