@@ -207,7 +207,7 @@ struct Fixture {
             });
             beat.start(1);
 
-            emit window.updateButton->Click();
+            emit window.updateButton->clicked();
 
             wholeMs = double(prompter.clock.nsecsElapsed()) / 1e6;
             if (prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||

@@ -82,7 +82,7 @@ int virtualKey(int key)
     }
 }
 
-// The character a key press types, as the KeyPress event reports it; control
+// The character a key press types, as the keyPress event reports it; control
 // keys that type nothing visible still have their ASCII codes.
 int typedCode(const QKeyEvent *event)
 {
@@ -118,34 +118,34 @@ AnimatedButton::AnimatedButton(const QString &caption, QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    lbl = new QLabel(this);
-    lbl->setObjectName(QStringLiteral("lbl"));
-    lbl->setAlignment(Qt::AlignCenter);
-    lbl->setTextFormat(Qt::PlainText);
-    lbl->setAutoFillBackground(false);
-    lbl->setAttribute(Qt::WA_TranslucentBackground);
-    lbl->setMouseTracking(true);
-    lbl->installEventFilter(this);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lbl"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAutoFillBackground(false);
+    m_label->setAttribute(Qt::WA_TranslucentBackground);
+    m_label->setMouseTracking(true);
+    m_label->installEventFilter(this);
 
-    MoveIn = new QTimer(this);
-    MoveIn->setObjectName(QStringLiteral("MoveIn"));
-    MoveIn->setInterval(100);
-    connect(MoveIn, &QTimer::timeout, this, &AnimatedButton::MoveIn_Timer);
+    m_animationTimer = new QTimer(this);
+    m_animationTimer->setObjectName(QStringLiteral("MoveIn"));
+    m_animationTimer->setInterval(100);
+    connect(m_animationTimer, &QTimer::timeout, this, &AnimatedButton::stepAnimation);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    connect(Timer1, &QTimer::timeout, this, &AnimatedButton::Timer1_Timer);
+    m_leaveTimer = new QTimer(this);
+    m_leaveTimer->setObjectName(QStringLiteral("Timer1"));
+    m_leaveTimer->setInterval(10);
+    connect(m_leaveTimer, &QTimer::timeout, this, &AnimatedButton::checkPointerLeft);
 
     m_accessKey = new QShortcut(this);
     m_accessKey->setEnabled(false);
-    connect(m_accessKey, &QShortcut::activated, this, &AnimatedButton::Click);
+    connect(m_accessKey, &QShortcut::activated, this, &AnimatedButton::clicked);
 
     applyEnabledLook();
     setCaption(caption);
     m_surface = QImage(size(), QImage::Format_RGB32);
     m_surface.fill(palette().color(QPalette::Base));
-    RefreshFace();
+    refreshFace();
 }
 
 AnimatedButton::~AnimatedButton() = default;
@@ -158,7 +158,7 @@ QString AnimatedButton::caption() const
 void AnimatedButton::setCaption(const QString &text)
 {
     m_caption = text;
-    lbl->setText(withoutMnemonic(text));
+    m_label->setText(withoutMnemonic(text));
     const QKeySequence key = QKeySequence::mnemonic(text);
     m_accessKey->setKey(key);
     m_accessKey->setEnabled(!key.isEmpty());
@@ -195,14 +195,14 @@ void AnimatedButton::resizeEvent(QResizeEvent *event)
     QImage grown(size(), QImage::Format_RGB32);
     grown.fill(palette().color(QPalette::Base));
     m_surface = grown;
-    RefreshFace();
+    refreshFace();
     relayout();
 }
 
 void AnimatedButton::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    RefreshFace();
+    refreshFace();
 }
 
 void AnimatedButton::changeEvent(QEvent *event)
@@ -213,13 +213,13 @@ void AnimatedButton::changeEvent(QEvent *event)
         if (!isEnabled()) {
             // A disabled button keeps its disabled face: an animation left
             // running would paint hover frames over it.
-            MoveIn->stop();
-            Timer1->stop();
-            Hovering = false;
-            Pressed = false;
+            m_animationTimer->stop();
+            m_leaveTimer->stop();
+            m_hovering = false;
+            m_pressed = false;
             m_clickArmed = false;
         }
-        RefreshFace();
+        refreshFace();
         applyEnabledLook();
         break;
     case QEvent::FontChange:
@@ -232,15 +232,15 @@ void AnimatedButton::changeEvent(QEvent *event)
 
 void AnimatedButton::applyEnabledLook()
 {
-    QPalette pal = lbl->palette();
+    QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, isEnabled() ? kCaptionColour : kDisabledCaptionColour);
-    lbl->setPalette(pal);
+    m_label->setPalette(pal);
 }
 
 void AnimatedButton::relayout()
 {
-    lbl->adjustSize();
-    lbl->move((width() - lbl->width()) / 2, (height() - lbl->height()) / 2);
+    m_label->adjustSize();
+    m_label->move((width() - m_label->width()) / 2, (height() - m_label->height()) / 2);
 }
 
 void AnimatedButton::drawStrip(ButtonFaceSet set, int index)
@@ -253,54 +253,54 @@ void AnimatedButton::drawStrip(ButtonFaceSet set, int index)
     update();
 }
 
-void AnimatedButton::DrawFace(int index)
+void AnimatedButton::drawFace(int index)
 {
     drawStrip(ButtonFaceSet::Pc, index);
 }
 
-void AnimatedButton::RefreshFace()
+void AnimatedButton::refreshFace()
 {
-    DrawFace(isEnabled() ? FaceNormal : FaceDisabled);
+    drawFace(isEnabled() ? FaceNormal : FaceDisabled);
 }
 
-void AnimatedButton::MoveIn_Timer()
+void AnimatedButton::stepAnimation()
 {
-    drawStrip(Pressed ? ButtonFaceSet::Downs : ButtonFaceSet::Moves, Frame);
-    Frame += Forward ? 1 : -1;
-    if (Frame == 5 || Frame == -1) {
-        Pressed = false;
-        MoveIn->stop();
+    drawStrip(m_pressed ? ButtonFaceSet::Downs : ButtonFaceSet::Moves, m_frame);
+    m_frame += m_forward ? 1 : -1;
+    if (m_frame == 5 || m_frame == -1) {
+        m_pressed = false;
+        m_animationTimer->stop();
     }
 }
 
-void AnimatedButton::Timer1_Timer()
+void AnimatedButton::checkPointerLeft()
 {
     const QPoint p = mapFromGlobal(currentCursorPos());
     if (p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height())
         return;
-    Timer1->stop();
-    emit MouseOut();
-    Hovering = false;
-    Pressed = false;
-    Frame = 4;
-    Forward = false;
-    MoveIn->start();
+    m_leaveTimer->stop();
+    emit mouseOut();
+    m_hovering = false;
+    m_pressed = false;
+    m_frame = 4;
+    m_forward = false;
+    m_animationTimer->start();
 }
 
 void AnimatedButton::pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers mods, QPointF pos)
 {
-    Timer1->start();
+    m_leaveTimer->start();
     if (pos.x() < 0 || pos.y() < 0 || pos.x() > width() || pos.y() > height())
         return;
-    emit MouseMove(heldCode(held), shiftCode(mods), float(pos.x()), float(pos.y()));
+    emit mouseMove(heldCode(held), shiftCode(mods), float(pos.x()), float(pos.y()));
     if (held & Qt::LeftButton) {
-        DrawFace(FacePressed);
-    } else if (!Hovering) {
-        Hovering = true;
-        Frame = 0;
-        Pressed = false;
-        Forward = true;
-        MoveIn->start();
+        drawFace(FacePressed);
+    } else if (!m_hovering) {
+        m_hovering = true;
+        m_frame = 0;
+        m_pressed = false;
+        m_forward = true;
+        m_animationTimer->start();
     }
 }
 
@@ -309,9 +309,9 @@ void AnimatedButton::buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
     if (button != Qt::LeftButton)
         return;
     m_clickArmed = true;
-    emit MouseDown(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
-    MoveIn->stop();
-    DrawFace(FacePressed);
+    emit mouseDown(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
+    m_animationTimer->stop();
+    drawFace(FacePressed);
 }
 
 void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
@@ -321,19 +321,19 @@ void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods
         return;
     const bool click = m_clickArmed && overControl;
     m_clickArmed = false;
-    emit MouseUp(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
-    if (MoveIn->isActive()) {
-        Pressed = false;
-        MoveIn->stop();
-        DrawFace(FaceHover);
+    emit mouseUp(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
+    if (m_animationTimer->isActive()) {
+        m_pressed = false;
+        m_animationTimer->stop();
+        drawFace(FaceHover);
     } else {
-        Pressed = true;
-        Forward = true;
-        Frame = 0;
-        MoveIn->start();
+        m_pressed = true;
+        m_forward = true;
+        m_frame = 0;
+        m_animationTimer->start();
     }
     if (click)
-        emit Click();
+        emit clicked();
 }
 
 void AnimatedButton::mousePressEvent(QMouseEvent *event)
@@ -344,7 +344,7 @@ void AnimatedButton::mousePressEvent(QMouseEvent *event)
 void AnimatedButton::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click is not a press of its own: no
-    // MouseDown, no pressed face, and its release raises no second Click.
+    // mouseDown, no pressed face, and its release raises no second click.
     event->accept();
 }
 
@@ -363,21 +363,21 @@ void AnimatedButton::keyPressEvent(QKeyEvent *event)
 {
     // Tab and Backtab keep moving the focus; everything else is reported,
     // and no key clicks the button.
-    emit KeyDown(virtualKey(event->key()), shiftCode(event->modifiers()));
+    emit keyDown(virtualKey(event->key()), shiftCode(event->modifiers()));
     if (const int typed = typedCode(event))
-        emit KeyPress(typed);
+        emit keyPress(typed);
     event->accept();
 }
 
 void AnimatedButton::keyReleaseEvent(QKeyEvent *event)
 {
-    emit KeyUp(virtualKey(event->key()), shiftCode(event->modifiers()));
+    emit keyUp(virtualKey(event->key()), shiftCode(event->modifiers()));
     event->accept();
 }
 
 bool AnimatedButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != lbl || !isEnabled())
+    if (watched != m_label || !isEnabled())
         return QWidget::eventFilter(watched, event);
     // The label passes its mouse traffic on with its own coordinates, as the
     // holding window expects from a click on the caption.
@@ -396,7 +396,7 @@ bool AnimatedButton::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
-        const QPoint inControl = lbl->mapToParent(me->position().toPoint());
+        const QPoint inControl = m_label->mapToParent(me->position().toPoint());
         buttonUp(me->button(), me->modifiers(), me->position(), rect().contains(inControl));
         return true;
     }

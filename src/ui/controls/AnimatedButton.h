@@ -16,7 +16,7 @@ class QTimer;
 
 namespace qv {
 
-// The program's glossy animated push button. Windows react to Click; the
+// The program's glossy animated push button. Windows react to clicked(); the
 // other events mirror the key and mouse traffic over the control.
 //
 // Mouse events carry the button as 1 (left), 2 (right), 4 (middle), the
@@ -53,27 +53,27 @@ public:
         bool hovering = false;
     };
     DrawnFace lastDrawn() const { return m_lastDrawn; }
-    AnimationState animationState() const { return {Frame, Forward, Pressed, Hovering}; }
+    AnimationState animationState() const { return {m_frame, m_forward, m_pressed, m_hovering}; }
     const QImage &surface() const { return m_surface; }
 
     // Timer handlers, public so tests can step the animation and the leave
     // watch without waiting on the clock.
-    void MoveIn_Timer();
-    void Timer1_Timer();
+    void stepAnimation();
+    void checkPointerLeft();
 
     // Where the leave watch reads the pointer (global coordinates). Tests put
     // their own source here; an empty function restores QCursor::pos().
     static void setCursorPosSource(std::function<QPoint()> source);
 
 signals:
-    void Click();
-    void KeyDown(int keyCode, int shift);
-    void KeyPress(int keyAscii);
-    void KeyUp(int keyCode, int shift);
-    void MouseOut();
-    void MouseDown(int button, int shift, float x, float y);
-    void MouseMove(int button, int shift, float x, float y);
-    void MouseUp(int button, int shift, float x, float y);
+    void clicked();
+    void keyDown(int keyCode, int shift);
+    void keyPress(int keyAscii);
+    void keyUp(int keyCode, int shift);
+    void mouseOut();
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseMove(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -94,25 +94,25 @@ private:
     void buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
                   bool overControl);
     void drawStrip(ButtonFaceSet set, int index);
-    void DrawFace(int index);
-    void RefreshFace();
+    void drawFace(int index);
+    void refreshFace();
     void relayout();
     void applyEnabledLook();
 
-    QLabel *lbl = nullptr;
-    QTimer *MoveIn = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *m_label = nullptr;
+    QTimer *m_animationTimer = nullptr;
+    QTimer *m_leaveTimer = nullptr;
     QShortcut *m_accessKey = nullptr;
 
     // The animation: the next strip frame, its direction, which strip, and
     // whether the pointer is inside.
-    int Frame = 0;
-    bool Forward = false;
-    bool Pressed = false;
-    bool Hovering = false;
+    int m_frame = 0;
+    bool m_forward = false;
+    bool m_pressed = false;
+    bool m_hovering = false;
 
     // A left press on the control or its label that a release may turn into
-    // a Click; a double-click press never arms it.
+    // a click; a double-click press never arms it.
     bool m_clickArmed = false;
 
     QString m_caption;

@@ -30,8 +30,8 @@ AboutWindow::AboutWindow(Services &services, QWidget *owner)
     , m_services(services)
 {
     buildControls();
-    connect(VistaButton1, &AnimatedButton::Click, this, &AboutWindow::VistaButton1_Click);
-    connect(VistaButton1, &AnimatedButton::MouseMove, this, [this] { highlight(Item::None); });
+    connect(teamButton, &AnimatedButton::clicked, this, &AboutWindow::openCredits);
+    connect(teamButton, &AnimatedButton::mouseMove, this, [this] { highlight(Item::None); });
     load();
 }
 
@@ -41,7 +41,7 @@ void AboutWindow::load()
 {
     setProgramIcon(this);
     applyLook(this, m_services.prompter);
-    lblVersion->setText(u"Quirkvale "_s + app().versionFull);
+    versionLabel->setText(u"Quirkvale "_s + app().versionFull);
     setWindowTitle(u"Quirkvale "_s + app().versionShort);
     if (m_services.prompter)
         applyLanguage(this, *m_services.prompter);
@@ -49,19 +49,19 @@ void AboutWindow::load()
 
 AboutWindow::Item AboutWindow::itemOf(const QObject *control) const
 {
-    if (control == imgWeb || control == lblWeb)
+    if (control == webIcon || control == webLabel)
         return Item::Site;
-    if (control == imgMail || control == lblMail)
+    if (control == mailIcon || control == mailLabel)
         return Item::Mail;
-    if (control == imgICQ || control == lblICQ)
+    if (control == messengerIcon || control == messengerLabel)
         return Item::Messenger;
-    if (control == imgForum || control == lblForum)
+    if (control == forumIcon || control == forumLabel)
         return Item::Forum;
-    if (control == imgLogo)
+    if (control == logo)
         return Item::Logo;
-    if (control == lblCopyright)
+    if (control == copyrightLabel)
         return Item::Copyright;
-    if (control == lblSendEgg)
+    if (control == sendEggLabel)
         return Item::SendEgg;
     return Item::None;
 }
@@ -73,18 +73,18 @@ void AboutWindow::highlight(Item item)
     const auto linkColour = [item](Item mine) {
         return item == mine ? QColor(Qt::white) : extras::WindowFrameColour;
     };
-    setPicture(imgWeb, item == Item::Site ? imgWeb1 : imgWebOrig);
-    extras::setTextColour(lblWeb, linkColour(Item::Site));
-    setPicture(imgMail, item == Item::Mail ? imgMail1 : imgMailOrig);
-    extras::setTextColour(lblMail, linkColour(Item::Mail));
-    setPicture(imgICQ, item == Item::Messenger ? imgICQ1 : imgICQOrig);
-    extras::setTextColour(lblICQ, linkColour(Item::Messenger));
-    setPicture(imgForum, item == Item::Forum ? imgForum1 : imgForumOrig);
-    extras::setTextColour(lblForum, linkColour(Item::Forum));
-    setPicture(imgLogo, item == Item::Logo ? imgLogo1 : imgLogoOrig);
-    extras::setTextColour(lblCopyright, item == Item::Copyright ? QColor(Qt::white)
+    setPicture(webIcon, item == Item::Site ? webIconHot : webIconNormal);
+    extras::setTextColour(webLabel, linkColour(Item::Site));
+    setPicture(mailIcon, item == Item::Mail ? mailIconHot : mailIconNormal);
+    extras::setTextColour(mailLabel, linkColour(Item::Mail));
+    setPicture(messengerIcon, item == Item::Messenger ? messengerIconHot : messengerIconNormal);
+    extras::setTextColour(messengerLabel, linkColour(Item::Messenger));
+    setPicture(forumIcon, item == Item::Forum ? forumIconHot : forumIconNormal);
+    extras::setTextColour(forumLabel, linkColour(Item::Forum));
+    setPicture(logo, item == Item::Logo ? logoHot : logoNormal);
+    extras::setTextColour(copyrightLabel, item == Item::Copyright ? QColor(Qt::white)
                                                                 : extras::bgr(0x00800000));
-    extras::setTextColour(lblSendEgg, item == Item::SendEgg ? extras::bgr(0x0000FF00)
+    extras::setTextColour(sendEggLabel, item == Item::SendEgg ? extras::bgr(0x0000FF00)
                                                             : extras::bgr(0x000000FF));
 }
 
@@ -99,14 +99,14 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
-        // bd, Frame1 and lblReklama leave the highlight as it is.
-        if (watched != bd && watched != Frame1 && watched != lblReklama)
+        // buildDateLabel, blogFrame and blogLabel leave the highlight as it is.
+        if (watched != buildDateLabel && watched != blogFrame && watched != blogLabel)
             highlight(itemOf(watched));
         return true;
     case QEvent::MouseButtonDblClick:
-        if (watched == imgLogo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == logo && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_skipRelease = true;
-            imgLogo_DblClick();
+            showLogoMessages();
             return true;
         }
         break;
@@ -135,20 +135,20 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 void AboutWindow::clicked(QObject *control)
 {
     const QString site = site::projectSite();
-    if (control == imgWeb || control == lblWeb || control == lblCopyright)
+    if (control == webIcon || control == webLabel || control == copyrightLabel)
         openLink(site);
-    else if (control == imgMail || control == lblMail)
+    else if (control == mailIcon || control == mailLabel)
         openLink(u"mailto:"_s + site::authorMail());
-    else if (control == imgForum || control == lblForum)
+    else if (control == forumIcon || control == forumLabel)
         openLink(site + u"/forum"_s);
-    else if (control == lblSendEgg)
+    else if (control == sendEggLabel)
         openLink(site + u"/forum/post.php?action=reply&forum=17&topic=13"_s);
-    else if (control == lblReklama)
+    else if (control == blogLabel)
         openLink(team::blogAddress());
-    else if (control == imgICQ || control == lblICQ)
+    else if (control == messengerIcon || control == messengerLabel)
         copyContacts();
-    else if (control == imgLogo)
-        imgLogo_Click();
+    else if (control == logo)
+        nudgeLogo();
 }
 
 void AboutWindow::openLink(const QString &target)
@@ -164,23 +164,23 @@ void AboutWindow::copyContacts()
     clipboard->setText(team::contactList());
 }
 
-void AboutWindow::imgLogo_Click()
+void AboutWindow::nudgeLogo()
 {
-    if (LogoUpClicks < LogoClicksEachWay) {
-        ++LogoUpClicks;
+    if (logoUpClicks < LogoClicksEachWay) {
+        ++logoUpClicks;
         m_logoTopTw -= LogoStep;
-    } else if (LogoDownClicks < LogoClicksEachWay) {
-        ++LogoDownClicks;
+    } else if (logoDownClicks < LogoClicksEachWay) {
+        ++logoDownClicks;
         m_logoTopTw += LogoStep;
     } else {
-        LogoUpClicks = 0;
-        LogoDownClicks = 0;
+        logoUpClicks = 0;
+        logoDownClicks = 0;
         return;
     }
-    imgLogo->move(imgLogo->x(), tw(m_logoTopTw));
+    logo->move(logo->x(), tw(m_logoTopTw));
 }
 
-void AboutWindow::imgLogo_DblClick()
+void AboutWindow::showLogoMessages()
 {
     if (m_services.prompter) {
         Prompter &prompter = *m_services.prompter;
@@ -192,7 +192,7 @@ void AboutWindow::imgLogo_DblClick()
     close();
 }
 
-void AboutWindow::VistaButton1_Click() { showCredits(m_services, this); }
+void AboutWindow::openCredits() { showCredits(m_services, this); }
 
 void showAbout(Services &services, QWidget *owner)
 {

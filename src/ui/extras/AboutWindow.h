@@ -23,38 +23,38 @@ public:
     // The items that light up under the mouse; at most one at a time.
     enum class Item { None, Site, Mail, Messenger, Forum, Logo, Copyright, SendEgg };
 
-    QLabel *imgLogo = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblAuthor = nullptr;
-    QLabel *lblProgrammists = nullptr;
-    QLabel *bd = nullptr;
-    AnimatedButton *VistaButton1 = nullptr;
-    QLabel *imgWeb = nullptr;
-    QLabel *imgMail = nullptr;
-    QLabel *imgICQ = nullptr;
-    QLabel *imgForum = nullptr;
-    QLabel *lblWeb = nullptr;
-    QLabel *lblMail = nullptr;
-    QLabel *lblICQ = nullptr;
-    QLabel *lblForum = nullptr;
-    QLabel *lblSendEgg = nullptr;
-    QLabel *lblCopyright = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QLabel *lblReklama = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *authorLabel = nullptr;
+    QLabel *programmersLabel = nullptr;
+    QLabel *buildDateLabel = nullptr;
+    AnimatedButton *teamButton = nullptr;
+    QLabel *webIcon = nullptr;
+    QLabel *mailIcon = nullptr;
+    QLabel *messengerIcon = nullptr;
+    QLabel *forumIcon = nullptr;
+    QLabel *webLabel = nullptr;
+    QLabel *mailLabel = nullptr;
+    QLabel *messengerLabel = nullptr;
+    QLabel *forumLabel = nullptr;
+    QLabel *sendEggLabel = nullptr;
+    QLabel *copyrightLabel = nullptr;
+    QGroupBox *blogFrame = nullptr;
+    QLabel *blogLabel = nullptr;
     // Hidden holders of the normal (...Orig) and highlighted (...1) pictures.
-    QLabel *imgLogoOrig = nullptr;
-    QLabel *imgLogo1 = nullptr;
-    QLabel *imgWebOrig = nullptr;
-    QLabel *imgWeb1 = nullptr;
-    QLabel *imgMailOrig = nullptr;
-    QLabel *imgMail1 = nullptr;
-    QLabel *imgICQOrig = nullptr;
-    QLabel *imgICQ1 = nullptr;
-    QLabel *imgForumOrig = nullptr;
-    QLabel *imgForum1 = nullptr;
+    QLabel *logoNormal = nullptr;
+    QLabel *logoHot = nullptr;
+    QLabel *webIconNormal = nullptr;
+    QLabel *webIconHot = nullptr;
+    QLabel *mailIconNormal = nullptr;
+    QLabel *mailIconHot = nullptr;
+    QLabel *messengerIconNormal = nullptr;
+    QLabel *messengerIconHot = nullptr;
+    QLabel *forumIconNormal = nullptr;
+    QLabel *forumIconHot = nullptr;
 
-    qint16 LogoUpClicks = 0;
-    qint16 LogoDownClicks = 0;
+    qint16 logoUpClicks = 0;
+    qint16 logoDownClicks = 0;
 
     Item highlighted() const { return m_highlighted; }
     // The emblem's top edge in twips (it moves in steps of 250 twips).
@@ -62,9 +62,9 @@ public:
 
     // Puts item into its highlighted state and every other one into its normal state.
     void highlight(Item item);
-    void imgLogo_Click();
-    void imgLogo_DblClick();
-    void VistaButton1_Click();
+    void nudgeLogo();
+    void showLogoMessages();
+    void openCredits();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

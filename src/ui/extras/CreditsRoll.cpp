@@ -30,36 +30,36 @@ CreditsRoll::CreditsRoll(Services &services, QWidget *owner)
     setGeometry(extras::screenRect());
     setWindowState(Qt::WindowFullScreen);
 
-    fraCast = new QFrame(this);
-    fraCast->setObjectName(u"fraCast"_s);
-    fraCast->setFrameShape(QFrame::NoFrame);
-    extras::setBackground(fraCast, extras::bgr(0x00000006));
+    castFrame = new QFrame(this);
+    castFrame->setObjectName(u"fraCast"_s);
+    castFrame->setFrameShape(QFrame::NoFrame);
+    extras::setBackground(castFrame, extras::bgr(0x00000006));
 
-    lblCast = new QLabel(u"Титры"_s, fraCast);
-    lblCast->setObjectName(u"lblCast"_s);
-    lblCast->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblCast->setWordWrap(true);
-    extras::setBackground(lblCast, Qt::black);
-    extras::setTextColour(lblCast, Qt::white);
+    castHeading = new QLabel(u"Титры"_s, castFrame);
+    castHeading->setObjectName(u"lblCast"_s);
+    castHeading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    castHeading->setWordWrap(true);
+    extras::setBackground(castHeading, Qt::black);
+    extras::setTextColour(castHeading, Qt::white);
     QFont font(u"Courier New"_s);
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(18);
     font.setBold(true);
-    lblCast->setFont(font);
+    castHeading->setFont(font);
 
-    Text1 = new QPlainTextEdit(fraCast);
-    Text1->setObjectName(u"Text1"_s);
-    Text1->setPlainText(team::creditsText());
-    Text1->hide();
+    castText = new QPlainTextEdit(castFrame);
+    castText->setObjectName(u"Text1"_s);
+    castText->setPlainText(team::creditsText());
+    castText->hide();
 
-    tmrCast = new QTimer(this);
-    tmrCast->setObjectName(u"tmrCast"_s);
-    tmrCast->setInterval(10);
-    connect(tmrCast, &QTimer::timeout, this, &CreditsRoll::tmrCast_Timer);
+    scrollTimer = new QTimer(this);
+    scrollTimer->setObjectName(u"tmrCast"_s);
+    scrollTimer->setInterval(10);
+    connect(scrollTimer, &QTimer::timeout, this, &CreditsRoll::scrollStep);
 
     m_player = TrackerPlayer::fromFile(u":/music/credits.xm"_s);
     load();
-    tmrCast->start();
+    scrollTimer->start();
 }
 
 CreditsRoll::~CreditsRoll() { stopMusic(); }
@@ -68,10 +68,10 @@ void CreditsRoll::load()
 {
     // Without a sound device the roll simply runs silently.
     m_player->play();
-    lblCast->move(0, 0);
+    castHeading->move(0, 0);
     setTopmost(this);
     // The text box keeps the lines with plain line feeds, as a label wants them.
-    lblCast->setText(Text1->toPlainText());
+    castHeading->setText(castText->toPlainText());
     placeCast();
 }
 
@@ -80,18 +80,18 @@ void CreditsRoll::placeCast()
     const QRect screen = extras::screenRect();
     m_screenHeightTw = screen.height() * TwipsPerPixel;
     const int width = screen.width();
-    lblCast->setGeometry(0, 0, width, lblCast->heightForWidth(width));
-    m_heightTw = lblCast->height() * TwipsPerPixel;
+    castHeading->setGeometry(0, 0, width, castHeading->heightForWidth(width));
+    m_heightTw = castHeading->height() * TwipsPerPixel;
     m_topTw = m_screenHeightTw;  // just below the bottom edge
-    fraCast->setGeometry(0, tw(m_topTw), width, lblCast->height());
+    castFrame->setGeometry(0, tw(m_topTw), width, castHeading->height());
 }
 
-void CreditsRoll::tmrCast_Timer()
+void CreditsRoll::scrollStep()
 {
     m_topTw -= StepTwips;
     if (m_topTw + m_heightTw < -RestartMargin)
         m_topTw = m_screenHeightTw;
-    fraCast->move(0, tw(m_topTw));
+    castFrame->move(0, tw(m_topTw));
 }
 
 void CreditsRoll::keyPressEvent(QKeyEvent *event)
@@ -114,7 +114,7 @@ void CreditsRoll::mouseReleaseEvent(QMouseEvent *event)
 
 void CreditsRoll::done(int result)
 {
-    tmrCast->stop();
+    scrollTimer->stop();
     stopMusic();
     QDialog::done(result);
 }

@@ -28,10 +28,10 @@ public:
     explicit CreditsRoll(Services &services, QWidget *owner = nullptr);
     ~CreditsRoll() override;
 
-    QFrame *fraCast = nullptr;
-    QLabel *lblCast = nullptr;
-    QPlainTextEdit *Text1 = nullptr;
-    QTimer *tmrCast = nullptr;
+    QFrame *castFrame = nullptr;
+    QLabel *castHeading = nullptr;
+    QPlainTextEdit *castText = nullptr;
+    QTimer *scrollTimer = nullptr;
 
     // The strip's top edge and height in twips.
     int castTopTwips() const { return m_topTw; }
@@ -39,7 +39,7 @@ public:
     int screenHeightTwips() const { return m_screenHeightTw; }
     TrackerPlayer *player() const { return m_player.get(); }
 
-    void tmrCast_Timer();
+    void scrollStep();
     void done(int result) override;
 
 protected:

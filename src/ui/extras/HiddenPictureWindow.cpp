@@ -33,10 +33,10 @@ HiddenPictureWindow::HiddenPictureWindow(QWidget *parent)
     move(extras::centredOnScreen(size));
     extras::setBackground(this, Qt::black);
 
-    Label1 = new QLabel(QString(), this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(twipsRect(0, 7200, 4815, 855));
-    Label1->installEventFilter(this);
+    closeStrip = new QLabel(QString(), this);
+    closeStrip->setObjectName(u"Label1"_s);
+    closeStrip->setGeometry(twipsRect(0, 7200, 4815, 855));
+    closeStrip->installEventFilter(this);
 
     setProgramIcon(this);
 }
@@ -51,7 +51,7 @@ void HiddenPictureWindow::paintEvent(QPaintEvent *)
 
 bool HiddenPictureWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease
+    if (watched == closeStrip && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         close();
         return true;

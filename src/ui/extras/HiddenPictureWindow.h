@@ -15,7 +15,7 @@ public:
     explicit HiddenPictureWindow(QWidget *parent = nullptr);
     static HiddenPictureWindow *instance();
 
-    QLabel *Label1 = nullptr;
+    QLabel *closeStrip = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -37,7 +37,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text, c
 
 }  // namespace
 
-const QStringList &ProcessTool::CleanerProcesses()
+const QStringList &ProcessTool::cleanerProcesses()
 {
     // "mdm.exe" is there twice, in two letter cases.
     static const QStringList names = {
@@ -64,27 +64,27 @@ ProcessTool::ProcessTool(Services &services, QWidget *parent)
     extras::setBackground(this, extras::ActiveTitleColour);
     setFont(extras::dialogFont(u"MS Sans Serif"_s));
 
-    Label1 = new QLabel(u"Введите название"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(twipsRect(120, 120, 1455, 255));
-    extras::setBackground(Label1, extras::bgr(0x00C0C0C0));
+    promptLabel = new QLabel(u"Введите название"_s, this);
+    promptLabel->setObjectName(u"Label1"_s);
+    promptLabel->setGeometry(twipsRect(120, 120, 1455, 255));
+    extras::setBackground(promptLabel, extras::bgr(0x00C0C0C0));
 
-    Text1 = new QLineEdit(u"explorer.exe"_s, this);
-    Text1->setObjectName(u"Text1"_s);
-    Text1->setGeometry(twipsRect(1560, 120, 2055, 255));
-    Text1->setFrame(false);
-    extras::setBackground(Text1, extras::bgr(0x00E0E0E0));
+    nameEdit = new QLineEdit(u"explorer.exe"_s, this);
+    nameEdit->setObjectName(u"Text1"_s);
+    nameEdit->setGeometry(twipsRect(1560, 120, 2055, 255));
+    nameEdit->setFrame(false);
+    extras::setBackground(nameEdit, extras::bgr(0x00E0E0E0));
 
-    Command1 = button(this, u"Command1"_s, u"Закрыть"_s, {120, 480, 1095, 375});
-    Command3 = button(this, u"Command3"_s, u"Открыть"_s, {1320, 480, 1095, 375});
-    Command2 = button(this, u"Command2"_s, u"Выход"_s, {2520, 480, 1095, 375});
-    Command4 = button(this, u"Command4"_s, u"Очистить лишние процессы"_s, {3720, 120, 1095, 735});
+    endButton = button(this, u"Command1"_s, u"Закрыть"_s, {120, 480, 1095, 375});
+    openButton = button(this, u"Command3"_s, u"Открыть"_s, {1320, 480, 1095, 375});
+    exitButton = button(this, u"Command2"_s, u"Выход"_s, {2520, 480, 1095, 375});
+    cleanButton = button(this, u"Command4"_s, u"Очистить лишние процессы"_s, {3720, 120, 1095, 735});
 
-    connect(Command1, &QPushButton::clicked, this, &ProcessTool::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &ProcessTool::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &ProcessTool::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &ProcessTool::Command4_Click);
-    connect(Text1, &QLineEdit::returnPressed, this, &ProcessTool::Text1_Enter);
+    connect(endButton, &QPushButton::clicked, this, &ProcessTool::endTypedProcesses);
+    connect(exitButton, &QPushButton::clicked, this, &ProcessTool::closeTool);
+    connect(openButton, &QPushButton::clicked, this, &ProcessTool::openTypedProgram);
+    connect(cleanButton, &QPushButton::clicked, this, &ProcessTool::cleanMemory);
+    connect(nameEdit, &QLineEdit::returnPressed, this, &ProcessTool::runTypedCommand);
 
     setProgramIcon(this);
     if (m_services.prompter)
@@ -109,22 +109,22 @@ void ProcessTool::endProcesses(const QString &name)
         m_services.launcher->endProcessesNamed(name);
 }
 
-void ProcessTool::Command1_Click() { endProcesses(Text1->text().trimmed()); }
+void ProcessTool::endTypedProcesses() { endProcesses(nameEdit->text().trimmed()); }
 
-void ProcessTool::Command2_Click() { close(); }
+void ProcessTool::closeTool() { close(); }
 
-void ProcessTool::Command3_Click()
+void ProcessTool::openTypedProgram()
 {
-    if (Text1->text() == u"vex"_s)
+    if (nameEdit->text() == u"vex"_s)
         showHiddenPicture();
-    runCommandLine(Text1->text());
+    runCommandLine(nameEdit->text());
 }
 
-void ProcessTool::Text1_Enter() { runCommandLine(Text1->text()); }
+void ProcessTool::runTypedCommand() { runCommandLine(nameEdit->text()); }
 
-void ProcessTool::Command4_Click()
+void ProcessTool::cleanMemory()
 {
-    for (const QString &name : CleanerProcesses())
+    for (const QString &name : cleanerProcesses())
         endProcesses(name);
     if (m_services.prompter)
         m_services.prompter->message(this, u"Оперативная память компьютера очищена"_s,

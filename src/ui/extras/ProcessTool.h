@@ -22,21 +22,21 @@ public:
     ~ProcessTool() override;
 
     // The processes the memory cleaner ends, in order.
-    static const QStringList &CleanerProcesses();
+    static const QStringList &cleanerProcesses();
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command4 = nullptr;
+    QLabel *promptLabel = nullptr;
+    QLineEdit *nameEdit = nullptr;
+    QPushButton *endButton = nullptr;
+    QPushButton *openButton = nullptr;
+    QPushButton *exitButton = nullptr;
+    QPushButton *cleanButton = nullptr;
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void endTypedProcesses();
+    void closeTool();
+    void openTypedProgram();
+    void cleanMemory();
     // Enter in the text box.
-    void Text1_Enter();
+    void runTypedCommand();
 
 private:
     // Starts a command line as a program and its arguments, never through a

@@ -22,28 +22,28 @@ SplashWindow::SplashWindow(Services &services, std::function<void()> showMain, Q
     setAttribute(Qt::WA_DeleteOnClose);
     extras::setBackground(this, Qt::black);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twipsRect(0, 0, FullWidth, FullHeight));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.png")));
-    Image1->installEventFilter(this);
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setGeometry(twipsRect(0, 0, FullWidth, FullHeight));
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.png")));
+    picture->installEventFilter(this);
 
     // The hot spot: transparent, above the picture.
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(1920, 840, 2415, 1455));
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->raise();
-    Label1->installEventFilter(this);
+    hotSpot = new QLabel(this);
+    hotSpot->setObjectName(QStringLiteral("Label1"));
+    hotSpot->setGeometry(twipsRect(1920, 840, 2415, 1455));
+    hotSpot->setAttribute(Qt::WA_TranslucentBackground);
+    hotSpot->raise();
+    hotSpot->installEventFilter(this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    connect(Timer1, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(100);
-    connect(Timer2, &QTimer::timeout, this, &SplashWindow::Timer2_Timer);
+    growTimer = new QTimer(this);
+    growTimer->setObjectName(QStringLiteral("Timer1"));
+    growTimer->setInterval(10);
+    connect(growTimer, &QTimer::timeout, this, &SplashWindow::growStep);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(QStringLiteral("Timer2"));
+    closeTimer->setInterval(100);
+    connect(closeTimer, &QTimer::timeout, this, &SplashWindow::closeWhenGrown);
 
     // Load.
     setProgramIcon(this);
@@ -51,7 +51,7 @@ SplashWindow::SplashWindow(Services &services, std::function<void()> showMain, Q
     m_heightTw = 0;
     applySize();
     applyLook(this, m_services.prompter);
-    Timer1->start();
+    growTimer->start();
 }
 
 SplashWindow::~SplashWindow() = default;
@@ -67,7 +67,7 @@ void SplashWindow::applySize()
     setGeometry(qRound(left), qRound(top), px.width(), px.height());
 }
 
-void SplashWindow::Timer1_Timer()
+void SplashWindow::growStep()
 {
     // 250 twips is not a whole number of pixels: the sizes are kept in twips
     // and a step that would pass the full size stops at it.
@@ -76,19 +76,19 @@ void SplashWindow::Timer1_Timer()
     if (m_heightTw != FullHeight)
         m_heightTw = std::min(FullHeight, m_heightTw + HeightStep);
     applySize();
-    if (m_widthTw == FullWidth && m_heightTw == FullHeight && !Timer2->isActive())
-        Timer2->start();  // a running Timer2 keeps its interval
+    if (m_widthTw == FullWidth && m_heightTw == FullHeight && !closeTimer->isActive())
+        closeTimer->start();  // a running closeTimer keeps its interval
 }
 
-void SplashWindow::Timer2_Timer() { closeAndShowMain(); }
+void SplashWindow::closeWhenGrown() { closeAndShowMain(); }
 
 void SplashWindow::closeAndShowMain()
 {
     if (m_handedOver)
         return;
     m_handedOver = true;
-    Timer1->stop();
-    Timer2->stop();
+    growTimer->stop();
+    closeTimer->stop();
     // The main window must appear even if closing the splash goes wrong.
     std::function<void()> showMain = m_showMain;
     close();
@@ -103,11 +103,11 @@ bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (mouse->button() == Qt::LeftButton && widget
             && widget->rect().contains(mouse->position().toPoint())) {
-            if (watched == Label1) {
+            if (watched == hotSpot) {
                 showFernGrove();
                 return true;
             }
-            if (watched == Image1) {
+            if (watched == picture) {
                 closeAndShowMain();
                 return true;
             }

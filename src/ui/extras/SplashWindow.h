@@ -28,18 +28,18 @@ public:
     SplashWindow(Services &services, std::function<void()> showMain, QWidget *parent = nullptr);
     ~SplashWindow() override;
 
-    QLabel *Image1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    QLabel *picture = nullptr;
+    QLabel *hotSpot = nullptr;
+    QTimer *growTimer = nullptr;
+    QTimer *closeTimer = nullptr;
 
     // Size in twips; the window's pixel size follows it.
     QSize sizeTwips() const { return {m_widthTw, m_heightTw}; }
     bool handedOver() const { return m_handedOver; }
 
     // The timers' handlers.
-    void Timer1_Timer();
-    void Timer2_Timer();
+    void growStep();
+    void closeWhenGrown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

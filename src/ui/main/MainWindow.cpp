@@ -84,7 +84,7 @@ MainWindow::~MainWindow()
 void MainWindow::connectControls()
 {
     auto open = [this](AnimatedButton *b, const QString &name) {
-        connect(b, &AnimatedButton::Click, this, [this, name] { openWindow(name, this); });
+        connect(b, &AnimatedButton::clicked, this, [this, name] { openWindow(name, this); });
     };
     open(addButton, QStringLiteral("frmAddNewField"));
     open(optionsButton, QStringLiteral("frmOptions"));
@@ -92,18 +92,18 @@ void MainWindow::connectControls()
     open(aboutButton, QStringLiteral("frmAbout"));
     open(screenshotButton, QStringLiteral("ShowScreenshots"));
     open(printButton, QStringLiteral("PrintRecord"));
-    connect(editButton, &AnimatedButton::Click, this, [this] {
+    connect(editButton, &AnimatedButton::clicked, this, [this] {
         if (selectedRow() < 0)
             disableRecordButtons();
         else
             editRecord();
     });
-    connect(deleteButton, &AnimatedButton::Click, this, &MainWindow::deleteButtonClicked);
-    connect(compactButton, &AnimatedButton::Click, this, [this] {
+    connect(deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteButtonClicked);
+    connect(compactButton, &AnimatedButton::clicked, this, [this] {
         setCompactLayout(true);
         writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
     });
-    connect(fullLayoutButton, &AnimatedButton::Click, this, [this] {
+    connect(fullLayoutButton, &AnimatedButton::clicked, this, [this] {
         setCompactLayout(false);
         writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
     });

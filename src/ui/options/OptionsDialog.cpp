@@ -112,7 +112,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     connect(hideBannerCheck, &QCheckBox::toggled, this, &OptionsDialog::applyBannerHidden);
     connect(taskkillCheck, &QCheckBox::toggled, this, &OptionsDialog::saveTaskkillChoice);
     connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
-    connect(okButton, &AnimatedButton::Click, this, &QDialog::accept);
+    connect(okButton, &AnimatedButton::clicked, this, &QDialog::accept);
 
     if (const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect frame = geometry();

@@ -64,8 +64,8 @@ AddRecordDialog::AddRecordDialog(Services &services, MainWindow &main)
     addButton->setButtonFont(classicFont());
     placeTwips(addButton, 4200, 600, 1215, 375);
 
-    connect(addButton, &AnimatedButton::Click, this, &AddRecordDialog::addRecord);
-    connect(cancelButton, &AnimatedButton::Click, this, &QDialog::reject);
+    connect(addButton, &AnimatedButton::clicked, this, &AddRecordDialog::addRecord);
+    connect(cancelButton, &AnimatedButton::clicked, this, &QDialog::reject);
 
     setProgramIcon(this);
     applyAddRecordLook();

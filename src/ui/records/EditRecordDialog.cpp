@@ -59,8 +59,8 @@ EditRecordDialog::EditRecordDialog(Services &services, MainWindow &main)
     saveButton->setButtonFont(classicFont());
     placeTwips(saveButton, 4080, 600, 1335, 375);
 
-    connect(saveButton, &AnimatedButton::Click, this, &EditRecordDialog::saveRecord);
-    connect(cancelButton, &AnimatedButton::Click, this, &QDialog::reject);
+    connect(saveButton, &AnimatedButton::clicked, this, &EditRecordDialog::saveRecord);
+    connect(cancelButton, &AnimatedButton::clicked, this, &QDialog::reject);
 
     setProgramIcon(this);
     applyEditRecordLook();

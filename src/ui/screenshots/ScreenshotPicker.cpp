@@ -46,17 +46,17 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     viewButton = new AnimatedButton(QStringLiteral("Просмотр"), this);
     viewButton->setObjectName(QStringLiteral("VistaButton1"));
     viewButton->setGeometry(tw(120), tw(5160), tw(1095), tw(375));
-    connect(viewButton, &AnimatedButton::Click, this, &ScreenshotPicker::viewSelected);
+    connect(viewButton, &AnimatedButton::clicked, this, &ScreenshotPicker::viewSelected);
 
     deleteButton = new AnimatedButton(QStringLiteral("Удалить"), this);
     deleteButton->setObjectName(QStringLiteral("VistaButton2"));
     deleteButton->setGeometry(tw(1320), tw(5160), tw(1095), tw(375));
-    connect(deleteButton, &AnimatedButton::Click, this, &ScreenshotPicker::deleteSelected);
+    connect(deleteButton, &AnimatedButton::clicked, this, &ScreenshotPicker::deleteSelected);
 
     closeButton = new AnimatedButton(QStringLiteral("Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("VistaButton3"));
     closeButton->setGeometry(tw(2520), tw(5160), tw(855), tw(375));
-    connect(closeButton, &AnimatedButton::Click, this, &QDialog::reject);
+    connect(closeButton, &AnimatedButton::clicked, this, &QDialog::reject);
 
     if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -128,8 +128,8 @@ void UpdateWindow::buildControls()
     versionCheckButton->setObjectName(QStringLiteral("cmdUpdProgram"));
     versionCheckButton->setGeometry(tw(1920), tw(1440), tw(1815), tw(375));
 
-    connect(updateButton, &AnimatedButton::Click, this, &UpdateWindow::updateButtonClicked);
-    connect(versionCheckButton, &AnimatedButton::Click, this, &UpdateWindow::checkProgramVersion);
+    connect(updateButton, &AnimatedButton::clicked, this, &UpdateWindow::updateButtonClicked);
+    connect(versionCheckButton, &AnimatedButton::clicked, this, &UpdateWindow::checkProgramVersion);
 }
 
 void UpdateWindow::applyUpdateLook()

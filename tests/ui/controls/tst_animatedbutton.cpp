@@ -34,18 +34,18 @@ struct EventLog {
                                .arg(double(y));
             };
         };
-        QObject::connect(&b, &AnimatedButton::Click, &b, [this] { entries << u"Click"_s; });
-        QObject::connect(&b, &AnimatedButton::MouseOut, &b, [this] { entries << u"MouseOut"_s; });
-        QObject::connect(&b, &AnimatedButton::MouseDown, &b, mouse("MouseDown"));
-        QObject::connect(&b, &AnimatedButton::MouseMove, &b, mouse("MouseMove"));
-        QObject::connect(&b, &AnimatedButton::MouseUp, &b, mouse("MouseUp"));
-        QObject::connect(&b, &AnimatedButton::KeyDown, &b, [this](int key, int shift) {
+        QObject::connect(&b, &AnimatedButton::clicked, &b, [this] { entries << u"Click"_s; });
+        QObject::connect(&b, &AnimatedButton::mouseOut, &b, [this] { entries << u"MouseOut"_s; });
+        QObject::connect(&b, &AnimatedButton::mouseDown, &b, mouse("MouseDown"));
+        QObject::connect(&b, &AnimatedButton::mouseMove, &b, mouse("MouseMove"));
+        QObject::connect(&b, &AnimatedButton::mouseUp, &b, mouse("MouseUp"));
+        QObject::connect(&b, &AnimatedButton::keyDown, &b, [this](int key, int shift) {
             entries << QStringLiteral("KeyDown %1 %2").arg(key).arg(shift);
         });
-        QObject::connect(&b, &AnimatedButton::KeyPress, &b, [this](int ascii) {
+        QObject::connect(&b, &AnimatedButton::keyPress, &b, [this](int ascii) {
             entries << QStringLiteral("KeyPress %1").arg(ascii);
         });
-        QObject::connect(&b, &AnimatedButton::KeyUp, &b, [this](int key, int shift) {
+        QObject::connect(&b, &AnimatedButton::keyUp, &b, [this](int key, int shift) {
             entries << QStringLiteral("KeyUp %1 %2").arg(key).arg(shift);
         });
     }
@@ -85,15 +85,15 @@ void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
     sendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
 }
 
-QTimer *moveIn(AnimatedButton &b) { return b.findChild<QTimer *>(u"MoveIn"_s); }
-QTimer *timer1(AnimatedButton &b) { return b.findChild<QTimer *>(u"Timer1"_s); }
+QTimer *animationTimer(AnimatedButton &b) { return b.findChild<QTimer *>(u"MoveIn"_s); }
+QTimer *leaveTimer(AnimatedButton &b) { return b.findChild<QTimer *>(u"Timer1"_s); }
 
 // Steps the animation timer by hand; returns the frames drawn, in order.
 QString tick(AnimatedButton &b, int times)
 {
     QStringList drawn;
-    for (int i = 0; i < times && moveIn(b)->isActive(); ++i) {
-        b.MoveIn_Timer();
+    for (int i = 0; i < times && animationTimer(b)->isActive(); ++i) {
+        b.stepAnimation();
         drawn << faceName(b.lastDrawn());
     }
     return drawn.join(u' ');
@@ -165,14 +165,14 @@ void tst_AnimatedButton::hoverPressRelease()
     b.resize(100, 25);
     b.show();
     EventLog log(b);
-    QCOMPARE(moveIn(b)->interval(), 100);
-    QCOMPARE(timer1(b)->interval(), 10);
-    QVERIFY(!moveIn(b)->isActive());
-    QVERIFY(!timer1(b)->isActive());
+    QCOMPARE(animationTimer(b)->interval(), 100);
+    QCOMPARE(leaveTimer(b)->interval(), 10);
+    QVERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
 
     move(&b, kInside);
     QCOMPARE(log.take(), u"MouseMove 0 0 50 12"_s);
-    QVERIFY(timer1(b)->isActive());
+    QVERIFY(leaveTimer(b)->isActive());
     QVERIFY(b.animationState().hovering);
     // Further moves while hovering do not restart the animation.
     QCOMPARE(tick(b, 2), u"moves0 moves1"_s);
@@ -180,7 +180,7 @@ void tst_AnimatedButton::hoverPressRelease()
     QCOMPARE(b.animationState().frame, 2);
     log.take();
     QCOMPARE(tickToEnd(b), u"moves2 moves3 moves4"_s);
-    QVERIFY(!moveIn(b)->isActive());
+    QVERIFY(!animationTimer(b)->isActive());
 
     press(&b, kInside);
     QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
@@ -208,7 +208,7 @@ void tst_AnimatedButton::pressDuringHoverStopsIt()
     move(&b, kInside);
     tick(b, 2);
     press(&b, kInside);
-    QVERIFY(!moveIn(b)->isActive());
+    QVERIFY(!animationTimer(b)->isActive());
     QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
     QCOMPARE(log.count(u"MouseDown"_s), 1);
 }
@@ -226,7 +226,7 @@ void tst_AnimatedButton::doubleClickClicksOnce()
     QCOMPARE(faceName(b.lastDrawn()), u"downs0"_s);  // no pressed face for it
     release(&b, kInside);
     QCOMPARE(faceName(b.lastDrawn()), u"pc3"_s);
-    QVERIFY(!moveIn(b)->isActive());
+    QVERIFY(!animationTimer(b)->isActive());
     QVERIFY(!b.animationState().pressed);
     QCOMPARE(log.take(), u"MouseDown 1 0 50 12; MouseUp 1 0 50 12; Click; MouseUp 1 0 50 12"_s);
 }
@@ -252,14 +252,14 @@ void tst_AnimatedButton::leaveFadesBack()
     // Edges count as inside.
     for (QPoint edge : {QPoint(0, 0), QPoint(100, 25), kInside}) {
         pointAt(b, edge);
-        b.Timer1_Timer();
+        b.checkPointerLeft();
     }
-    QVERIFY(timer1(b)->isActive());
+    QVERIFY(leaveTimer(b)->isActive());
     QCOMPARE(log.count(u"MouseOut"_s), 0);
 
     pointAt(b, QPoint(101, 12));
-    b.Timer1_Timer();
-    QVERIFY(!timer1(b)->isActive());  // so MouseOut comes once
+    b.checkPointerLeft();
+    QVERIFY(!leaveTimer(b)->isActive());  // so MouseOut comes once
     QCOMPARE(log.count(u"MouseOut"_s), 1);
     const auto s = b.animationState();
     QVERIFY(!s.hovering);
@@ -298,11 +298,11 @@ void tst_AnimatedButton::pressLeaveRelease()
     // Dragged out with the button held: the move is outside, the watch sees it.
     move(&b, kOutside, Qt::LeftButton);
     pointAt(b, kOutside);
-    b.Timer1_Timer();
+    b.checkPointerLeft();
     tick(b, ticksBeforeRelease);
     release(&b, kOutside);
     QCOMPARE(faceName(b.lastDrawn()), face);
-    QCOMPARE(moveIn(b)->isActive(), releaseAnimation);
+    QCOMPARE(animationTimer(b)->isActive(), releaseAnimation);
     QCOMPARE(b.animationState().pressed, releaseAnimation);
     if (releaseAnimation)
         QCOMPARE(tickToEnd(b), u"downs0 downs1 downs2 downs3 downs4"_s);
@@ -328,7 +328,7 @@ void tst_AnimatedButton::otherButtonsRaiseNothing()
     release(&b, kInside, button);
     QVERIFY2(log.entries.isEmpty(), qPrintable(log.take()));
     QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
-    QVERIFY(!moveIn(b)->isActive());
+    QVERIFY(!animationTimer(b)->isActive());
 }
 
 void tst_AnimatedButton::keysDoNotClick_data()
@@ -367,11 +367,11 @@ void tst_AnimatedButton::disabledButton()
 
     EventLog log(b);
     move(&b, kInside);
-    QVERIFY(moveIn(b)->isActive());
+    QVERIFY(animationTimer(b)->isActive());
     b.setEnabled(false);
     // A running animation stops rather than painting over the disabled face.
-    QVERIFY(!moveIn(b)->isActive());
-    QVERIFY(!timer1(b)->isActive());
+    QVERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
     QCOMPARE(faceName(b.lastDrawn()), u"pc2"_s);
     QCOMPARE(lbl->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(161, 161, 146));
     log.take();
@@ -458,7 +458,7 @@ void tst_AnimatedButton::accessKeyClicks()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(b->findChild<QLabel *>(u"lbl"_s)->text(), u"Save"_s);
-    QSignalSpy clicks(b, &AnimatedButton::Click);
+    QSignalSpy clicks(b, &AnimatedButton::clicked);
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QCOMPARE(clicks.size(), 1);
     b->setCaption(u"Tom && Jerry"_s);
@@ -498,15 +498,15 @@ void tst_AnimatedButton::realTimersRunAnimationAndLeaveWatch()
     move(&b, kInside);
     QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves4"_s, 3000);
     QVERIFY(clock.elapsed() >= 450);  // five frames, one per 100 ms
-    QTRY_VERIFY(!moveIn(b)->isActive());
-    QVERIFY(timer1(b)->isActive());
+    QTRY_VERIFY(!animationTimer(b)->isActive());
+    QVERIFY(leaveTimer(b)->isActive());
     QCOMPARE(log.count(u"MouseOut"_s), 0);
 
     pointAt(b, kOutside);
     QTRY_COMPARE_WITH_TIMEOUT(log.count(u"MouseOut"_s), 1, 1000);
     QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves0"_s, 3000);
-    QTRY_VERIFY(!moveIn(b)->isActive());
-    QVERIFY(!timer1(b)->isActive());
+    QTRY_VERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
     QCOMPARE(log.count(u"MouseOut"_s), 1);
 }
 

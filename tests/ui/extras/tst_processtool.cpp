@@ -56,12 +56,12 @@ private slots:
     {
         QCOMPARE(tool->objectName(), u"Form1"_s);
         QCOMPARE(tool->size(), QSize(329, 64));
-        QCOMPARE(tool->Text1->text(), u"explorer.exe"_s);
-        QCOMPARE(tool->Label1->text(), u"Введите название"_s);
-        QCOMPARE(tool->Command1->text(), u"Закрыть"_s);
-        QCOMPARE(tool->Command3->text(), u"Открыть"_s);
-        QCOMPARE(tool->Command2->text(), u"Выход"_s);
-        QCOMPARE(tool->Command4->text(), u"Очистить лишние процессы"_s);
+        QCOMPARE(tool->nameEdit->text(), u"explorer.exe"_s);
+        QCOMPARE(tool->promptLabel->text(), u"Введите название"_s);
+        QCOMPARE(tool->endButton->text(), u"Закрыть"_s);
+        QCOMPARE(tool->openButton->text(), u"Открыть"_s);
+        QCOMPARE(tool->exitButton->text(), u"Выход"_s);
+        QCOMPARE(tool->cleanButton->text(), u"Очистить лишние процессы"_s);
         QVERIFY(!tool->windowIcon().isNull());
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!tool->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -78,8 +78,8 @@ private slots:
                           "Exit_f1=Прибить\r\nClear_f1=Почистить\r\n"_s));
         tool = showProcessTool(services);
         QCOMPARE(tool->windowTitle(), u"Тулза"_s);
-        QCOMPARE(tool->Command1->text(), u"Прибить"_s);
-        QCOMPARE(tool->Command4->text(), u"Почистить"_s);
+        QCOMPARE(tool->endButton->text(), u"Прибить"_s);
+        QCOMPARE(tool->cleanButton->text(), u"Почистить"_s);
     }
 
     void closeEndsTheNamedProcess_data()
@@ -95,8 +95,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, name);
-        tool->Text1->setText(text);
-        QTest::mouseClick(tool->Command1, Qt::LeftButton);
+        tool->nameEdit->setText(text);
+        QTest::mouseClick(tool->endButton, Qt::LeftButton);
         QCOMPARE(launcher.ended, QStringList{name});
         QVERIFY(launcher.started.isEmpty());
         QVERIFY(launcher.exits.isEmpty());
@@ -125,11 +125,11 @@ private slots:
         QFETCH(bool, byEnter);
         QFETCH(QString, program);
         QFETCH(QStringList, arguments);
-        tool->Text1->setText(line);
+        tool->nameEdit->setText(line);
         if (byEnter)
-            QTest::keyClick(tool->Text1, Qt::Key_Return);
+            QTest::keyClick(tool->nameEdit, Qt::Key_Return);
         else
-            QTest::mouseClick(tool->Command3, Qt::LeftButton);
+            QTest::mouseClick(tool->openButton, Qt::LeftButton);
         QCOMPARE(launcher.started.size(), 1);
         QCOMPARE(launcher.started[0].program, program);
         QCOMPARE(launcher.started[0].arguments, arguments);
@@ -139,9 +139,9 @@ private slots:
 
     void blankLineStartsNothing()
     {
-        tool->Text1->setText(u"   "_s);
-        QTest::mouseClick(tool->Command3, Qt::LeftButton);
-        QTest::keyClick(tool->Text1, Qt::Key_Enter);
+        tool->nameEdit->setText(u"   "_s);
+        QTest::mouseClick(tool->openButton, Qt::LeftButton);
+        QTest::keyClick(tool->nameEdit, Qt::Key_Enter);
         QVERIFY(launcher.started.isEmpty());
         QVERIFY(prompter.calls.isEmpty());
     }
@@ -149,8 +149,8 @@ private slots:
     void vexShowsTheHiddenPicture()
     {
         launcher.startResult = false;  // no such program: still no message
-        tool->Text1->setText(u"vex"_s);
-        QTest::mouseClick(tool->Command3, Qt::LeftButton);
+        tool->nameEdit->setText(u"vex"_s);
+        QTest::mouseClick(tool->openButton, Qt::LeftButton);
         QPointer<HiddenPictureWindow> picture = HiddenPictureWindow::instance();
         QVERIFY(picture && picture->isVisible());
         QCOMPARE(picture->size(), QSize(319, 532));
@@ -160,7 +160,7 @@ private slots:
         launcher.startResult = true;
 
         // A click on the label or on the picture closes it.
-        QTest::mouseClick(picture->Label1, Qt::LeftButton);
+        QTest::mouseClick(picture->closeStrip, Qt::LeftButton);
         QTRY_VERIFY(picture.isNull());
         picture = showHiddenPicture();
         QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(20, 20));
@@ -169,8 +169,8 @@ private slots:
 
     void enterWithVexOnlyStarts()
     {
-        tool->Text1->setText(u"vex"_s);
-        QTest::keyClick(tool->Text1, Qt::Key_Return);
+        tool->nameEdit->setText(u"vex"_s);
+        QTest::keyClick(tool->nameEdit, Qt::Key_Return);
         QVERIFY(!HiddenPictureWindow::instance());
         QCOMPARE(launcher.started.size(), 1);
     }
@@ -183,7 +183,7 @@ private slots:
             endedAtMessage = int(launcher.ended.size());
             startedAtMessage = int(launcher.started.size());
         };
-        QTest::mouseClick(tool->Command4, Qt::LeftButton);
+        QTest::mouseClick(tool->cleanButton, Qt::LeftButton);
 
         const QStringList expected = {
             u"dllhost.exe"_s,   u"jusched.exe"_s,           u"mdm.exe"_s,
@@ -207,7 +207,7 @@ private slots:
 
     void exitCloses()
     {
-        QTest::mouseClick(tool->Command2, Qt::LeftButton);
+        QTest::mouseClick(tool->exitButton, Qt::LeftButton);
         QTRY_VERIFY(tool.isNull());
         QVERIFY(launcher.started.isEmpty() && launcher.ended.isEmpty());
     }

@@ -54,27 +54,27 @@ private slots:
     {
         int handovers = 0;
         QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
-        splash->Timer1->stop();  // driven by hand below
+        splash->growTimer->stop();  // driven by hand below
         QCOMPARE(splash->sizeTwips(), QSize(0, 0));
 
         for (int tick = 1; tick <= 24; ++tick) {
-            splash->Timer1_Timer();
+            splash->growStep();
             const QSize size = splash->sizeTwips();
             QCOMPARE(size.width(), 250 * tick);
             QCOMPARE(size.height(), std::min(150 * tick, 3000));
             // Centred on every step (within the rounding of one pixel).
             QVERIFY(qAbs(splash->geometry().center().x() - screenCentre().x()) <= 1);
             QVERIFY(qAbs(splash->geometry().center().y() - screenCentre().y()) <= 1);
-            QCOMPARE(splash->Timer2->isActive(), tick == 24);
+            QCOMPARE(splash->closeTimer->isActive(), tick == 24);
         }
         QCOMPARE(splash->size(), QSize(400, 200));
 
         // Later ticks only re-centre; nothing grows past the full size.
-        splash->Timer1_Timer();
+        splash->growStep();
         QCOMPARE(splash->sizeTwips(), QSize(6000, 3000));
         QCOMPARE(handovers, 0);
 
-        splash->Timer2_Timer();
+        splash->closeWhenGrown();
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());  // closed and gone
     }
@@ -102,7 +102,7 @@ private slots:
         int handovers = 0;
         QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
         splash->show();
-        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(splash->picture, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());
         QTest::qWait(300);  // Timer2 never fires afterwards
@@ -114,7 +114,7 @@ private slots:
         int handovers = 0;
         QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
         splash->show();
-        QTest::mouseClick(splash->Label1, Qt::LeftButton);
+        QTest::mouseClick(splash->hotSpot, Qt::LeftButton);
         QPointer<FernGroveWindow> two = FernGroveWindow::instance();
         QVERIFY(two && two->isVisible());
         QCOMPARE(two->size(), QSize(473, 255));

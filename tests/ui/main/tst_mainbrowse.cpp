@@ -236,8 +236,8 @@ private slots:
         for (QAction *a : {main.screenshotAction, main.printAction, main.saveRecordAction, main.saveListAction,
                            main.addScreenshotAction})
             a->trigger();
-        emit main.printButton->Click();
-        emit main.screenshotButton->Click();
+        emit main.printButton->clicked();
+        emit main.screenshotButton->clicked();
         QCOMPARE(f.opened, QStringList({"ShowScreenshots", "PrintRecord", "SaveRecord", "SaveList",
                                         "AddScreenshot", "PrintRecord", "ShowScreenshots"}));
     }
@@ -248,7 +248,7 @@ private slots:
         f.add(QStringLiteral("One"));
         MainWindow &main = f.load();
 
-        emit main.editButton->Click();  // nothing selected
+        emit main.editButton->clicked();  // nothing selected
         QVERIFY(f.opened.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("One")));
@@ -259,7 +259,7 @@ private slots:
             title = main.selectedTitle();
             text = main.textEdit->toPlainText();
         };
-        emit main.editButton->Click();
+        emit main.editButton->clicked();
         QCOMPARE(f.opened, QStringList{QStringLiteral("frmEditItem")});
         QCOMPARE(title, QStringLiteral("One"));
         QCOMPARE(text, QStringLiteral("changed by hand"));
@@ -268,7 +268,7 @@ private slots:
 
         // With the selection gone the button disables the record buttons.
         main.selectRow(-1);
-        emit main.editButton->Click();
+        emit main.editButton->clicked();
         QCOMPARE(f.opened.size(), 2);
         QVERIFY(!main.editButton->isEnabled());
         QVERIFY(!main.printButton->isEnabled());

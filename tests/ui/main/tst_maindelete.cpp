@@ -34,7 +34,7 @@ private slots:
         MainWindow &main = f.load();
         auto remove = [&] {
             if (how == 0)
-                emit main.deleteButton->Click();
+                emit main.deleteButton->clicked();
             else if (how == 1)
                 main.deleteAction->trigger();
             else
@@ -73,7 +73,7 @@ private slots:
         main.deleteAction->trigger();
         test::pressKey(main.titleListView, Qt::Key_Delete);
         QVERIFY(main.deleteButton->isEnabled());
-        emit main.deleteButton->Click();
+        emit main.deleteButton->clicked();
         QVERIFY(f.prompter.calls.isEmpty());
         QVERIFY(!main.deleteButton->isEnabled());
         QVERIFY(!main.editButton->isEnabled());

@@ -181,11 +181,11 @@ private slots:
         checkCompact(true);
         QCOMPARE(main.fullLayoutButton->pos(), QPoint(tw(6840), tw(120)));
 
-        emit main.fullLayoutButton->Click();
+        emit main.fullLayoutButton->clicked();
         checkCompact(false);
         QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
 
-        emit main.compactButton->Click();
+        emit main.compactButton->clicked();
         checkCompact(true);
         QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
 
@@ -361,14 +361,14 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        emit main.addButton->Click();
-        emit main.optionsButton->Click();
-        emit main.updateButton->Click();
-        emit main.aboutButton->Click();
+        emit main.addButton->clicked();
+        emit main.optionsButton->clicked();
+        emit main.updateButton->clicked();
+        emit main.aboutButton->clicked();
         QCOMPARE(f.opened, QStringList({"frmAddNewField", "frmOptions", "frmUpdate", "frmAbout"}));
         // A window nobody registered does nothing.
         clearWindows();
-        emit main.aboutButton->Click();
+        emit main.aboutButton->clicked();
         QCOMPARE(f.opened.size(), 4);
     }
 };

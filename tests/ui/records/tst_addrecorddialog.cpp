@@ -189,7 +189,7 @@ void tst_AddRecordDialog::addRefusals()
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(typedText);
     dialog.sendToSite->setChecked(true);
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
@@ -213,7 +213,7 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
     type(dialog.textEdit, QStringLiteral("текст"));
     dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
@@ -229,7 +229,7 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
     QVERIFY(downloader.urls.isEmpty());
 
     // Once the database is writable again the same dialog stores the record.
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
     QCOMPARE(prompter.last().text, Added);
     QCOMPARE(dbText(QStringLiteral("Новая")), QStringLiteral("текст"));
 }
@@ -246,7 +246,7 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
     dialog.show();
     dialog.titleEdit->setText(QStringLiteral("Калькулятор"));
     dialog.textEdit->setPlainText(QStringLiteral("текст"));
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
     QCOMPARE(prompter.texts(), QStringList{Duplicate});
     QCOMPARE(dbTitles().size(), 4);
 
@@ -255,7 +255,7 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
     sql::Database::setBusyTimeoutMs(100);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     dialog.titleEdit->setText(QStringLiteral("Новая"));
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     sql::Database::setBusyTimeoutMs(3000);
@@ -276,7 +276,7 @@ void tst_AddRecordDialog::addSubmits()
     dialog.textEdit->setPlainText(QStringLiteral("a\nb"));
     dialog.sendToSite->setChecked(true);
     dir->write(QStringLiteral("UploadEgg.tmp"), "left over");
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +
@@ -299,7 +299,7 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
     dialog.titleEdit->setText(QStringLiteral("Offline"));
     dialog.textEdit->setPlainText(QStringLiteral("t"));
     dialog.sendToSite->setChecked(true);
-    emit dialog.addButton->Click();
+    emit dialog.addButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened.size(), 1);
@@ -327,7 +327,7 @@ void tst_AddRecordDialog::addOpensFreshEachTime()
         // Escape keeps the typing; only the buttons and the close box end it.
         QTest::keyClick(dialog->textEdit, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
-        emit dialog->cancelButton->Click();
+        emit dialog->cancelButton->clicked();
     };
     QTimer::singleShot(0, this, cancelTyped);
     QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));

@@ -332,7 +332,7 @@ void tst_ScreenshotFiles::severalOpenPicker()
     whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
         auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
-        picker->closeButton->Click();  // "Закрыть"
+        picker->closeButton->clicked();  // "Закрыть"
     });
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
     QVERIFY(app().openedFromPicker);

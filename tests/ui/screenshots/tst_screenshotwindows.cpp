@@ -95,7 +95,7 @@ void tst_ScreenshotWindows::pickerDelete()
     ScreenshotPicker picker(f.services, f.main.get());
 
     // Nothing selected: the reminder, nothing deleted.
-    picker.deleteButton->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Пожалуйста выберите что нужно удалить!")});
     QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
     QCOMPARE(shotNames(f).size(), 3);
@@ -103,26 +103,26 @@ void tst_ScreenshotWindows::pickerDelete()
     // No keeps the file.
     picker.fileList->setCurrentRow(1);
     f.prompter.answers = {MsgResult::No};
-    picker.deleteButton->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(f.prompter.last().text, QStringLiteral("Вы действительно хотите удалить этот скриншот?"));
     QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
     QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
     QCOMPARE(shotNames(f).size(), 3);
 
     // Yes deletes it and fills the list again.
-    picker.deleteButton->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_3.png")}));
     QCOMPARE(picker.fileNames(), shotNames(f));
 
     for (int i = 0; i < 2; ++i) {
         picker.fileList->setCurrentRow(0);
-        picker.deleteButton->Click();
+        picker.deleteButton->clicked();
     }
     QVERIFY(shotNames(f).isEmpty());
     QCOMPARE(picker.fileList->count(), 0);
     // The main window's button stays as it was until its selection runs again.
     ModalGuard guard;
-    picker.viewButton->Click();
+    picker.viewButton->clicked();
     QVERIFY(guard.opened.isEmpty());
 }
 
@@ -136,7 +136,7 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
     ScreenshotPicker picker(f.services, f.main.get());
     {
         ModalGuard guard;
-        picker.viewButton->Click();
+        picker.viewButton->clicked();
         QTest::keyClick(picker.fileList, Qt::Key_Return);
         QVERIFY(guard.opened.isEmpty());
     }

@@ -163,8 +163,8 @@ struct UpdateFixture {
                 list(table, {});
     }
 
-    void clickUpdate() { emit window->updateButton->Click(); }
-    void clickProgram() { emit window->versionCheckButton->Click(); }
+    void clickUpdate() { emit window->updateButton->clicked(); }
+    void clickProgram() { emit window->versionCheckButton->clicked(); }
 
     QStringList stored(const QString &table) const
     {

@@ -373,7 +373,7 @@ private slots:
                 // Clicked when the second file is in, while others come in.
                 QVERIFY(!w.versionCheckButton->isEnabled());
                 QCOMPARE(w.updateButton->caption(), QStringLiteral("Остановить"));
-                QMetaObject::invokeMethod(w.updateButton, &AnimatedButton::Click, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(w.updateButton, &AnimatedButton::clicked, Qt::QueuedConnection);
             }
         };
         const QString stopQuestion = QStringLiteral("Вы действительно хотите остановить обновление базы?");
@@ -461,8 +461,8 @@ private slots:
             if (reported || !w.statusLabel->text().startsWith(u"Добавляем"))
                 return;
             ++pokes;
-            emit w.updateButton->Click();
-            emit w.versionCheckButton->Click();
+            emit w.updateButton->clicked();
+            emit w.versionCheckButton->clicked();
             w.close();
             stillOpen = stillOpen && w.isVisible();
             tmpKept = tmpKept && QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Games/base/Quake III")));
