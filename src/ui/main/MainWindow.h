@@ -28,9 +28,9 @@ class TitleListModel;
 class AnimatedButton;
 
 // The main window. Its controls are public, as the dialogs of the program
-// report back by changing them directly. Each control's objectName is its
-// name in the window's original layout (List1, txtText, ...), which the
-// language table and the window registry look up.
+// report back by changing them directly. Each control's objectName is the name
+// it had in the window's original layout, which the language table and the
+// window registry look up.
 class MainWindow final : public QWidget {
     Q_OBJECT
 

@@ -17,8 +17,7 @@ class MainWindow;
 
 // The dialog in which the user types a new record for the category that the
 // main window shows. Made afresh for each opening; every control's objectName
-// is its name in the original layout (Text1, Check1, ...), which the language
-// table looks up.
+// is its name in the original layout, which the language table looks up.
 class AddRecordDialog final : public QDialog {
     Q_OBJECT
 

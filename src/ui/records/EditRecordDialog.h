@@ -17,7 +17,7 @@ class MainWindow;
 
 // The dialog in which the user changes the record selected in the main
 // window; the opener fills both boxes. Every control's objectName is its
-// name in the original layout (txtName, Check1, ...).
+// name in the original layout, which the language table looks up.
 class EditRecordDialog final : public QDialog {
     Q_OBJECT
 

@@ -21,8 +21,7 @@ class SearchResults;
 // hold its words, best first, each with its category, title and a piece of its
 // text with those words marked. Choosing a record (Enter or a double click)
 // shows it in the main window and closes this one. Modal over the main window;
-// every control's objectName is the name its member had in the first
-// version (txtQuery, lstResults, ...).
+// every control's objectName is the name it had in the first version.
 class TextSearchWindow final : public QDialog {
     Q_OBJECT
 

@@ -22,7 +22,7 @@ class MainWindow;
 
 // The update window: the database update run and the program version check.
 // Controls are public members; their objectNames are the original layout's
-// (stat, cmbServer, ...).
+// names, which the language table looks up.
 class UpdateWindow final : public QDialog {
     Q_OBJECT
 

@@ -105,7 +105,7 @@ private slots:
         QTest::mouseClick(splash->picture, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());
-        QTest::qWait(300);  // Timer2 never fires afterwards
+        QTest::qWait(300);  // closeTimer never fires afterwards
         QCOMPARE(handovers, 1);
     }
 
