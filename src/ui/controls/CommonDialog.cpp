@@ -102,7 +102,7 @@ QList<FileFilter> CommonDialog::parseFilter(const QString &filter)
     return out;
 }
 
-void CommonDialog::StrToBytes(QByteArray &bytes, const QString &text)
+void CommonDialog::writeAnsiBytes(QByteArray &bytes, const QString &text)
 {
     QByteArray ansi = toAnsi(text);
     if (ansi.size() < bytes.size())
@@ -111,69 +111,69 @@ void CommonDialog::StrToBytes(QByteArray &bytes, const QString &text)
         bytes[i] = ansi.at(i);
 }
 
-void CommonDialog::ShowOpen() { ShowFileDialog(false); }
-void CommonDialog::ShowSave() { ShowFileDialog(true); }
+void CommonDialog::showOpen() { showFileDialog(false); }
+void CommonDialog::showSave() { showFileDialog(true); }
 
-void CommonDialog::ShowFileDialog(bool save)
+void CommonDialog::showFileDialog(bool save)
 {
-    APIReturn = 0;
-    ExtendedError = 0;
+    apiReturn = 0;
+    extendedError = 0;
 
     FileDialogRequest request;
     request.save = save;
-    request.owner = hWnd.data();
-    request.title = DialogTitle;
-    request.filters = parseFilter(Filter);
-    request.filterIndex = FilterIndex > 0 ? FilterIndex - 1 : 0;
-    request.fileName = FileName;
-    request.initDir = InitDir;
-    request.defaultExt = DefaultExt;
-    request.flags = Flags;
+    request.owner = owner.data();
+    request.title = dialogTitle;
+    request.filters = parseFilter(filter);
+    request.filterIndex = filterIndex > 0 ? filterIndex - 1 : 0;
+    request.fileName = fileName;
+    request.initDir = initDir;
+    request.defaultExt = defaultExt;
+    request.flags = flags;
 
     QString chosen;
     qint32 extended = 0;
-    APIReturn = dialogs().fileDialog(request, chosen, &extended);
-    if (APIReturn == 1) {
-        FileName = chosen;
-        FileTitle = QFileInfo(chosen).fileName();
-    } else if (APIReturn == 0) {
-        if (CancelError)
+    apiReturn = dialogs().fileDialog(request, chosen, &extended);
+    if (apiReturn == 1) {
+        fileName = chosen;
+        fileTitle = QFileInfo(chosen).fileName();
+    } else if (apiReturn == 0) {
+        if (cancelError)
             throw CommonDialogError{CancelPressedError, QStringLiteral("Cancel Pressed")};
-        FileName.clear();
+        fileName.clear();
     } else {
-        ExtendedError = extended;
+        extendedError = extended;
     }
 }
 
-void CommonDialog::ShowPrinter()
+void CommonDialog::showPrinter()
 {
-    Action = 5;
-    APIReturn = 0;
-    ExtendedError = 0;
+    action = 5;
+    apiReturn = 0;
+    extendedError = 0;
 
     PrintDialogRequest request;
-    request.owner = hWnd.data();
-    request.flags = Flags;
+    request.owner = owner.data();
+    request.flags = flags;
     // The system's record holds these as 16-bit fields.
-    request.fromPage = quint16(FromPage);
-    request.toPage = quint16(ToPage);
-    request.minPage = quint16(Min);
-    request.maxPage = quint16(Max);
-    request.copies = quint16(Copies);
+    request.fromPage = quint16(fromPage);
+    request.toPage = quint16(toPage);
+    request.minPage = quint16(min);
+    request.maxPage = quint16(max);
+    request.copies = quint16(copies);
 
     qint32 extended = 0;
-    APIReturn = dialogs().printDialog(request, &extended);
-    if (APIReturn == 1) {
-        FromPage = request.fromPage;
-        ToPage = request.toPage;
-        Min = request.minPage;
-        Max = request.maxPage;
-        Copies = request.copies;
-    } else if (APIReturn == 0) {
-        if (CancelError)
+    apiReturn = dialogs().printDialog(request, &extended);
+    if (apiReturn == 1) {
+        fromPage = request.fromPage;
+        toPage = request.toPage;
+        min = request.minPage;
+        max = request.maxPage;
+        copies = request.copies;
+    } else if (apiReturn == 0) {
+        if (cancelError)
             throw CommonDialogError{CancelPressedError, QStringLiteral("Cancel Pressed")};
     } else {
-        ExtendedError = extended;
+        extendedError = extended;
     }
 }
 

@@ -62,7 +62,7 @@ public:
     std::unique_ptr<QPrinter> defaultPrinter() override;
 };
 
-// Raised by a cancelled dialog when CancelError is on.
+// Raised by a cancelled dialog when cancelError is on.
 struct CommonDialogError {
     qint32 number;
     QString description;
@@ -77,39 +77,39 @@ class CommonDialog final {
 public:
     explicit CommonDialog(DialogBackend *backend = nullptr);
 
-    qint16 Action = 0;
-    QString Filter;
-    QString FileName;
-    qint16 FilterIndex = 0;
-    bool CancelError = false;
-    qint32 Color = 0;
-    qint32 Copies = 0;
-    QString DefaultExt;
-    QString DialogTitle;
-    qint32 Flags = 0;
-    bool FontBold = false, FontItalic = false, FontStrikethru = false, FontUnderline = false;
-    QString FontName;
-    qint32 FontSize = 0;
-    qint32 FromPage = 0, ToPage = 0;
-    QPointer<QWidget> hWnd;
-    qintptr hDC = 0;
-    qint32 HelpCommand = 0;
-    QString HelpFile;
-    QString HelpKey;  // HelpContext is the same value
-    QString InitDir;
-    qint32 Max = 0, Min = 0;
-    qint32 MaxFileSize = 0;
-    bool PrinterDefault = false;
-    QString FileTitle;
-    qint32 APIReturn = 0;
-    qint32 ExtendedError = 0;
+    qint16 action = 0;
+    QString filter;
+    QString fileName;
+    qint16 filterIndex = 0;
+    bool cancelError = false;
+    qint32 color = 0;
+    qint32 copies = 0;
+    QString defaultExt;
+    QString dialogTitle;
+    qint32 flags = 0;
+    bool fontBold = false, fontItalic = false, fontStrikethru = false, fontUnderline = false;
+    QString fontName;
+    qint32 fontSize = 0;
+    qint32 fromPage = 0, toPage = 0;
+    QPointer<QWidget> owner;
+    qintptr deviceContext = 0;
+    qint32 helpCommand = 0;
+    QString helpFile;
+    QString helpKey;  // helpContext is the same value
+    QString initDir;
+    qint32 max = 0, min = 0;
+    qint32 maxFileSize = 0;
+    bool printerDefault = false;
+    QString fileTitle;
+    qint32 apiReturn = 0;
+    qint32 extendedError = 0;
 
-    QString HelpContext() const { return HelpKey; }
-    void setHelpContext(const QString &value) { HelpKey = value; }
+    QString helpContext() const { return helpKey; }
+    void setHelpContext(const QString &value) { helpKey = value; }
 
-    void ShowOpen();
-    void ShowSave();
-    void ShowPrinter();
+    void showOpen();
+    void showSave();
+    void showPrinter();
 
     DialogBackend *backend() const { return m_backend; }
     void setBackend(DialogBackend *backend) { m_backend = backend; }
@@ -121,10 +121,10 @@ public:
     static QList<FileFilter> parseFilter(const QString &filter);
     // The text's ANSI bytes into bytes from its start, at most bytes.size();
     // a shorter text is padded with zero bytes first.
-    static void StrToBytes(QByteArray &bytes, const QString &text);
+    static void writeAnsiBytes(QByteArray &bytes, const QString &text);
 
 private:
-    void ShowFileDialog(bool save);
+    void showFileDialog(bool save);
 
     DialogBackend *m_backend = nullptr;
 };

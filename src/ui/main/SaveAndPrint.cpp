@@ -59,19 +59,19 @@ QString refusalToReplace(const QFileInfo &info)
 QString askSavePath(MainWindow &main, const QString &title, const QString &proposed)
 {
     CommonDialog &dialog = commonDialog(&main.services());
-    dialog.hWnd = &main;
+    dialog.owner = &main;
     // A plain file name in the folder the dialog shows: a title (which may
     // come from an update server) could otherwise name another folder, and
     // the dialog reads quotes in its name box as a list of names.
-    dialog.FileName = safeFileName(proposed);
-    dialog.Filter = textFilter;
-    dialog.DialogTitle = title;
+    dialog.fileName = safeFileName(proposed);
+    dialog.filter = textFilter;
+    dialog.dialogTitle = title;
     try {
-        dialog.ShowSave();
+        dialog.showSave();
     } catch (const CommonDialogError &) {
         return QString();
     }
-    return dialog.APIReturn == 1 ? dialog.FileName : QString();
+    return dialog.apiReturn == 1 ? dialog.fileName : QString();
 }
 
 void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes)
@@ -220,14 +220,14 @@ void printSelectedRecord(MainWindow &main)
     // Owner and everything else stay as the last file dialog left them.
     CommonDialog &dialog = commonDialog(&main.services());
     try {
-        dialog.ShowPrinter();
+        dialog.showPrinter();
     } catch (const CommonDialogError &) {
         return;
     }
-    if (dialog.APIReturn == 0)
+    if (dialog.apiReturn == 0)
         return;
-    if (dialog.APIReturn != 1) {
-        reportPrintFailure(main, {int(dialog.ExtendedError), QStringLiteral("Ошибка диалога печати.")});
+    if (dialog.apiReturn != 1) {
+        reportPrintFailure(main, {int(dialog.extendedError), QStringLiteral("Ошибка диалога печати.")});
         return;
     }
     // The dialog's choices are not applied: the default printer as it is.

@@ -77,18 +77,18 @@ void addScreenshot(MainWindow &main, Services &services)
     if (title.isEmpty())
         return;
     CommonDialog &dialog = commonDialog(&services);
-    dialog.DialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
-    dialog.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
-    dialog.hWnd = &main;
+    dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
+    dialog.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
+    dialog.owner = &main;
     try {
-        dialog.ShowOpen();
+        dialog.showOpen();
     } catch (const CommonDialogError &) {
         return;
     }
-    if (dialog.APIReturn != 1)
+    if (dialog.apiReturn != 1)
         return;
 
-    const QString chosen = dialog.FileName;
+    const QString chosen = dialog.fileName;
     const QString ext = screenshotExtension(chosen);
     const QString name = screenshotStem(title);
     const QString folder = screenshotFolder();
