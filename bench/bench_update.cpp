@@ -430,7 +430,7 @@ CheckFixture &checkFixture()
     return f;
 }
 
-void BM_CheckNewItems100000(benchmark::State &state)
+void BM_CheckNewTitles100000(benchmark::State &state)
 {
     CheckFixture &f = checkFixture();
     resetAppState(f.dir.path());
@@ -440,7 +440,7 @@ void BM_CheckNewItems100000(benchmark::State &state)
             state.SkipWithError("wrong number of new titles");
     }
 }
-BENCHMARK(BM_CheckNewItems100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckNewTitles100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FloorSqliteLookup100000(benchmark::State &state)
 {

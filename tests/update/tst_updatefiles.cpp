@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(trimBlanks(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
     }
 
-    void checkNewItems()
+    void countsNewTitles()
     {
         test::TempProgramDir dir;
         QVERIFY(createRecordDatabase(databasePath()));

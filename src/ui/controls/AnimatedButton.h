@@ -25,7 +25,7 @@ namespace qv {
 // every platform.
 class AnimatedButton : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
 
 public:
     explicit AnimatedButton(const QString &caption = QString(), QWidget *parent = nullptr);

@@ -98,7 +98,7 @@ void MainWindow::connectControls()
         else
             editRecord();
     });
-    connect(deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteButtonClicked);
+    connect(deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteSelectedOrDisable);
     connect(compactButton, &AnimatedButton::clicked, this, [this] {
         setCompactLayout(true);
         writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
@@ -107,12 +107,12 @@ void MainWindow::connectControls()
         setCompactLayout(false);
         writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
     });
-    connect(onTopCheck, &QCheckBox::clicked, this, &MainWindow::onTopClicked);
-    connect(static_cast<ClickLabel *>(bannerPicture), &ClickLabel::clicked, this, &MainWindow::bannerClicked);
+    connect(onTopCheck, &QCheckBox::clicked, this, &MainWindow::applyOnTop);
+    connect(static_cast<ClickLabel *>(bannerPicture), &ClickLabel::clicked, this, &MainWindow::openPartnerSites);
     connect(static_cast<ClickLabel *>(bannerCloseMark), &ClickLabel::clicked, this,
-            &MainWindow::bannerCloseClicked);
+            &MainWindow::hideBanner);
     connect(static_cast<ClickLabel *>(countLabel), &ClickLabel::clicked, this,
-            &MainWindow::countLabelClicked);
+            &MainWindow::openCountLabelLink);
 
     connect(hintDimTimer, &QTimer::timeout, this, [this] {
         QPalette p = searchLabel->palette();
@@ -160,7 +160,7 @@ void MainWindow::load()
 
     if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
         onTopCheck->setChecked(true);
-        onTopClicked();  // ticking by code acts as the user's click
+        applyOnTop();  // ticking by code acts as the user's click
     }
 
     QPalette red = runCountLabel->palette();
@@ -232,7 +232,7 @@ void MainWindow::setCompactLayout(bool compact)
     setFixedWidth(tw(compact ? CompactClientWidth : FullClientWidth));
 }
 
-void MainWindow::onTopClicked()
+void MainWindow::applyOnTop()
 {
     if (onTopCheck->isChecked()) {
         writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
@@ -243,20 +243,20 @@ void MainWindow::onTopClicked()
     }
 }
 
-void MainWindow::bannerClicked()
+void MainWindow::openPartnerSites()
 {
     shellOpen(*m_services.shell, site::partnerSite(), 2, this);
     shellOpen(*m_services.shell, site::secondPartnerSite(), 2, this);
-    bannerCloseClicked();
+    hideBanner();
 }
 
-void MainWindow::bannerCloseClicked()
+void MainWindow::hideBanner()
 {
     bannerPicture->hide();
     bannerCloseMark->hide();
 }
 
-void MainWindow::countLabelClicked()
+void MainWindow::openCountLabelLink()
 {
     if (selectedTitle() == QStringLiteral("Google Earth"))
         shellOpen(*m_services.shell, site::googleEarthPage(), 2, this);

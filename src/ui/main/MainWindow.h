@@ -79,7 +79,7 @@ public:
     QAction *addScreenshotAction = nullptr;
     QAction *findInTextsAction = nullptr;  // also Ctrl+F anywhere in the window
     QMenu *moveMenu = nullptr;
-    // The nine move entries (mnuTech, mnuWebSites, ...) by target table name.
+    // The nine move entries, by target table name.
     QAction *moveEntry(const QString &table) const { return m_moveEntries.value(table); }
 
     // Runs the load sequence; the program calls it once before showing.
@@ -138,10 +138,10 @@ private:
 
     // Shell behaviour (MainWindow.cpp).
     void applyMainLook();
-    void onTopClicked();
-    void bannerClicked();
-    void bannerCloseClicked();
-    void countLabelClicked();
+    void applyOnTop();
+    void openPartnerSites();
+    void hideBanner();
+    void openCountLabelLink();
     void startSearchHint();
     void hiddenMessage();
     void endProgram();
@@ -160,7 +160,7 @@ private:
     void searchTextChanged(const QString &text);
 
     // Delete (MainWindowDelete.cpp).
-    void deleteButtonClicked();
+    void deleteSelectedOrDisable();
     void disableRecordButtons();
 
     Services &m_services;

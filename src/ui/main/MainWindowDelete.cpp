@@ -20,7 +20,7 @@ void MainWindow::disableRecordButtons()
     deleteButton->setEnabled(false);
 }
 
-void MainWindow::deleteButtonClicked()
+void MainWindow::deleteSelectedOrDisable()
 {
     if (selectedRow() < 0)
         disableRecordButtons();

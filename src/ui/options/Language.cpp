@@ -75,11 +75,11 @@ constexpr Row kRows[] = {
 };
 
 // The property that carries a control's caption or text, whatever its class:
-// the animated button's Caption, a label's or check box's text, a frame's title,
+// the animated button's caption, a label's or check box's text, a frame's title,
 // a text box's plain text.
 const char *textProperty(const QObject *control, Target target)
 {
-    static const char *const captionOrder[] = {"Caption", "text", "title"};
+    static const char *const captionOrder[] = {"caption", "text", "title"};
     static const char *const textOrder[] = {"plainText", "text"};
     const QMetaObject *meta = control->metaObject();
     if (target == Target::TextIfEmpty) {

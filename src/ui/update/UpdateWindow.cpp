@@ -128,7 +128,7 @@ void UpdateWindow::buildControls()
     versionCheckButton->setObjectName(QStringLiteral("cmdUpdProgram"));
     versionCheckButton->setGeometry(tw(1920), tw(1440), tw(1815), tw(375));
 
-    connect(updateButton, &AnimatedButton::clicked, this, &UpdateWindow::updateButtonClicked);
+    connect(updateButton, &AnimatedButton::clicked, this, &UpdateWindow::startOrStopUpdate);
     connect(versionCheckButton, &AnimatedButton::clicked, this, &UpdateWindow::checkProgramVersion);
 }
 
@@ -182,7 +182,7 @@ MsgResult UpdateWindow::say(const QString &text, MsgIcon icon, MsgButtons button
     return m_services.prompter->message(this, text, QStringLiteral("Quirkvale"), icon, buttons);
 }
 
-void UpdateWindow::updateButtonClicked()
+void UpdateWindow::startOrStopUpdate()
 {
     if (updateButton->caption() == stopCaption()) {
         requestStop();

@@ -69,7 +69,7 @@ private:
 
     void buildControls();
     void applyUpdateLook();
-    void updateButtonClicked();
+    void startOrStopUpdate();
     bool mayClose() const;
     void setStatus(const QString &text);
     // The status of a loop over many files: the text follows every file, the

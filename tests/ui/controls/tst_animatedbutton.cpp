@@ -447,7 +447,7 @@ void tst_AnimatedButton::captionRecentres()
     b.resize(300, 40);
     QVERIFY(centred());
     QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
-    QCOMPARE(b.property("Caption").toString(), b.caption());
+    QCOMPARE(b.property("caption").toString(), b.caption());
 }
 
 void tst_AnimatedButton::accessKeyClicks()

@@ -103,7 +103,7 @@ struct AllWindows {
 
 QString shownText(QObject *control)
 {
-    for (const char *p : {"Caption", "plainText", "text", "title"})
+    for (const char *p : {"caption", "plainText", "text", "title"})
         if (control->metaObject()->indexOfProperty(p) >= 0)
             return control->property(p).toString();
     return QString();
