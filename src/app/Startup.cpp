@@ -8,7 +8,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/CommonDialog.h"
+#include "ui/controls/QtDialogBackend.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/main/MainWindow.h"
 #include "ui/options/OptionsWindows.h"

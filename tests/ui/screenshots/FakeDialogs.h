@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/CommonDialog.h"
+#include "ui/controls/DialogBackend.h"
 
 #include <QDir>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "ui/controls/CommonDialog.h"
+#include "ui/controls/QtDialogBackend.h"
 
 #include <QApplication>
 #include <QFileDialog>
