@@ -37,7 +37,7 @@ void setTopmost(QWidget *window);
 void clearTopmost(QWidget *window);
 // The program icon for the window and, with alsoOwner, its top-level owner.
 void setProgramIcon(QWidget *window, const QString &iconName = QStringLiteral("AAA"),
-                 bool alsoOwner = true);
+                    bool alsoOwner = true);
 // Opens target through the shell; failures are not reported.
 void shellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner);
 

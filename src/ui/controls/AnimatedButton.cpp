@@ -315,7 +315,7 @@ void AnimatedButton::buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mo
 }
 
 void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
-                           bool overControl)
+                              bool overControl)
 {
     if (button != Qt::LeftButton)
         return;

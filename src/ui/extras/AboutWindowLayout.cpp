@@ -89,7 +89,7 @@ void AboutWindow::buildControls()
     versionLabel = label(this, u"lblVersion"_s, QString(), {1800, 120, 2415, 255}, silver);
     authorLabel = label(this, u"lblAuthor"_s, team::authorLine(), {1800, 360, 3255, 375}, silver);
     programmersLabel = label(this, u"lblProgrammists"_s, team::programmersLine(),
-                            {1800, 600, 2895, 495}, silver);
+                             {1800, 600, 2895, 495}, silver);
     buildDateLabel = label(this, u"bd"_s, team::buildDate(), {4200, 120, 2535, 255}, silver);
 
     teamButton = new AnimatedButton(u"Команда Quirkvale"_s, this);
@@ -104,7 +104,7 @@ void AboutWindow::buildControls()
     messengerIcon = picture(this, u"imgICQ"_s, u":/pictures/about/icq.png"_s, {3495, 1080, 765, 645});
     messengerIcon->setToolTip(u"Скопировать номера ICQ в буфер обмена"_s);
     forumIcon = picture(this, u"imgForum"_s, u":/pictures/about/forum.png"_s,
-                       {4395, 1080, 780, 645});
+                        {4395, 1080, 780, 645});
     forumIcon->setToolTip(u"Форум программы"_s);
 
     const QFont arial = extras::dialogFont(u"Arial"_s);
@@ -116,17 +116,17 @@ void AboutWindow::buildControls()
         return l;
     };
     webLabel = linkLabel(u"lblWeb"_s, u"                 Сайт                   ICQ           Форум"_s,
-                       {1905, 1620, 630, 450});
+                         {1905, 1620, 630, 450});
     mailLabel = linkLabel(u"lblMail"_s, u"           Почта"_s, {2680, 1620, 615, 375});
     messengerLabel = linkLabel(u"lblICQ"_s, u"       ICQ"_s, {3600, 1620, 495, 495});
     forumLabel = linkLabel(u"lblForum"_s, u"     Форум"_s, {4440, 1620, 615, 495});
 
     sendEggLabel = label(this, u"lblSendEgg"_s, u"Прислать пасхалку"_s, {5640, 1080, 975, 495},
-                       extras::bgr(0x000000FF));
+                         extras::bgr(0x000000FF));
     sendEggLabel->setFont(sansFont(true));
     sendEggLabel->setCursor(Qt::PointingHandCursor);
     copyrightLabel = label(this, u"lblCopyright"_s, team::copyrightNotice(), {5400, 1800, 1335, 495},
-                         extras::bgr(0x00800000));
+                           extras::bgr(0x00800000));
     copyrightLabel->setFont(sansFont(true));
 
     blogFrame = new QGroupBox(this);
@@ -136,7 +136,7 @@ void AboutWindow::buildControls()
     extras::setTextColour(blogFrame, silver);
     blogFrame->setMouseTracking(true);
     blogLabel = label(blogFrame, u"lblReklama"_s, team::blogNote(), {120, 240, 6015, 495},
-                       extras::bgr(0x00808080));
+                      extras::bgr(0x00808080));
     blogLabel->setCursor(Qt::PointingHandCursor);
 
     for (QWidget *w : {static_cast<QWidget *>(logo), static_cast<QWidget *>(webIcon),

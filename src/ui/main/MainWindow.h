@@ -91,7 +91,7 @@ public:
     void selectFirstMatch();
     // Moves a record into another category after asking the user.
     void moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
-                  const QString &moveName);
+                      const QString &moveName);
     // The text a move of title carries: the stored text exactly (a null one
     // as null) while textEdit still shows it as read, else the box's content.
     QString textToMove(const QString &title) const;

@@ -53,7 +53,7 @@ void MainWindow::deleteSelected()
 }
 
 void MainWindow::moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
-                       const QString &moveName)
+                              const QString &moveName)
 {
     if (title.isEmpty())
         return;

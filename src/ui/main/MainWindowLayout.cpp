@@ -51,23 +51,23 @@ void MainWindow::createControls()
     searchLabel = named(new QLabel(QStringLiteral("Поисковая строка:"), buttonColumn), QStringLiteral("Label3"));
     searchLabel->setGeometry(twipsRect(0, 0, 1575, 255));
     printButton = button(buttonColumn, QStringLiteral("Print_cmd"), QStringLiteral("Печать"),
-                       twipsRect(0, 320, 1455, 375));
+                         twipsRect(0, 320, 1455, 375));
     screenshotButton = button(buttonColumn, QStringLiteral("cmdViewScreen"), QStringLiteral("Скриншот"),
-                           twipsRect(0, 800, 1455, 375));
+                              twipsRect(0, 800, 1455, 375));
     addButton = button(buttonColumn, QStringLiteral("cmdAddItem"), QStringLiteral("Добавить запись"),
-                        twipsRect(0, 1280, 1455, 375));
+                       twipsRect(0, 1280, 1455, 375));
     editButton = button(buttonColumn, QStringLiteral("EditButton"), QStringLiteral("Редактировать"),
                         twipsRect(0, 1760, 1455, 375));
     deleteButton = button(buttonColumn, QStringLiteral("DeleteButton"), QStringLiteral("Удалить запись"),
                           twipsRect(0, 2240, 1455, 375));
     compactButton = button(buttonColumn, QStringLiteral("VistaButton3"), QStringLiteral("Компактно"),
-                          twipsRect(0, 5000, 1455, 375));
+                           twipsRect(0, 5000, 1455, 375));
     optionsButton = button(buttonColumn, QStringLiteral("cmdConfig"), QStringLiteral("Конфигурация"),
-                       twipsRect(0, 5480, 1455, 375));
+                           twipsRect(0, 5480, 1455, 375));
     updateButton = button(buttonColumn, QStringLiteral("cmdUpdate"), QStringLiteral("Обновить базу"),
-                       twipsRect(0, 5960, 1455, 375));
+                          twipsRect(0, 5960, 1455, 375));
     aboutButton = button(buttonColumn, QStringLiteral("cmdAbout"), QStringLiteral("О программе..."),
-                      twipsRect(0, 6440, 1455, 375));
+                         twipsRect(0, 6440, 1455, 375));
     printButton->setEnabled(false);
     screenshotButton->setEnabled(false);
     editButton->setEnabled(false);
@@ -103,7 +103,7 @@ void MainWindow::createControls()
     runCountLabel->setGeometry(twipsRect(9840, 120, 2415, 255));
 
     fullLayoutButton = button(this, QStringLiteral("FullButton"), QStringLiteral("Дополнительно"),
-                        twipsRect(8400, 120, 1335, 255));
+                              twipsRect(8400, 120, 1335, 255));
     fullLayoutButton->hide();
 
     bannerPicture = named(new ClickLabel(this), QStringLiteral("Picture1"));

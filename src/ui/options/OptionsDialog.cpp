@@ -98,7 +98,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
 
     // Kept for the option's sake; the dialog never shows it.
     taskkillCheck = checkBox(this, "Taskkill_c",
-                          QStringLiteral("Выход через taskkill (если вылетает ошибка)"));
+                             QStringLiteral("Выход через taskkill (если вылетает ошибка)"));
     place(taskkillCheck, 120, 2400, 3735, 255);
     taskkillCheck->hide();
 

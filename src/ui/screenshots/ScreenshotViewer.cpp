@@ -60,8 +60,8 @@ void ScreenshotViewer::showFile(const QString &path)
         // Other files may begin with a title too: say so rather than show nothing.
         screenshotLabel->setPixmap(QPixmap());
         screenshotLabel->setText(QStringLiteral("Не удалось показать скриншот\n") +
-                        QFileInfo(path).fileName() + QStringLiteral("\n(") + reader.errorString() +
-                        QStringLiteral(")"));
+                                 QFileInfo(path).fileName() + QStringLiteral("\n(") + reader.errorString() +
+                                 QStringLiteral(")"));
         screenshotLabel->setMargin(tw(240));
     } else {
         screenshotLabel->setText(QString());

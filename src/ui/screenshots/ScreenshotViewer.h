@@ -18,7 +18,7 @@ public:
     // pickerFiles and pickerIndex: the picker's list and its selected row, used
     // only when openedFromPicker is set.
     ScreenshotViewer(Services &services, QWidget *owner, QStringList pickerFiles = {},
-              int pickerIndex = -1);
+                     int pickerIndex = -1);
 
     QLabel *screenshotLabel = nullptr;
 

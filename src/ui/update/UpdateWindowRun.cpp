@@ -67,7 +67,7 @@ QString UpdateWindow::fetchServerVersion(update::ServerVersion &out, bool inRun)
 }
 
 void UpdateWindow::fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,
-                           const BatchDownloader::StopRequested &stopRequested)
+                              const BatchDownloader::StopRequested &stopRequested)
 {
     if (m_services.batchDownloader) {
         m_services.batchDownloader->fetchAll(jobs, update::downloadConnections(), finished,
