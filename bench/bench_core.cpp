@@ -22,7 +22,7 @@ struct Fixture {
     Fixture()
     {
         resetAppState(dir.path());
-        CreateRecordDatabase(databasePath());
+        createRecordDatabase(databasePath());
         titles = bench::fillMixedTitles(Table, Titles);
     }
 };
@@ -40,7 +40,7 @@ void BM_ListTitles(benchmark::State &state)
     fixture();
     for (auto _ : state) {
         QStringList out;
-        ListTitles(Table, out);
+        listTitles(Table, out);
         benchmark::DoNotOptimize(out.size());
     }
 }
@@ -59,7 +59,7 @@ void BM_RecordExists10k(benchmark::State &state)
         int found = 0;
         for (int i = 0; i < 10000; ++i) {
             bool exists = false;
-            if (!RecordExists(Table, f.titles.at((i * 7) % Titles).toUpper(), exists))
+            if (!recordExists(Table, f.titles.at((i * 7) % Titles).toUpper(), exists))
                 state.SkipWithError("look-up failed");
             found += exists;
         }

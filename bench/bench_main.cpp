@@ -8,8 +8,8 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "ui/main/TitleListModel.h"
-#include "ui/main/frmMain.h"
-#include "ui/records/frmAddNewField.h"
+#include "ui/main/MainWindow.h"
+#include "ui/records/AddRecordDialog.h"
 #include "BenchTitles.h"
 #include "FirstPaint.h"
 
@@ -68,23 +68,23 @@ struct Fixture {
     NoShell shell;
     NoLauncher launcher;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     Fixture()
     {
         // Both catalogues open straight into the main window.
         resetAppState(emptyDir.path());
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         resetAppState(dir.path());
-        app().VersionShort = QStringLiteral("6.0");
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
+        app().versionShort = QStringLiteral("6.0");
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
         titles = bench::fillMixedTitles(Table, Titles);
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
     }
 };
@@ -99,7 +99,7 @@ Fixture &fixture()
 // keystroke scans nearly all of it and then reads a record.
 std::pair<QString, QString> lateTexts()
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const QString a = main.titles()->title(main.titleCount() - 10).left(5);
     const QString b = main.titles()->title(main.titleCount() - 500).left(5);
     return {a, b};
@@ -108,10 +108,10 @@ std::pair<QString, QString> lateTexts()
 // From the choice of the category to its count label.
 void BM_ChooseCategory(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     for (auto _ : state) {
         main.selectCategory(Shown);
-        benchmark::DoNotOptimize(main.lblCount->text());
+        benchmark::DoNotOptimize(main.countLabel->text());
     }
     state.counters["titles"] = main.titleCount();
 }
@@ -204,22 +204,22 @@ BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualT
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const auto [a, b] = lateTexts();
     bool flip = false;
     for (auto _ : state) {
-        main.txtSearch->setText(flip ? a : b);  // text change to record shown
+        main.searchEdit->setText(flip ? a : b);  // text change to record shown
         flip = !flip;
-        benchmark::DoNotOptimize(main.txtText->toPlainText());
+        benchmark::DoNotOptimize(main.textEdit->toPlainText());
     }
-    main.txtSearch->clear();
+    main.searchEdit->clear();
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 // Floor: one pass of pre-lowered prefix comparisons to the same late match.
 void BM_FloorPrefixLoop(benchmark::State &state)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     const QLocale locale;
     std::vector<QString> lowered;
     lowered.reserve(size_t(main.titleCount()));
@@ -249,21 +249,21 @@ const QString AddedText = QStringLiteral("Текст новой записи");
 void BM_AddRecord(benchmark::State &state)
 {
     Fixture &f = fixture();
-    frmMain &main = *f.main;
+    MainWindow &main = *f.main;
     for (auto _ : state) {
         state.PauseTiming();
-        auto dialog = std::make_unique<frmAddNewField>(f.services, main);
-        dialog->Text1->setText(AddedTitle);
-        dialog->txtText->setPlainText(AddedText);
+        auto dialog = std::make_unique<AddRecordDialog>(f.services, main);
+        dialog->titleEdit->setText(AddedTitle);
+        dialog->textEdit->setPlainText(AddedText);
         state.ResumeTiming();
-        dialog->cmdAdd_Click();
+        dialog->addRecord();
         state.PauseTiming();
         if (main.selectedTitle() != AddedTitle) {
             state.SkipWithError("the record was not added");
             break;
         }
         dialog.reset();
-        DeleteRecord(Table, AddedTitle);
+        deleteRecord(Table, AddedTitle);
         main.removeRow(main.titles()->findExact(AddedTitle));
         state.ResumeTiming();
     }
@@ -277,12 +277,12 @@ void BM_FloorAddRecordDb(benchmark::State &state)
     fixture();
     for (auto _ : state) {
         bool exists = false;
-        RecordExists(Table, AddedTitle, exists);
-        InsertRecord(Table, AddedTitle, AddedText);
+        recordExists(Table, AddedTitle, exists);
+        insertRecord(Table, AddedTitle, AddedText);
         std::optional<QString> text;
-        ReadRecordText(Table, AddedTitle, text);
+        readRecordText(Table, AddedTitle, text);
         state.PauseTiming();
-        DeleteRecord(Table, AddedTitle);
+        deleteRecord(Table, AddedTitle);
         state.ResumeTiming();
     }
 }
@@ -294,12 +294,12 @@ BENCHMARK(BM_FloorAddRecordDb)->Unit(benchmark::kMillisecond);
 template <typename Op, typename Undo>
 void onMiddleTitle(benchmark::State &state, Op op, Undo undo)
 {
-    frmMain &main = *fixture().main;
+    MainWindow &main = *fixture().main;
     for (auto _ : state) {
         state.PauseTiming();
         main.selectRow(main.titleCount() / 2);
         const QString title = main.selectedTitle();
-        const QString text = main.txtText->toPlainText();
+        const QString text = main.textEdit->toPlainText();
         state.ResumeTiming();
         op(main, title, text);
         state.PauseTiming();
@@ -317,10 +317,10 @@ const QString Target = QStringLiteral("Games");
 void BM_DeleteRecord(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](frmMain &main, const QString &, const QString &) { main.deleteSelected(); },
-        [](frmMain &main, const QString &title, const QString &text) {
+        state, [](MainWindow &main, const QString &, const QString &) { main.deleteSelected(); },
+        [](MainWindow &main, const QString &title, const QString &text) {
             const bool deleted = main.titleCount() == Titles - 1;
-            InsertRecord(Table, title, text);
+            insertRecord(Table, title, text);
             main.addTitle(title);
             return deleted;
         });
@@ -330,9 +330,9 @@ BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
 void BM_FloorDeleteRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](frmMain &, const QString &title, const QString &) { DeleteRecord(Table, title); },
-        [](frmMain &, const QString &title, const QString &text) {
-            return bool(InsertRecord(Table, title, text));
+        state, [](MainWindow &, const QString &title, const QString &) { deleteRecord(Table, title); },
+        [](MainWindow &, const QString &title, const QString &text) {
+            return bool(insertRecord(Table, title, text));
         });
 }
 BENCHMARK(BM_FloorDeleteRecordDb)->Unit(benchmark::kMillisecond);
@@ -342,12 +342,12 @@ void BM_MoveRecord(benchmark::State &state)
 {
     onMiddleTitle(
         state,
-        [](frmMain &main, const QString &title, const QString &text) {
-            main.MoveItem(text, title, Target, QStringLiteral("Игры"));
+        [](MainWindow &main, const QString &title, const QString &text) {
+            main.moveRecordTo(text, title, Target, QStringLiteral("Игры"));
         },
-        [](frmMain &main, const QString &title, const QString &text) {
+        [](MainWindow &main, const QString &title, const QString &text) {
             const bool moved = main.titleCount() == Titles - 1;
-            MoveRecord(Target, Table, title, text);
+            moveRecord(Target, Table, title, text);
             main.addTitle(title);
             return moved;
         });
@@ -358,11 +358,11 @@ void BM_FloorMoveRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
         state,
-        [](frmMain &, const QString &title, const QString &text) {
-            MoveRecord(Table, Target, title, text);
+        [](MainWindow &, const QString &title, const QString &text) {
+            moveRecord(Table, Target, title, text);
         },
-        [](frmMain &, const QString &title, const QString &text) {
-            return bool(MoveRecord(Target, Table, title, text));
+        [](MainWindow &, const QString &title, const QString &text) {
+            return bool(moveRecord(Target, Table, title, text));
         });
 }
 BENCHMARK(BM_FloorMoveRecordDb)->Unit(benchmark::kMillisecond);
@@ -396,7 +396,7 @@ int main(int argc, char **argv)
         // The program as main() runs it, reporting its first paint.
         QApplication application(argc, argv);
         const bench::FirstPaintReport report([]() -> QObject * {
-            return mainWindow() ? mainWindow()->List1->viewport() : nullptr;
+            return mainWindow() ? mainWindow()->titleListView->viewport() : nullptr;
         });
         const QStringList arguments = QCoreApplication::arguments();
         const qsizetype dir = arguments.indexOf(QStringLiteral("--dir"));

@@ -101,7 +101,7 @@ struct Catalogue {
 
         resetAppState(dir.path());
         indexed = databasePath();
-        CreateRecordDatabase(indexed);
+        createRecordDatabase(indexed);
         RecordBatch batch;
         batch.open(indexed);
         for (const Record &r : std::as_const(records))
@@ -236,7 +236,7 @@ void FindCommand(benchmark::State &state)
     state.SetLabel(q.name);
     for (auto _ : state) {
         QList<SearchHit> hits;
-        if (!SearchRecords(q.user, hits))
+        if (!searchRecords(q.user, hits))
             state.SkipWithError("search failed");
         state.counters["hits"] = double(hits.size());
     }
@@ -274,7 +274,7 @@ void BuildIndex(benchmark::State &state)
         QFile::remove(work);
         QFile::copy(c.previous, work);
         state.ResumeTiming();
-        if (!UpgradeRecordDatabase(work))
+        if (!upgradeRecordDatabase(work))
             state.SkipWithError("upgrade failed");
     }
     state.counters["bytes_before"] = double(QFileInfo(c.previous).size());

@@ -28,9 +28,9 @@
 #include "core/TitleKey.h"
 #include "core/Services.h"
 #include "core/Settings.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
-#include "ui/update/frmUpdate.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
 
@@ -125,17 +125,17 @@ struct Fixture {
     NoShell shell;
     CurlDownloader downloader;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
     int records;
 
     Fixture(int count, int delayMs) : records(count)
     {
         resetAppState(dir.path());
-        app().CategoryTables = QStringList{
+        app().categoryTables = QStringList{
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().versionFull = QStringLiteral("6.0.670");
         services.prompter = &prompter;
         services.shell = &shell;
         services.downloader = &downloader;
@@ -147,23 +147,23 @@ struct Fixture {
             list += titleOf(i) + QStringLiteral("\r\n");
             server.put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
         }
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
                        table == Table ? toAnsi(list) : QByteArray());
         server.delayAll(delayMs);
     }
 
-    // Every fixture keeps its own ProgramDir; the last one used is current.
+    // Every fixture keeps its own programDir; the last one used is current.
     void freshDatabase(int connections)
     {
         main.reset();
         resetAppState(dir.path());
-        app().CategoryTables = categoryTableNames();
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().categoryTables = categoryTableNames();
+        app().versionFull = QStringLiteral("6.0.670");
         QFile::remove(databasePath());
-        CreateRecordDatabase(databasePath());
-        WriteOption(QStringLiteral("Connections"), QString::number(connections));
-        main = std::make_unique<frmMain>(services);
+        createRecordDatabase(databasePath());
+        writeOption(QStringLiteral("Connections"), QString::number(connections));
+        main = std::make_unique<MainWindow>(services);
         main->load();
     }
 
@@ -177,9 +177,9 @@ struct Fixture {
         qint64 longestDownloadBusyNs = 0; // ... of it spent working, not waiting for a core
         for (auto _ : state) {
             freshDatabase(connections);
-            frmUpdate window(services, main.get());
-            window.cmbServer->addItem(server.base());
-            window.cmbServer->setCurrentIndex(window.cmbServer->count() - 1);
+            UpdateWindow window(services, main.get());
+            window.serverBox->addItem(server.base());
+            window.serverBox->setCurrentIndex(window.serverBox->count() - 1);
             prompter.texts.clear();
             prompter.yesAt = prompter.addedAt = -1;
             // On screen, as the user has them: the status line is painted.
@@ -197,7 +197,7 @@ struct Fixture {
                 const qint64 cpu = threadCpuNs();
                 if (prompter.yesAt >= 0 && prompter.addedAt < 0 && lastBeat >= prompter.yesAt) {
                     longestGapNs = std::max(longestGapNs, now - lastBeat);
-                    if (window.stat->text().startsWith(QStringLiteral("Загружаю"))) {
+                    if (window.statusLabel->text().startsWith(QStringLiteral("Загружаю"))) {
                         longestDownloadGapNs = std::max(longestDownloadGapNs, now - lastBeat);
                         longestDownloadBusyNs = std::max(longestDownloadBusyNs, cpu - lastBeatCpu);
                     }
@@ -207,7 +207,7 @@ struct Fixture {
             });
             beat.start(1);
 
-            emit window.cmdUpdBase->Click();
+            emit window.updateButton->clicked();
 
             wholeMs = double(prompter.clock.nsecsElapsed()) / 1e6;
             if (prompter.texts.value(1) != QStringLiteral("Записи успешно добавлены!") ||
@@ -361,7 +361,7 @@ void BM_FloorSqliteInsertOwnSchema10000(benchmark::State &state)
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("own%1.db").arg(round++));
         state.PauseTiming();
-        CreateRecordDatabase(path);
+        createRecordDatabase(path);
         state.ResumeTiming();
         sql::Database db;
         db.open(path);
@@ -390,7 +390,7 @@ struct CheckFixture {
     CheckFixture()
     {
         resetAppState(dir.path());
-        CreateRecordDatabase(databasePath());
+        createRecordDatabase(databasePath());
         RecordBatch batch;
         batch.open();
         for (int i = 0; i < Present; ++i)
@@ -430,17 +430,17 @@ CheckFixture &checkFixture()
     return f;
 }
 
-void BM_CheckNewItems100000(benchmark::State &state)
+void BM_CheckNewTitles100000(benchmark::State &state)
 {
     CheckFixture &f = checkFixture();
     resetAppState(f.dir.path());
     for (auto _ : state) {
-        const int found = update::CheckNewItems(Table).count;
+        const int found = update::checkNewTitles(Table).count;
         if (found != Listed - Present)
             state.SkipWithError("wrong number of new titles");
     }
 }
-BENCHMARK(BM_CheckNewItems100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckNewTitles100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FloorSqliteLookup100000(benchmark::State &state)
 {

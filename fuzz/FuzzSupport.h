@@ -15,7 +15,7 @@
 
 namespace qv::fuzz {
 
-// The run's program folder; app().ProgramDir points at it after every call.
+// The run's program folder; app().programDir points at it after every call.
 // It lies in memory where it can: settings are saved with a sync to disk, and
 // on a disk that would be most of each run.
 inline QString programDir()
@@ -24,7 +24,7 @@ inline QString programDir()
                                  ? QStringLiteral("/dev/shm/qv-fuzz-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/qv-fuzz-XXXXXX"));
     resetAppState(dir.path() + QLatin1Char('/'));
-    return app().ProgramDir;
+    return app().programDir;
 }
 
 inline QByteArray bytesOf(const uint8_t *data, size_t size)

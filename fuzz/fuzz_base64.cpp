@@ -7,11 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray decoded = qv::DecodeBase64Bytes(QString::fromLatin1(bytes));
-    if (qv::DecodeBase64Bytes(qv::EncodeBase64Bytes(decoded)) != decoded)
+    const QByteArray decoded = qv::decodeBase64Bytes(QString::fromLatin1(bytes));
+    if (qv::decodeBase64Bytes(qv::encodeBase64Bytes(decoded)) != decoded)
         __builtin_trap();
-    if (qv::DecodeBase64Bytes(qv::EncodeBase64Bytes(bytes)) != bytes)
+    if (qv::decodeBase64Bytes(qv::encodeBase64Bytes(bytes)) != bytes)
         __builtin_trap();
-    qv::DecodeStoredText(QString::fromUtf8(bytes));
+    qv::decodeStoredText(QString::fromUtf8(bytes));
     return 0;
 }

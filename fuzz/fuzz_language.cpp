@@ -24,7 +24,7 @@ QList<QString> readAll()
 {
     QList<QString> values;
     for (const QString &key : keys())
-        values.append(qv::ReadLanguageString(key, QStringLiteral("d")));
+        values.append(qv::readLanguageString(key, QStringLiteral("d")));
     return values;
 }
 

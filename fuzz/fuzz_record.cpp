@@ -15,7 +15,7 @@ const QString Title = QStringLiteral("Запись");
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qv::fuzz::programDir();
-    static const bool ready = bool(qv::CreateRecordDatabase(qv::databasePath()));
+    static const bool ready = bool(qv::createRecordDatabase(qv::databasePath()));
     if (!ready)
         return 0;
     const QString path = qv::update::recordPath(Table, Title);
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qv::fuzz::check(batch.open() && batch.insert(Table, Title, *text) && batch.commit(),
                     "the record is added");
     std::optional<QString> stored;
-    qv::fuzz::check(bool(qv::ReadRecordText(Table, Title, stored)), "the record is read");
+    qv::fuzz::check(bool(qv::readRecordText(Table, Title, stored)), "the record is read");
     qv::fuzz::check(stored && *stored == *text, "the catalogue keeps the text as read");
-    qv::fuzz::check(bool(qv::DeleteRecord(Table, Title)), "the record is deleted");
+    qv::fuzz::check(bool(qv::deleteRecord(Table, Title)), "the record is deleted");
     return 0;
 }

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QList<QString> before;
     for (const QString &key : keys()) {
-        before.append(qv::ReadOption(key, QStringLiteral("d")));
+        before.append(qv::readOption(key, QStringLiteral("d")));
         checkValue(before.constLast());
     }
     if (size == 0)
@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     value.remove(QLatin1Char('\n'));
     value = QLatin1Char('v') + value + QLatin1Char('v');
 
-    qv::WriteOption(key, value);
+    qv::writeOption(key, value);
     for (qsizetype i = 0; i < keys().size(); ++i) {
-        const QString now = qv::ReadOption(keys().at(i), QStringLiteral("d"));
+        const QString now = qv::readOption(keys().at(i), QStringLiteral("d"));
         if (i == which)
             qv::fuzz::check(now == value, "a written option reads back");
         else

@@ -18,10 +18,10 @@ const QString Table = QStringLiteral("Games");
 // A catalogue with a few titles, made once for the run.
 bool makeDatabase()
 {
-    if (!qv::CreateRecordDatabase(qv::databasePath()))
+    if (!qv::createRecordDatabase(qv::databasePath()))
         return false;
     for (const char *title : {"Doom", "ёжик", "Sam's", "Пустая"})
-        if (!qv::InsertRecord(Table, QString::fromUtf8(title), QStringLiteral("x")))
+        if (!qv::insertRecord(Table, QString::fromUtf8(title), QStringLiteral("x")))
             return false;
     return true;
 }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!qv::fuzz::writeFile(list, qv::fuzz::bytesOf(data, size)))
         return 0;
 
-    const int count = qv::update::CheckNewItems(Table).count;
+    const int count = qv::update::checkNewTitles(Table).count;
     qv::fuzz::check(count >= 0, "a readable list is checked");
     const std::optional<QStringList> lines = qv::update::readTextLines(list);
     qv::fuzz::check(lines.has_value(), "a written list can be read");
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (trimmed.isEmpty())
                 continue;
             bool exists = false;
-            qv::fuzz::check(bool(qv::RecordExists(Table, qv::DecodeStoredText(trimmed), exists)),
+            qv::fuzz::check(bool(qv::recordExists(Table, qv::decodeStoredText(trimmed), exists)),
                             "the catalogue answers");
             if (!exists)
                 expectedNew.append(line);

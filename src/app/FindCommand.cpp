@@ -36,13 +36,13 @@ int runFindCommand(const QString &query, QTextStream &out, QTextStream &errors)
                      : DbResult::failure(QStringLiteral("Не удалось открыть базу данных «%1»: файл не найден.")
                                              .arg(path));
     if (r)
-        r = CheckRecordDatabase(path);
+        r = checkRecordDatabase(path);
     QList<SearchHit> hits;
     if (r) {
         // A catalogue that is current already is searched even where it
         // cannot be written (the upgrade's write lock is refused there).
-        const DbResult upgraded = UpgradeRecordDatabase(path);
-        r = SearchRecords(query, hits);
+        const DbResult upgraded = upgradeRecordDatabase(path);
+        r = searchRecords(query, hits);
         if (!r && !upgraded)
             r = upgraded;
     }

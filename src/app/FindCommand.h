@@ -13,7 +13,7 @@ struct CommandLine;
 // query's words, one line each (the category's table name, a tab, the title),
 // best first, without opening a window.
 
-// Searches the catalogue of ProgramDir. Exit status: 0 when something was
+// Searches the catalogue of programDir. Exit status: 0 when something was
 // found, 1 when nothing was, 2 when the catalogue could not be searched (the
 // reason goes to errors).
 int runFindCommand(const QString &query, QTextStream &out, QTextStream &errors);

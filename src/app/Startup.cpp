@@ -8,9 +8,9 @@
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/QtDialogBackend.h"
 #include "ui/extras/ExtraWindows.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 #include "ui/options/OptionsWindows.h"
 #include "ui/records/RecordWindows.h"
 #include "ui/screenshots/ScreenshotWindows.h"
@@ -47,7 +47,7 @@ bool ensureDatabase(Prompter &prompter)
                                             "обновлений!"),
                          Title, MsgIcon::Warning, MsgButtons::Ok);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (const DbResult created = CreateRecordDatabase(path); !created) {
+        if (const DbResult created = createRecordDatabase(path); !created) {
             prompter.message(nullptr, created.error + QStringLiteral("\nПрограмма будет закрыта."),
                              Title, MsgIcon::Critical, MsgButtons::Ok);
             return false;
@@ -55,9 +55,9 @@ bool ensureDatabase(Prompter &prompter)
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    DbResult ready = CheckRecordDatabase(path);
+    DbResult ready = checkRecordDatabase(path);
     if (ready)
-        ready = UpgradeRecordDatabase(path);
+        ready = upgradeRecordDatabase(path);
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
@@ -68,21 +68,21 @@ bool ensureDatabase(Prompter &prompter)
 
 bool startProgram(Services &services)
 {
-    app().CategoryTables = categoryTableNames();
+    app().categoryTables = categoryTableNames();
     if (!ensureDatabase(*services.prompter))
         return false;
-    app().VersionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
-    app().VersionFull =
+    app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
+    app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
 
     auto showMain = [&services] {
-        auto *window = new frmMain(services);
+        auto *window = new MainWindow(services);
         window->load();
         window->show();
     };
     // A value that is no truth value counts as missing: the splash is shown.
-    if (iniTruthOr(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
+    if (iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
         showSplash(services, showMain);  // it opens the main window when grown
     else
         showMain();
@@ -127,7 +127,7 @@ int runProgram(QApplication &application, const QString &explicitDir)
     QDir().mkpath(dir);
     resetAppState(dir);
     // Relative to the executable, so that a copy unpacked elsewhere finds its own.
-    app().SharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+    app().sharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                           QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
 
     QtPrompter prompter;

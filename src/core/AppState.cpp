@@ -19,18 +19,18 @@ AppState &app()
 void resetAppState(const QString &programDir)
 {
     app() = AppState{};
-    app().ProgramDir = programDir;
+    app().programDir = programDir;
 }
 
 QString programPath(const QString &tail)
 {
-    QString dir = app().ProgramDir;
+    QString dir = app().programDir;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir + tail;
 }
 
-bool FileExists(const QString &path)
+bool fileExists(const QString &path)
 {
     const QFileInfo info(path);
     const QString pattern = info.fileName();

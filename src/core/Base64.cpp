@@ -23,7 +23,7 @@ const std::array<quint8, 256> &reverseTable()
 }
 }  // namespace
 
-QString EncodeBase64Bytes(QByteArrayView bytes)
+QString encodeBase64Bytes(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
     QByteArray out;
@@ -49,7 +49,7 @@ QString EncodeBase64Bytes(QByteArrayView bytes)
     return QString::fromLatin1(out);
 }
 
-QByteArray DecodeBase64Bytes(QStringView text)
+QByteArray decodeBase64Bytes(QStringView text)
 {
     // CR LF pairs go first, then every "=" wherever it stands.
     QString cleaned = text.toString();
@@ -78,17 +78,17 @@ QByteArray DecodeBase64Bytes(QStringView text)
     return out;
 }
 
-QString EncodeBase64(QStringView text) { return EncodeBase64Bytes(toAnsi(text)); }
+QString encodeBase64(QStringView text) { return encodeBase64Bytes(toAnsi(text)); }
 
-QString DecodeBase64(QStringView text) { return fromAnsi(DecodeBase64Bytes(text)); }
+QString decodeBase64(QStringView text) { return fromAnsi(decodeBase64Bytes(text)); }
 
-QString EncodeStoredText(QStringView text) { return StoredTextMarker + EncodeBase64(text); }
+QString encodeStoredText(QStringView text) { return StoredTextMarker + encodeBase64(text); }
 
-QString DecodeStoredText(const QString &text)
+QString decodeStoredText(const QString &text)
 {
     if (!text.startsWith(StoredTextMarker, Qt::CaseSensitive))
         return text;
-    return DecodeBase64(QStringView(text).mid(StoredTextMarker.size()));
+    return decodeBase64(QStringView(text).mid(StoredTextMarker.size()));
 }
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 namespace qv {
 
 struct Category {
-    QString table;      // database table and CurrentTable value
+    QString table;      // database table and currentTable value
     QString display;    // combo box and move submenu caption
     QString moveName;   // name inside the move question
     QString moveEntry;  // object name of the move submenu entry

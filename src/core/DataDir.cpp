@@ -25,9 +25,9 @@ QString chooseProgramDir(const QString &explicitDir, const QString &executableDi
 QString languageFilePath()
 {
     const QString own = programPath(QStringLiteral("Language.ini"));
-    if (QFileInfo::exists(own) || app().SharedDataDir.isEmpty())
+    if (QFileInfo::exists(own) || app().sharedDataDir.isEmpty())
         return own;
-    const QString shared = QDir(app().SharedDataDir).filePath(QStringLiteral("Language.ini"));
+    const QString shared = QDir(app().sharedDataDir).filePath(QStringLiteral("Language.ini"));
     return QFileInfo::exists(shared) ? shared : own;
 }
 

@@ -22,7 +22,7 @@ struct DownloadResult {
 class Downloader {
 public:
     virtual ~Downloader() = default;
-    virtual DownloadResult DownloadFile(const QString &url, const QString &filePath) = 0;
+    virtual DownloadResult downloadFile(const QString &url, const QString &filePath) = 0;
 };
 
 // One file of a batch: where it comes from and where it goes.

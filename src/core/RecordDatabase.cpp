@@ -323,7 +323,7 @@ DbResult notFound(const QString &title)
         QStringLiteral("Запись «%1» не найдена в базе: возможно, её уже удалили.").arg(title));
 }
 
-// The database of ProgramDir held for one operation on table.
+// The database of programDir held for one operation on table.
 DbResult openFor(CatalogueUse &use, const QString &table)
 {
     if (auto r = checkTable(table); !r)
@@ -510,20 +510,20 @@ bool titleTooLong(const QString &title)
     return count > MaxTitleLength;
 }
 
-QString QuoteSql(const QString &text)
+QString quoteSql(const QString &text)
 {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
     return out;
 }
 
-QString SelectByTitle(const QString &table, const QString &title)
+QString selectByTitle(const QString &table, const QString &title)
 {
     return QStringLiteral("SELECT [Name], [Ref] FROM [") + table +
-           QStringLiteral("]  WHERE [Name] = '") + QuoteSql(title) + QLatin1Char('\'');
+           QStringLiteral("]  WHERE [Name] = '") + quoteSql(title) + QLatin1Char('\'');
 }
 
-DbResult CreateRecordDatabase(const QString &path)
+DbResult createRecordDatabase(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || info.size() > 0))
@@ -561,7 +561,7 @@ DbResult CreateRecordDatabase(const QString &path)
     return {};
 }
 
-DbResult CheckRecordDatabase(const QString &path)
+DbResult checkRecordDatabase(const QString &path)
 {
     Database db;
     if (auto r = openDatabase(db, path, true); !r)
@@ -582,7 +582,7 @@ DbResult CheckRecordDatabase(const QString &path)
     return {};
 }
 
-DbResult UpgradeRecordDatabase(const QString &path)
+DbResult upgradeRecordDatabase(const QString &path)
 {
     Database db;
     if (auto r = openDatabase(db, path); !r)
@@ -611,7 +611,7 @@ DbResult UpgradeRecordDatabase(const QString &path)
     return r;
 }
 
-DbResult ListTitles(const QString &table, QStringList &titles)
+DbResult listTitles(const QString &table, QStringList &titles)
 {
     if (auto r = checkTable(table); !r)
         return r;
@@ -642,7 +642,7 @@ int compareKeys(QByteArrayView a, QByteArrayView b)
 
 }  // namespace
 
-DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
+DbResult listTitlesInOrder(const QString &table, const TitleOrder &order,
                            const std::function<void(QStringView)> &take,
                            const std::function<void(qsizetype)> &expect)
 {
@@ -776,7 +776,7 @@ DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
     return {};
 }
 
-DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text)
+DbResult readRecordText(const QString &table, const QString &title, std::optional<QString> &text)
 {
     text.reset();
     CatalogueUse use;
@@ -787,7 +787,7 @@ DbResult ReadRecordText(const QString &table, const QString &title, std::optiona
     return findFirst(db, databasePath(), table, title, rowid, &text);
 }
 
-DbResult InsertRecord(const QString &table, const QString &title, const QString &text)
+DbResult insertRecord(const QString &table, const QString &title, const QString &text)
 {
     CatalogueUse use;
     if (auto r = openFor(use, table); !r)
@@ -799,7 +799,7 @@ DbResult InsertRecord(const QString &table, const QString &title, const QString 
     });
 }
 
-DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
+DbResult updateRecord(const QString &table, const QString &title, const QString &newTitle,
                       const QString &newText)
 {
     CatalogueUse use;
@@ -827,7 +827,7 @@ DbResult UpdateRecord(const QString &table, const QString &title, const QString 
     });
 }
 
-DbResult DeleteRecord(const QString &table, const QString &title)
+DbResult deleteRecord(const QString &table, const QString &title)
 {
     CatalogueUse use;
     if (auto r = openFor(use, table); !r)
@@ -841,7 +841,7 @@ DbResult DeleteRecord(const QString &table, const QString &title)
     });
 }
 
-DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
+DbResult moveRecord(const QString &fromTable, const QString &toTable, const QString &title,
                     const QString &text)
 {
     if (auto r = checkTable(toTable); !r)
@@ -866,7 +866,7 @@ DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QStr
     });
 }
 
-DbResult RecordExists(const QString &table, const QString &title, bool &exists)
+DbResult recordExists(const QString &table, const QString &title, bool &exists)
 {
     exists = false;
     CatalogueUse use;

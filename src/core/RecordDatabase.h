@@ -27,7 +27,7 @@ constexpr int MaxTitleLength = 50;
 // units.
 bool titleTooLong(const QString &title);
 
-// ProgramDir + "Quirkvale.dat".
+// programDir + "Quirkvale.dat".
 QString databasePath();
 
 // Each operation below opens the database, does its one piece of work and closes
@@ -43,16 +43,16 @@ QString databasePath();
 // by the program; a title written without them is found and listed in its
 // place all the same, and gets its keys at the next write or start.
 
-DbResult CreateRecordDatabase(const QString &path);
+DbResult createRecordDatabase(const QString &path);
 // Reads (never writes) the file: fails when it is not a database or holds none
 // of the nine tables.
-DbResult CheckRecordDatabase(const QString &path);
+DbResult checkRecordDatabase(const QString &path);
 // Brings a catalogue of an earlier schema to the current one in one
 // transaction, every record kept as it was, and fills the title keys other
-// programs left empty. Run once at start, after CheckRecordDatabase.
-DbResult UpgradeRecordDatabase(const QString &path);
+// programs left empty. Run once at start, after checkRecordDatabase.
+DbResult upgradeRecordDatabase(const QString &path);
 // The titles of table in storage order.
-DbResult ListTitles(const QString &table, QStringList &titles);
+DbResult listTitles(const QString &table, QStringList &titles);
 // The titles of table in the order of the main list (order's, titles that
 // sort equal in storage order), each handed to take as it comes. They are
 // read in order from the sort key index; the few records without a key of
@@ -60,27 +60,27 @@ DbResult ListTitles(const QString &table, QStringList &titles);
 // locale) are sorted in beside them. What was handed over before a failure
 // stays with the caller. Before the first title, expect is told an upper
 // bound of their number, at most about four million.
-DbResult ListTitlesInOrder(const QString &table, const TitleOrder &order,
+DbResult listTitlesInOrder(const QString &table, const TitleOrder &order,
                            const std::function<void(QStringView)> &take,
                            const std::function<void(qsizetype)> &expect = {});
 // text is empty (nullopt) when no record matches or its Ref is null.
-DbResult ReadRecordText(const QString &table, const QString &title, std::optional<QString> &text);
-DbResult InsertRecord(const QString &table, const QString &title, const QString &text);
-DbResult UpdateRecord(const QString &table, const QString &title, const QString &newTitle,
+DbResult readRecordText(const QString &table, const QString &title, std::optional<QString> &text);
+DbResult insertRecord(const QString &table, const QString &title, const QString &text);
+DbResult updateRecord(const QString &table, const QString &title, const QString &newTitle,
                       const QString &newText);
-DbResult DeleteRecord(const QString &table, const QString &title);
+DbResult deleteRecord(const QString &table, const QString &title);
 // Appends (title, text) to toTable and deletes the first record with title
 // from fromTable, in one transaction: on any failure nothing changes.
-DbResult MoveRecord(const QString &fromTable, const QString &toTable, const QString &title,
+DbResult moveRecord(const QString &fromTable, const QString &toTable, const QString &title,
                     const QString &text);
 // Blanks around the title are ignored; a record with a null Ref exists.
-DbResult RecordExists(const QString &table, const QString &title, bool &exists);
+DbResult recordExists(const QString &table, const QString &title, bool &exists);
 
 // Every apostrophe doubled, nothing else touched.
-QString QuoteSql(const QString &text);
+QString quoteSql(const QString &text);
 // The query text that finds a title, as the program has always phrased it; the
 // database itself is asked with the title bound as a parameter.
-QString SelectByTitle(const QString &table, const QString &title);
+QString selectByTitle(const QString &table, const QString &title);
 
 // One open database for a series of inserts in one transaction (the update run's
 // adding phase). Nothing is written unless commit() succeeds.
@@ -101,8 +101,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Many RecordExists tests on one open database, as the update run's new-title
-// test makes them: each answers exactly as RecordExists would, without paying
+// Many recordExists tests on one open database, as the update run's new-title
+// test makes them: each answers exactly as recordExists would, without paying
 // an opening of the file per title.
 class RecordLookup {
 public:

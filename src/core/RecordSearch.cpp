@@ -441,7 +441,7 @@ DbResult RecordSearch::find(const QString &query, QList<SearchHit> &hits, int li
     return rc == SQLITE_DONE ? DbResult{} : catalogueFailure(db, d->path);
 }
 
-DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
+DbResult searchRecords(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
 {
     hits.clear();
     if (searchPhrases(query).isEmpty())

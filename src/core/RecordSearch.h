@@ -34,11 +34,11 @@ struct SearchHit {
 // phrase), best first. A query is never SQL or FTS5 syntax: whatever the user
 // typed is searched as words, and a query without any word finds nothing.
 // limit < 0: every match. Records without a title are left out.
-DbResult SearchRecords(const QString &query, QList<SearchHit> &hits, int limit = -1,
+DbResult searchRecords(const QString &query, QList<SearchHit> &hits, int limit = -1,
                        bool withText = false);
 
 // Many searches on one open catalogue, as the search window runs one for
-// each pause in the typing: each answers as SearchRecords would, at that
+// each pause in the typing: each answers as searchRecords would, at that
 // moment (records other programs wrote in between are found), without paying
 // an opening of the file and a reading of its schema every time. Between
 // searches it holds no lock.

@@ -51,7 +51,7 @@ namespace qv {
 
 class Downloader;     // core/Downloader.h; the libcurl one is in update/
 class BatchDownloader;
-class DialogBackend;  // ui/controls/clsCommonDialog.h: file and print dialogs
+class DialogBackend;  // ui/controls/DialogBackend.h: file and print dialogs
 
 // The set of outside-world interfaces a window is given when it is created.
 // The program fills it with the real implementations; tests with recording fakes.

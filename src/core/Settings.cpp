@@ -199,22 +199,22 @@ bool writeProfileString(const QString &path, const QString &section, const QStri
     return file.commit();
 }
 
-QString ReadOption(const QString &key, const QString &defaultValue)
+QString readOption(const QString &key, const QString &defaultValue)
 {
     return readProfileString(optionsPath(), mainSection(), key, defaultValue, OptionChars);
 }
 
-void WriteOption(const QString &key, const QString &value)
+void writeOption(const QString &key, const QString &value)
 {
     writeProfileString(optionsPath(), mainSection(), key, value);  // failures are silent
 }
 
-QString ReadLanguageString(const QString &key, const QString &defaultValue)
+QString readLanguageString(const QString &key, const QString &defaultValue)
 {
     return readProfileString(languagePath(), languageSection(), key, defaultValue, LanguageChars);
 }
 
-QString ReadIniValue(const QString &path, const QString &section, const QString &key,
+QString readIniValue(const QString &path, const QString &section, const QString &key,
                      const QString &defaultValue)
 {
     return readProfileString(path, section, key, defaultValue, OptionChars);

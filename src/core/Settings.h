@@ -9,10 +9,10 @@ namespace qv {
 // Settings files in the private-profile format, Windows-1251 with CR LF. Every
 // read goes to the file; every write replaces the file at once.
 
-QString ReadOption(const QString &key, const QString &defaultValue);   // Options.ini [Main]
-void WriteOption(const QString &key, const QString &value);
-QString ReadLanguageString(const QString &key, const QString &defaultValue);  // Language.ini [Тюлькин]
-QString ReadIniValue(const QString &path, const QString &section, const QString &key,
+QString readOption(const QString &key, const QString &defaultValue);   // Options.ini [Main]
+void writeOption(const QString &key, const QString &value);
+QString readLanguageString(const QString &key, const QString &defaultValue);  // Language.ini [Тюлькин]
+QString readIniValue(const QString &path, const QString &section, const QString &key,
                      const QString &defaultValue);
 
 // Reads with a given buffer limit (the value is cut to maxChars characters).

@@ -60,7 +60,7 @@ int clampAlpha(int level)
     return level;
 }
 
-void SetWindowAlpha(QWidget *window, int level, Prompter *prompter)
+void setWindowAlpha(QWidget *window, int level, Prompter *prompter)
 {
     level = clampAlpha(level);
     if (!transparencyAvailable() || !window)
@@ -75,10 +75,10 @@ void SetWindowAlpha(QWidget *window, int level, Prompter *prompter)
     }
 }
 
-void SetTopmost(QWidget *window) { setStaysOnTop(window, true); }
-void ClearTopmost(QWidget *window) { setStaysOnTop(window, false); }
+void setTopmost(QWidget *window) { setStaysOnTop(window, true); }
+void clearTopmost(QWidget *window) { setStaysOnTop(window, false); }
 
-void SetFormIcon(QWidget *window, const QString &iconName, bool alsoOwner)
+void setProgramIcon(QWidget *window, const QString &iconName, bool alsoOwner)
 {
     Q_UNUSED(iconName);  // every window asks for the one application icon
     if (!window)
@@ -96,17 +96,17 @@ void SetFormIcon(QWidget *window, const QString &iconName, bool alsoOwner)
     window->setWindowIcon(icon);
 }
 
-void ShellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner)
+void shellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner)
 {
     shell.open(target, showCommand, owner);  // failures are not reported
 }
 
 void applyLook(QWidget *window, Prompter *prompter)
 {
-    SetWindowAlpha(window, iniInt16(ReadOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
+    setWindowAlpha(window, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    prompter);
-    if (iniTruthOr(ReadOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
-        SetTopmost(window);
+    if (iniTruthOr(readOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
+        setTopmost(window);
 }
 
 }  // namespace qv

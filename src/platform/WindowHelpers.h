@@ -30,16 +30,16 @@ void setTransparencyAvailable(bool available);
 
 // Clamps level to 125..255 and applies it as the window's opacity. When the
 // platform refuses, one message box with the error text (prompter may be null).
-void SetWindowAlpha(QWidget *window, int level, Prompter *prompter = nullptr);
+void setWindowAlpha(QWidget *window, int level, Prompter *prompter = nullptr);
 int clampAlpha(int level);
 // Topmost band on or off, keeping position, size and visibility.
-void SetTopmost(QWidget *window);
-void ClearTopmost(QWidget *window);
+void setTopmost(QWidget *window);
+void clearTopmost(QWidget *window);
 // The program icon for the window and, with alsoOwner, its top-level owner.
-void SetFormIcon(QWidget *window, const QString &iconName = QStringLiteral("AAA"),
-                 bool alsoOwner = true);
+void setProgramIcon(QWidget *window, const QString &iconName = QStringLiteral("AAA"),
+                    bool alsoOwner = true);
 // Opens target through the shell; failures are not reported.
-void ShellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner);
+void shellOpen(Shell &shell, const QString &target, int showCommand, QWidget *owner);
 
 // The look routine of a window: opacity from TraspLevel, topmost when OnTop.
 void applyLook(QWidget *window, Prompter *prompter = nullptr);

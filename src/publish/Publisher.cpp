@@ -193,7 +193,7 @@ bool publishTable(const QString &tableFolder, const TableFiles &files, Report &r
 DbResult readCatalogue(const QString &path, Catalogue &out)
 {
     out.clear();
-    if (DbResult checked = CheckRecordDatabase(path); !checked)
+    if (DbResult checked = checkRecordDatabase(path); !checked)
         return checked;
     sql::Database db;
     if (!db.open(path, false, true))
@@ -221,7 +221,7 @@ DbResult readCatalogue(const QString &path, Catalogue &out)
 
 QString listLine(const QString &title)
 {
-    return servesAsFileName(title) ? title : EncodeStoredText(title);
+    return servesAsFileName(title) ? title : encodeStoredText(title);
 }
 
 Report publishFolder(const Catalogue &catalogue, const QString &root, const Options &options)

@@ -102,7 +102,7 @@ QByteArray encodedUrl(const QString &url)
     return QUrl(url, QUrl::TolerantMode).toEncoded();
 }
 
-DownloadResult CurlDownloader::DownloadFile(const QString &url, const QString &filePath)
+DownloadResult CurlDownloader::downloadFile(const QString &url, const QString &filePath)
 {
     DownloadResult result;
     if (!d->curl) {

@@ -34,7 +34,7 @@ public:
 
     // GET url, body to filePath. The file is replaced only when the whole body
     // arrived with a status below 400; otherwise it is left as it was.
-    DownloadResult DownloadFile(const QString &url, const QString &filePath) override;
+    DownloadResult downloadFile(const QString &url, const QString &filePath) override;
 
     // Up to connections (1 to 16) transfers at once, HTTP/2 streams sharing a
     // connection where the server offers them. Driven from the calling

@@ -68,7 +68,7 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-NewTitleCheck CheckNewItems(const QString &table)
+NewTitleCheck checkNewTitles(const QString &table)
 {
     NewTitleCheck check;
     const std::optional<QStringList> lines = readTextLines(listPath(table));
@@ -91,7 +91,7 @@ NewTitleCheck CheckNewItems(const QString &table)
         if (trimmed.isEmpty())
             continue;
         bool exists = false;
-        if (const DbResult asked = lookup.exists(table, DecodeStoredText(trimmed), exists); !asked) {
+        if (const DbResult asked = lookup.exists(table, decodeStoredText(trimmed), exists); !asked) {
             check.databaseError = asked.error;
             return check;  // new.txt is not written
         }
@@ -131,7 +131,7 @@ std::optional<QString> readRecordFile(const QString &path)
     return fromAnsi(file.readAll());
 }
 
-bool PathExists(const QString &path)
+bool pathExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
 }

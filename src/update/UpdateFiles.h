@@ -7,7 +7,7 @@
 
 namespace qv::update {
 
-// The temporary folder of an update run below ProgramDir:
+// The temporary folder of an update run below programDir:
 //   tmp/<table>/spisok.txt, tmp/<table>/new.txt, tmp/<table>/base/<title line>
 QString tmpDir();
 QString tableTmpDir(const QString &table);
@@ -41,7 +41,7 @@ struct NewTitleCheck {
 // Writes the table's new.txt: every list line whose title the database lacks,
 // as read, with CR LF. A database that cannot be asked (locked by another
 // program, unreadable) fails the test: no title is taken for new on a guess.
-NewTitleCheck CheckNewItems(const QString &table);
+NewTitleCheck checkNewTitles(const QString &table);
 
 // The trimmed, non-empty lines of the table's new.txt, in order.
 QStringList newTitleLines(const QString &table);
@@ -50,7 +50,7 @@ QStringList newTitleLines(const QString &table);
 std::optional<QString> readRecordFile(const QString &path);
 
 // True when the path names an existing file or folder.
-bool PathExists(const QString &path);
+bool pathExists(const QString &path);
 
 // Deletes a folder tree: 0 when deleted, -1 when there was nothing to delete
 // (blank path, no folder separator, not a folder), otherwise the number of the

@@ -53,7 +53,7 @@ QString downloadPageUrl()
 
 int downloadConnections()
 {
-    const QString value = ReadOption(QStringLiteral("Connections"), QString()).trimmed();
+    const QString value = readOption(QStringLiteral("Connections"), QString()).trimmed();
     if (value.isEmpty())
         return DefaultConnections;
     return std::clamp<int>(iniInt16(value), 1, CurlDownloader::MaxConnections);
@@ -61,7 +61,7 @@ int downloadConnections()
 
 int runningRevision()
 {
-    const QStringList parts = app().VersionFull.split(QLatin1Char('.'));
+    const QStringList parts = app().versionFull.split(QLatin1Char('.'));
     bool ok = false;
     const int revision = parts.size() >= 3 ? parts.at(2).toInt(&ok) : 0;
     return ok ? revision : VersionRevision;
@@ -69,18 +69,18 @@ int runningRevision()
 
 QString runningVersion()
 {
-    return app().VersionFull.isEmpty()
+    return app().versionFull.isEmpty()
                ? QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision)
-               : app().VersionFull;
+               : app().versionFull;
 }
 
 ServerVersion readVersionFile(const QString &path)
 {
     const QString section = QStringLiteral("Update");
     ServerVersion v;
-    v.major = ReadIniValue(path, section, QStringLiteral("Major"), QString());
-    v.minor = ReadIniValue(path, section, QStringLiteral("Minor"), QString());
-    v.build = ReadIniValue(path, section, QStringLiteral("Build"), QString());
+    v.major = readIniValue(path, section, QStringLiteral("Major"), QString());
+    v.minor = readIniValue(path, section, QStringLiteral("Minor"), QString());
+    v.build = readIniValue(path, section, QStringLiteral("Build"), QString());
     QFile::remove(path);
 
     // An error page or a damaged file has no whole-number Build.

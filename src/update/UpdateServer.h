@@ -29,7 +29,7 @@ QString downloadPageUrl();
 int downloadConnections();
 constexpr int DefaultConnections = 6;
 
-// The running program's revision (third part of VersionFull) and version text.
+// The running program's revision (third part of versionFull) and version text.
 int runningRevision();
 QString runningVersion();
 

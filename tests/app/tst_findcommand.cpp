@@ -43,10 +43,10 @@ private slots:
     void printsMatchesBestFirst()
     {
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(QStringLiteral("Other"), QStringLiteral("Лото"), QStringLiteral("Как выиграть в лото, если долго и терпеливо ждать своей удачи")));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Выигрыш"), QStringLiteral("Секретный код")));
-        QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Ничего")));
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("Other"), QStringLiteral("Лото"), QStringLiteral("Как выиграть в лото, если долго и терпеливо ждать своей удачи")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Выигрыш"), QStringLiteral("Секретный код")));
+        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Ничего")));
         // Written by another program; a title that would break the lines.
         otherProgram(QStringLiteral("INSERT INTO Movie (Name, Ref) VALUES ('Два' || char(9) || 'слова' || char(10) || 'x', "
             "'выигрыш в кино')"));
@@ -81,8 +81,8 @@ private slots:
         // searched; one that first needs its index cannot be, and says why.
         sql::Database::setBusyTimeoutMs(150);
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("шарик")));
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("шарик")));
         {
             test::PlainClient writer(databasePath());
             QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
@@ -103,8 +103,8 @@ private slots:
     void programAnswersWithoutADisplay()
     {
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("Нажмите Ctrl+Alt+Ё")));
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("Нажмите Ctrl+Alt+Ё")));
         otherProgram(QStringLiteral("DROP TABLE RecordSearch; PRAGMA user_version = 2;"));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

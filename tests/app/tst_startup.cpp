@@ -66,7 +66,7 @@ private slots:
         test::TempProgramDir dir;
         if (emptyFileLeft)
             dir.write(QStringLiteral("Quirkvale.dat"), QByteArray());
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
         prompter.onPrompt = [](const test::PromptCall &) {
             // The box comes before the file and before any window.
             QCOMPARE(QFileInfo(databasePath()).size(), 0);
@@ -79,10 +79,10 @@ private slots:
                                 "загрузить базу с сервера обновлений!"));
         QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(prompter.last().icon, MsgIcon::Warning);
-        QVERIFY(CheckRecordDatabase(databasePath()));
-        QCOMPARE(app().VersionShort, QStringLiteral("6.0"));
-        QCOMPARE(app().VersionFull, QStringLiteral("6.0.670"));
-        QCOMPARE(app().CurrentTable, QStringLiteral("Programs"));
+        QVERIFY(checkRecordDatabase(databasePath()));
+        QCOMPARE(app().versionShort, QStringLiteral("6.0"));
+        QCOMPARE(app().versionFull, QStringLiteral("6.0.670"));
+        QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QWidget *main = topLevel(QStringLiteral("frmMain"));
         QVERIFY(main);
         QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("Записей: 0"));
@@ -110,9 +110,9 @@ private slots:
         QFETCH(QString, splash);
         QFETCH(QString, firstWindow);
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
         if (!splash.isNull())
-            WriteOption(QStringLiteral("SplashScreen"), splash);
+            writeOption(QStringLiteral("SplashScreen"), splash);
         QVERIFY(startProgram(services));
         QVERIFY(topLevel(firstWindow));
         if (firstWindow == QStringLiteral("frmLogo"))

@@ -9,7 +9,7 @@
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -28,13 +28,13 @@ class tst_Windows : public QObject {
     Services services;
     std::unique_ptr<test::TempProgramDir> dir;
 
-    frmMain *startWithCatalogue()
+    MainWindow *startWithCatalogue()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        WriteOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        CreateRecordDatabase(databasePath());
-        InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        InsertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        createRecordDatabase(databasePath());
+        insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
+        insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
         dir->write(QStringLiteral("ScreenShots/Calculator 1.png"), QByteArray());
         services = {};
         services.prompter = &prompter;
@@ -73,7 +73,7 @@ private slots:
     void everyNameIsRegistered()
     {
         QFETCH(QString, name);
-        frmMain *main = startWithCatalogue();
+        MainWindow *main = startWithCatalogue();
         QVERIFY(main);
         QVERIFY2(hasWindow(name), qPrintable(name));
         QVERIFY(main->selectTitle(QStringLiteral("Calculator")));

@@ -12,7 +12,7 @@ class tst_AppState : public QObject {
     Q_OBJECT
 
 private slots:
-    void fileExists_data()
+    void fileExistsByPattern_data()
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("found");
@@ -30,7 +30,7 @@ private slots:
         QTest::newRow("exact name") << "ScreenShots/Paint 1.png" << true;
         QTest::newRow("exact folder") << "ScreenShots/Folder one" << false;
     }
-    void fileExists()
+    void fileExistsByPattern()
     {
         QFETCH(QString, pattern);
         QFETCH(bool, found);
@@ -40,7 +40,7 @@ private slots:
         dir.write(QStringLiteral("ScreenShots/.secret.png"), "x");
         dir.write(QStringLiteral("ScreenShots/[x] 1.png"), "x");
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("ScreenShots/Folder one")));
-        QCOMPARE(FileExists(programPath(pattern)), found);
+        QCOMPARE(fileExists(programPath(pattern)), found);
     }
 
     void categoriesAsTheUserSeesThem()

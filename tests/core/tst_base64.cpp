@@ -26,20 +26,20 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, encoded);
-        QCOMPARE(EncodeBase64Bytes(bytes), encoded);
-        QCOMPARE(DecodeBase64Bytes(encoded), bytes);
+        QCOMPARE(encodeBase64Bytes(bytes), encoded);
+        QCOMPARE(decodeBase64Bytes(encoded), bytes);
     }
 
     void encodeCyrillicThroughCodePage()
     {
         QCOMPARE(toAnsi(u"Игры"), QByteArray("\xc8\xe3\xf0\xfb"));
-        QCOMPARE(EncodeBase64(u"Игры"), QStringLiteral("yOPw+w=="));
-        QCOMPARE(DecodeBase64(QStringLiteral("yOPw+w==")), QStringLiteral("Игры"));
+        QCOMPARE(encodeBase64(u"Игры"), QStringLiteral("yOPw+w=="));
+        QCOMPARE(decodeBase64(QStringLiteral("yOPw+w==")), QStringLiteral("Игры"));
     }
 
     void longTextStaysOnOneLine()
     {
-        const QString encoded = EncodeBase64(QString(60, QLatin1Char('x')));
+        const QString encoded = encodeBase64(QString(60, QLatin1Char('x')));
         QCOMPARE(encoded.size(), 80);
         QVERIFY(!encoded.contains(QLatin1Char('\n')) && !encoded.contains(QLatin1Char('\r')));
     }
@@ -56,13 +56,13 @@ private slots:
         // "/" is not in the alphabet and decodes like "A" (value 0).
         QTest::newRow("slash is zero") << QStringLiteral("////") << QByteArray(3, '\0');
         QTest::newRow("lone LF stays") << QStringLiteral("YW\nJj")
-                                       << DecodeBase64Bytes(u"YWAJj");
+                                       << decodeBase64Bytes(u"YWAJj");
     }
     void decodeLeniency()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(DecodeBase64Bytes(text), bytes);
+        QCOMPARE(decodeBase64Bytes(text), bytes);
     }
 
     void storedText_data()
@@ -76,9 +76,9 @@ private slots:
     void storedText()
     {
         QFETCH(QString, text);
-        const QString marked = EncodeStoredText(text);
+        const QString marked = encodeStoredText(text);
         QVERIFY(marked.startsWith(QStringLiteral("!Base64!")));
-        QCOMPARE(DecodeStoredText(marked), text);
+        QCOMPARE(decodeStoredText(marked), text);
     }
 
     void storedTextLeavesOthersAlone_data()
@@ -95,7 +95,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, decoded);
-        QCOMPARE(DecodeStoredText(text), decoded);
+        QCOMPARE(decodeStoredText(text), decoded);
     }
 
     void unmappableBecomesQuestionMark()
@@ -114,7 +114,7 @@ private slots:
             const int len = int(rng->bounded(64));
             for (int i = 0; i < len; ++i)
                 text.append(QChar(char16_t(rng->bounded(1, 0xD7FF))));
-            const QByteArray bytes = DecodeBase64Bytes(text);
+            const QByteArray bytes = decodeBase64Bytes(text);
             QString cleaned = text;
             cleaned.remove(QStringLiteral("\r\n"));
             cleaned.remove(QLatin1Char('='));

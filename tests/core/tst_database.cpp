@@ -22,7 +22,7 @@ const QString Programs = QStringLiteral("Programs");
 QStringList titles(const QString &table = Programs)
 {
     QStringList out;
-    const DbResult r = ListTitles(table, out);
+    const DbResult r = listTitles(table, out);
     return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
 }
 
@@ -30,14 +30,14 @@ QStringList titles(const QString &table = Programs)
 QString existence(const QString &title, const QString &table = Programs)
 {
     bool exists = false;
-    const DbResult r = RecordExists(table, title, exists);
+    const DbResult r = recordExists(table, title, exists);
     return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("<error: %1>").arg(r.error);
 }
 
 QString textOf(const QString &title, const QString &table = Programs)
 {
     std::optional<QString> text;
-    const DbResult r = ReadRecordText(table, title, text);
+    const DbResult r = readRecordText(table, title, text);
     if (!r)
         return QStringLiteral("<error>");
     return text.value_or(QStringLiteral("<none>"));
@@ -53,7 +53,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
     }
     void cleanup() { dir.reset(); }
     void initTestCase() { sql::Database::setBusyTimeoutMs(150); }
@@ -65,17 +65,17 @@ private slots:
                               "WebSites", "Movie", "Other"}));
         for (const QString &table : categoryTableNames())
             QCOMPARE(titles(table), QStringList());
-        QVERIFY(CheckRecordDatabase(databasePath()));
+        QVERIFY(checkRecordDatabase(databasePath()));
         // An existing file is never overwritten.
-        QVERIFY(InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
-        QVERIFY(!CreateRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!createRecordDatabase(databasePath()));
         QCOMPARE(titles(), QStringList{QStringLiteral("a")});
     }
 
     void listsInStorageOrderWithDuplicates()
     {
         for (const char *t : {"Zeta", "alpha", "Zeta", "Ёлка"})
-            QVERIFY(InsertRecord(Programs, QString::fromUtf8(t), QStringLiteral("x")));
+            QVERIFY(insertRecord(Programs, QString::fromUtf8(t), QStringLiteral("x")));
         QCOMPARE(titles(), QStringList({"Zeta", "alpha", "Zeta", "Ёлка"}));
     }
 
@@ -93,12 +93,12 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, asked);
-        QVERIFY(InsertRecord(Programs, stored, QStringLiteral("text of ") + stored));
+        QVERIFY(insertRecord(Programs, stored, QStringLiteral("text of ") + stored));
         QCOMPARE(textOf(asked), QStringLiteral("text of ") + stored);
         QCOMPARE(existence(asked), QStringLiteral("yes"));
-        QVERIFY(UpdateRecord(Programs, asked, stored + QStringLiteral("2"), QStringLiteral("new")));
+        QVERIFY(updateRecord(Programs, asked, stored + QStringLiteral("2"), QStringLiteral("new")));
         QCOMPARE(textOf(stored + QStringLiteral("2")), QStringLiteral("new"));
-        QVERIFY(DeleteRecord(Programs, stored + QStringLiteral("2")));
+        QVERIFY(deleteRecord(Programs, stored + QStringLiteral("2")));
         QCOMPARE(titles(), QStringList());
     }
 
@@ -128,14 +128,14 @@ private slots:
 
     void likePatternsAreLiteral()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
         QCOMPARE(existence(QStringLiteral("a%")), QStringLiteral("no"));
         QCOMPARE(existence(QStringLiteral("a_c")), QStringLiteral("no"));
     }
 
     void recordExistsOutcomes()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
         QCOMPARE(existence(QStringLiteral("  Paint  ")), QStringLiteral("yes"));
         QCOMPARE(existence(QStringLiteral("\tPaint")), QStringLiteral("no"));  // spaces only are trimmed
         QCOMPARE(existence(QStringLiteral("Pain")), QStringLiteral("no"));
@@ -156,50 +156,50 @@ private slots:
 
     void duplicatesActOnFirst()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Twin"), QStringLiteral("first")));
-        QVERIFY(InsertRecord(Programs, QStringLiteral("twin"), QStringLiteral("second")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Twin"), QStringLiteral("first")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("twin"), QStringLiteral("second")));
         QCOMPARE(textOf(QStringLiteral("TWIN")), QStringLiteral("first"));
-        QVERIFY(DeleteRecord(Programs, QStringLiteral("Twin")));
+        QVERIFY(deleteRecord(Programs, QStringLiteral("Twin")));
         QCOMPARE(titles(), QStringList{QStringLiteral("twin")});
         QCOMPARE(textOf(QStringLiteral("Twin")), QStringLiteral("second"));
     }
 
     void titleLengthLimit()
     {
-        QVERIFY(InsertRecord(Programs, QString(50, QChar(u'ж')), QStringLiteral("x")));
-        const DbResult r = InsertRecord(Programs, QString(51, QLatin1Char('x')), QStringLiteral("x"));
+        QVERIFY(insertRecord(Programs, QString(50, QChar(u'ж')), QStringLiteral("x")));
+        const DbResult r = insertRecord(Programs, QString(51, QLatin1Char('x')), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY(r.error.contains(QStringLiteral("50")));
         QCOMPARE(titles().size(), 1);
-        QVERIFY(!UpdateRecord(Programs, QString(50, QChar(u'ж')), QString(51, QLatin1Char('y')),
+        QVERIFY(!updateRecord(Programs, QString(50, QChar(u'ж')), QString(51, QLatin1Char('y')),
                               QStringLiteral("x")));
         QCOMPARE(titles(), QStringList{QString(50, QChar(u'ж'))});
     }
 
     void changesOfMissingRecordsFail()
     {
-        QVERIFY(!UpdateRecord(Programs, QStringLiteral("ghost"), QStringLiteral("x"), QStringLiteral("y")));
-        QVERIFY(!DeleteRecord(Programs, QStringLiteral("ghost")));
+        QVERIFY(!updateRecord(Programs, QStringLiteral("ghost"), QStringLiteral("x"), QStringLiteral("y")));
+        QVERIFY(!deleteRecord(Programs, QStringLiteral("ghost")));
         QCOMPARE(titles(), QStringList());
     }
 
     void moveIsOneStep()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
-        QVERIFY(MoveRecord(Programs, QStringLiteral("Games"), QStringLiteral("egg"), QStringLiteral("edited")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
+        QVERIFY(moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("egg"), QStringLiteral("edited")));
         QCOMPARE(titles(), QStringList());
         QCOMPARE(titles(QStringLiteral("Games")), QStringList{QStringLiteral("egg")});
         QCOMPARE(textOf(QStringLiteral("Egg"), QStringLiteral("Games")), QStringLiteral("edited"));
         // A title the target cannot hold: nothing moves.
         const QString longTitle = QString(50, QLatin1Char('x'));
-        QVERIFY(InsertRecord(Programs, longTitle, QStringLiteral("t")));
-        QVERIFY(!MoveRecord(Programs, QStringLiteral("Games"), QStringLiteral("ghost"), QStringLiteral("t")));
+        QVERIFY(insertRecord(Programs, longTitle, QStringLiteral("t")));
+        QVERIFY(!moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("ghost"), QStringLiteral("t")));
         QCOMPARE(titles(), QStringList{longTitle});
     }
 
     void moveFailureKeepsRecord()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
         // The target table is gone: the insert fails and the source stays.
         {
             QVERIFY(QFile::exists(databasePath()));
@@ -208,7 +208,7 @@ private slots:
             QCOMPARE(sqlite3_exec(raw, "DROP TABLE Games", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(raw);
         }
-        const DbResult r = MoveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Egg"), QStringLiteral("x"));
+        const DbResult r = moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Egg"), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY(r.error.contains(QStringLiteral("Games")));
         QCOMPARE(titles(), QStringList{QStringLiteral("Egg")});
@@ -238,7 +238,7 @@ private slots:
 
     void otherClientsNeedNothingRegistered()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("кисть")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("кисть")));
         {
             PlainClient other(databasePath());
             QVERIFY(other.ok);
@@ -270,7 +270,7 @@ private slots:
                 QVERIFY(found);
             }
             if (pass == 0)
-                QVERIFY(UpgradeRecordDatabase(databasePath()));
+                QVERIFY(upgradeRecordDatabase(databasePath()));
         }
         PlainClient other(databasePath());
         QCOMPARE(other.rows("SELECT Name, NameKey FROM Programs ORDER BY rowid"),
@@ -278,13 +278,13 @@ private slots:
         // Sort keys too: the other program's insert and rename got theirs
         // at the start, and the same title has the same key wherever it is.
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE SortKey IS NULL"), QStringList{"0"});
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("New name"), QStringLiteral("g")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("New name"), QStringLiteral("g")));
         QCOMPARE(other.rows("SELECT count(*) FROM Programs p JOIN Games g ON p.SortKey = g.SortKey"),
                  QStringList{"1"});
         // The program's own renames keep the key, letter case changes included.
-        QVERIFY(UpdateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
+        QVERIFY(updateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
         QCOMPARE(other.rows("SELECT NameKey FROM Programs WHERE Name = 'PAINT'"), QStringList{"paint"});
-        QVERIFY(DeleteRecord(Programs, QStringLiteral("БЛОКНОТ")));
+        QVERIFY(deleteRecord(Programs, QStringLiteral("БЛОКНОТ")));
         QCOMPARE(other.rows("SELECT count(*) FROM Programs"), QStringList{"2"});
     }
 
@@ -325,7 +325,7 @@ private slots:
             QVERIFY(other.rows("SELECT count(*) FROM Programs").first().startsWith("<error"));
         }
 
-        const DbResult upgraded = UpgradeRecordDatabase(databasePath());
+        const DbResult upgraded = upgradeRecordDatabase(databasePath());
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         PlainClient other(databasePath());
         QCOMPARE(other.rows(everything), before);
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
         QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));
         QCOMPARE(textOf(QStringLiteral("TWIN")), QStringLiteral("<none>"));
-        QVERIFY(UpgradeRecordDatabase(databasePath()));  // a second start changes nothing
+        QVERIFY(upgradeRecordDatabase(databasePath()));  // a second start changes nothing
         QStringList after = other.rows(everything);
         QVERIFY(after.size() == 5 && after.at(3).startsWith(QStringLiteral("P|4|")));  // ЁЛКА
         after.removeAt(3);
@@ -356,7 +356,7 @@ private slots:
                      QString());
         }
         const QByteArray bytes = dir->read(QStringLiteral("Quirkvale.dat"));
-        const DbResult r = UpgradeRecordDatabase(databasePath());
+        const DbResult r = upgradeRecordDatabase(databasePath());
         QVERIFY(!r);
         QVERIFY2(r.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(r.error));
         QVERIFY2(!r.error.contains(QStringLiteral("no such")), qPrintable(r.error));
@@ -367,14 +367,14 @@ private slots:
     {
         // The program keeps no lock and follows the file at its path: another
         // program may take the file at once, or put another file in its place.
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("old")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("old")));
         QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("old"));
         {
             PlainClient other(databasePath());
             QCOMPARE(other.exec("PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT;"), QString());
         }
         const QString replacement = dir->file(QStringLiteral("replacement.dat"));
-        QVERIFY(CreateRecordDatabase(replacement));
+        QVERIFY(createRecordDatabase(replacement));
         {
             PlainClient other(replacement);
             QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('Paint', 'new')"), QString());
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(QFile::remove(databasePath()));
         QVERIFY(QFile::rename(replacement, databasePath()));
         QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("new"));
-        QVERIFY(DeleteRecord(Programs, QStringLiteral("Paint")));
+        QVERIFY(deleteRecord(Programs, QStringLiteral("Paint")));
         QCOMPARE(titles(), QStringList());
         QVERIFY(QFile::remove(databasePath()));
         QVERIFY(textOf(QStringLiteral("Paint")).startsWith(QStringLiteral("<error")));
@@ -390,7 +390,7 @@ private slots:
 
     void lockedFileFailsEveryOperation()
     {
-        QVERIFY(InsertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
+        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
         PlainClient other(databasePath());
         QCOMPARE(other.exec("BEGIN EXCLUSIVE"), QString());
         const auto isBusyMessage = [](const DbResult &r) {
@@ -398,22 +398,22 @@ private slots:
                    r.error.contains(QStringLiteral("Quirkvale.dat"));
         };
         bool exists = true;
-        QVERIFY(isBusyMessage(RecordExists(Programs, QStringLiteral("Paint"), exists)));
-        QVERIFY(isBusyMessage(RecordExists(Programs, QStringLiteral("Other"), exists)));
+        QVERIFY(isBusyMessage(recordExists(Programs, QStringLiteral("Paint"), exists)));
+        QVERIFY(isBusyMessage(recordExists(Programs, QStringLiteral("Other"), exists)));
         std::optional<QString> text;
-        QVERIFY(isBusyMessage(ReadRecordText(Programs, QStringLiteral("Paint"), text)));
+        QVERIFY(isBusyMessage(readRecordText(Programs, QStringLiteral("Paint"), text)));
         QStringList list;
-        QVERIFY(isBusyMessage(ListTitles(Programs, list)));
-        QVERIFY(isBusyMessage(InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b"))));
-        QVERIFY(isBusyMessage(UpdateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("a"), QStringLiteral("b"))));
-        QVERIFY(isBusyMessage(DeleteRecord(Programs, QStringLiteral("Paint"))));
-        QVERIFY(isBusyMessage(MoveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Paint"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(listTitles(Programs, list)));
+        QVERIFY(isBusyMessage(insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(deleteRecord(Programs, QStringLiteral("Paint"))));
+        QVERIFY(isBusyMessage(moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Paint"), QStringLiteral("b"))));
         RecordLookup lookup;
         QVERIFY(isBusyMessage(lookup.open()));
         QVERIFY(!lookup.exists(Programs, QStringLiteral("Paint"), exists));
         RecordBatch batch;
         QVERIFY(isBusyMessage(batch.open()));
-        QVERIFY(isBusyMessage(UpgradeRecordDatabase(databasePath())));
+        QVERIFY(isBusyMessage(upgradeRecordDatabase(databasePath())));
         QCOMPARE(other.exec("COMMIT"), QString());
         QCOMPARE(existence(QStringLiteral("paint")), QStringLiteral("yes"));
         QCOMPARE(titles(), QStringList{QStringLiteral("Paint")});
@@ -426,22 +426,22 @@ private slots:
         QCOMPARE(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON Programs WHEN NEW.Ref = 'x' "
                             "BEGIN SELECT RAISE(ABORT, 'refused by rule'); END;"),
                  QString());
-        const DbResult r = InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("x"));
+        const DbResult r = insertRecord(Programs, QStringLiteral("a"), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY2(!r.error.contains(QStringLiteral("50")) && !r.error.contains(QStringLiteral("refused")),
                  qPrintable(r.error));
         QVERIFY2(r.error.contains(QStringLiteral("ограничение")), qPrintable(r.error));
         // Nor is any failure told in SQLite's English.
         QCOMPARE(other.exec("DROP TABLE Games"), QString());
-        const DbResult missing = InsertRecord(QStringLiteral("Games"), QStringLiteral("a"), QStringLiteral("b"));
+        const DbResult missing = insertRecord(QStringLiteral("Games"), QStringLiteral("a"), QStringLiteral("b"));
         QVERIFY(!missing);
         QVERIFY2(missing.error.contains(QStringLiteral("нет раздела «Games»")), qPrintable(missing.error));
     }
 
     void sqlTextsAsTheProgramPhrasesThem()
     {
-        QCOMPARE(QuoteSql(QStringLiteral("It's [a] \"b\" ''")), QStringLiteral("It''s [a] \"b\" ''''"));
-        QCOMPARE(SelectByTitle(Programs, QStringLiteral("Don't")),
+        QCOMPARE(quoteSql(QStringLiteral("It's [a] \"b\" ''")), QStringLiteral("It''s [a] \"b\" ''''"));
+        QCOMPARE(selectByTitle(Programs, QStringLiteral("Don't")),
                  QStringLiteral("SELECT [Name], [Ref] FROM [Programs]  WHERE [Name] = 'Don''t'"));
     }
 
@@ -465,14 +465,14 @@ private slots:
         else
             dir->write(QStringLiteral("Quirkvale.dat"), content);
 
-        const DbResult checked = CheckRecordDatabase(path);
+        const DbResult checked = checkRecordDatabase(path);
         QVERIFY(!checked);
         QVERIFY2(checked.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(checked.error));
         QStringList list;
-        const DbResult listed = ListTitles(Programs, list);
+        const DbResult listed = listTitles(Programs, list);
         QVERIFY(!listed);
         QVERIFY2(listed.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(listed.error));
-        QVERIFY(!InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
         // A file that cannot be asked never says "no such record".
         QVERIFY(existence(QStringLiteral("a")).startsWith(QStringLiteral("<error")));
         RecordBatch batch;
@@ -489,8 +489,8 @@ private slots:
     {
         QVERIFY(QFile::remove(databasePath()));
         QStringList list;
-        QVERIFY(!ListTitles(Programs, list));
-        QVERIFY(!InsertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!listTitles(Programs, list));
+        QVERIFY(!insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(!QFile::exists(databasePath()));
     }
 };

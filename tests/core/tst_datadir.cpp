@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, caption);
         test::TempProgramDir dir;
         QTemporaryDir installed;
-        app().SharedDataDir = installed.path();
+        app().sharedDataDir = installed.path();
         const QByteArray section = toAnsi(QStringLiteral("[Тюлькин]\r\n"));
         if (own)
             dir.write(QStringLiteral("Language.ini"), section + "Caption=own\r\n");
@@ -106,7 +106,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(section + "Caption=shared\r\n");
         }
-        QCOMPARE(ReadLanguageString(QStringLiteral("Caption"), QString()), caption);
+        QCOMPARE(readLanguageString(QStringLiteral("Caption"), QString()), caption);
     }
 };
 

@@ -32,7 +32,7 @@ struct Client : test::PlainClient {
 QStringList found(const QString &query, int limit = -1)
 {
     QList<SearchHit> hits;
-    const DbResult r = SearchRecords(query, hits, limit);
+    const DbResult r = searchRecords(query, hits, limit);
     if (!r)
         return {QStringLiteral("<error: %1>").arg(r.error)};
     QStringList out;
@@ -83,7 +83,7 @@ class tst_Search : public QObject {
 
     void add(const char *table, const char *title, const char *text)
     {
-        QVERIFY(InsertRecord(QString::fromUtf8(table), QString::fromUtf8(title), QString::fromUtf8(text)));
+        QVERIFY(insertRecord(QString::fromUtf8(table), QString::fromUtf8(title), QString::fromUtf8(text)));
     }
 
 private slots:
@@ -91,7 +91,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
     }
     void cleanup() { dir.reset(); }
 
@@ -159,10 +159,10 @@ private slots:
         QCOMPARE(found(QStringLiteral("дракон"), 2), QStringList({"Games/Дракон", "Other/Часы"}));
 
         QList<SearchHit> hits;
-        QVERIFY(SearchRecords(QStringLiteral("секретн"), hits, -1, true));
+        QVERIFY(searchRecords(QStringLiteral("секретн"), hits, -1, true));
         QCOMPARE(hits.size(), 1);
         QCOMPARE(hits.first().text, QStringLiteral("Секретный уровень."));
-        QVERIFY(SearchRecords(QStringLiteral("секретн"), hits));
+        QVERIFY(searchRecords(QStringLiteral("секретн"), hits));
         QVERIFY(hits.first().text.isNull());  // not read unless asked for
     }
 
@@ -170,11 +170,11 @@ private slots:
     {
         add("Programs", "Paint", "Кисть рисует радугу");
         QCOMPARE(found(QStringLiteral("радуг")), QStringList{"Programs/Paint"});
-        QVERIFY(UpdateRecord(QStringLiteral("Programs"), QStringLiteral("paint"), QStringLiteral("Ёлочка"),
+        QVERIFY(updateRecord(QStringLiteral("Programs"), QStringLiteral("paint"), QStringLiteral("Ёлочка"),
                              QStringLiteral("Снег идёт")));
         QCOMPARE(found(QStringLiteral("радуг")), QStringList{});
         QCOMPARE(found(QStringLiteral("елочка снег")), QStringList{"Programs/Ёлочка"});
-        QVERIFY(MoveRecord(QStringLiteral("Programs"), QStringLiteral("Tech"), QStringLiteral("Ёлочка"),
+        QVERIFY(moveRecord(QStringLiteral("Programs"), QStringLiteral("Tech"), QStringLiteral("Ёлочка"),
                            QStringLiteral("Снег идёт")));
         QCOMPARE(found(QStringLiteral("снег")), QStringList{"Tech/Ёлочка"});
         RecordBatch batch;
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(batch.insert(QStringLiteral("OS"), QStringLiteral("Шрифт"), QStringLiteral("Снег на экране")));
         QVERIFY(batch.commit());
         QCOMPARE(sorted(found(QStringLiteral("снег"))), QStringList({"OS/Шрифт", "Tech/Ёлочка"}));
-        QVERIFY(DeleteRecord(QStringLiteral("Tech"), QStringLiteral("Ёлочка")));
+        QVERIFY(deleteRecord(QStringLiteral("Tech"), QStringLiteral("Ёлочка")));
         QCOMPARE(found(QStringLiteral("снег")), QStringList{"OS/Шрифт"});
         QCOMPARE(Client().indexFault(), QString());
     }
@@ -249,7 +249,7 @@ private slots:
         const QStringList before = Client().rows(everything);
         QCOMPARE(before.size(), 5);
 
-        const DbResult upgraded = UpgradeRecordDatabase(databasePath());
+        const DbResult upgraded = upgradeRecordDatabase(databasePath());
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         Client other;
         QCOMPARE(other.rows(QStringLiteral("PRAGMA user_version")), QStringList{"3"});
@@ -285,7 +285,7 @@ private slots:
         add("Programs", "Paint", "Кисть");
         QCOMPARE(Client().exec(damage), QString());
         Client other;
-        const DbResult mended = UpgradeRecordDatabase(databasePath());
+        const DbResult mended = upgradeRecordDatabase(databasePath());
         QVERIFY2(mended, qPrintable(mended.error));
         QCOMPARE(other.exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('Word', 'кисть')")),
                  QString());

@@ -52,46 +52,46 @@ private slots:
         QFETCH(QString, expected);
         test::TempProgramDir dir;
         dir.write(QStringLiteral("Options.ini"), file);
-        QCOMPARE(ReadOption(key, QStringLiteral("default")), expected);
+        QCOMPARE(readOption(key, QStringLiteral("default")), expected);
     }
 
     void missingFileGivesDefault()
     {
         test::TempProgramDir dir;
-        QCOMPARE(ReadOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), QStringLiteral("True"));
-        QCOMPARE(ReadLanguageString(QStringLiteral("Caption"), QString()), QString());
+        QCOMPARE(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), QStringLiteral("True"));
+        QCOMPARE(readLanguageString(QStringLiteral("Caption"), QString()), QString());
     }
 
     void valuesAreCut()
     {
         test::TempProgramDir dir;
         dir.write(QStringLiteral("Options.ini"), "[Main]\r\nLong=" + QByteArray(300, 'x') + "\r\n");
-        QCOMPARE(ReadOption(QStringLiteral("Long"), QString()), QString(254, QLatin1Char('x')));
+        QCOMPARE(readOption(QStringLiteral("Long"), QString()), QString(254, QLatin1Char('x')));
         dir.write(QStringLiteral("Language.ini"),
                   ansi(QStringLiteral("[Тюлькин]\r\nCaption=")) + QByteArray(1200, 'y') + "\r\n");
-        QCOMPARE(ReadLanguageString(QStringLiteral("caption"), QString()), QString(998, QLatin1Char('y')));
+        QCOMPARE(readLanguageString(QStringLiteral("caption"), QString()), QString(998, QLatin1Char('y')));
         // A megabyte on one line is read like any other.
         dir.write(QStringLiteral("Options.ini"), "[Main]\r\nBig=" + QByteArray(1 << 20, 'z') + "\r\nA=1\r\n");
-        QCOMPARE(ReadOption(QStringLiteral("A"), QString()), QStringLiteral("1"));
+        QCOMPARE(readOption(QStringLiteral("A"), QString()), QStringLiteral("1"));
     }
 
     void utf8LanguageFileFindsNoSection()
     {
         test::TempProgramDir dir;
         dir.write(QStringLiteral("Language.ini"), QStringLiteral("[Тюлькин]\r\nCaption=Йо\r\n").toUtf8());
-        QCOMPARE(ReadLanguageString(QStringLiteral("Caption"), QString()), QString());
+        QCOMPARE(readLanguageString(QStringLiteral("Caption"), QString()), QString());
     }
 
     void writing()
     {
         test::TempProgramDir dir;
-        WriteOption(QStringLiteral("RunCount"), QStringLiteral("2"));
+        writeOption(QStringLiteral("RunCount"), QStringLiteral("2"));
         QCOMPARE(dir.read(QStringLiteral("Options.ini")), QByteArray("[Main]\r\nRunCount=2\r\n"));
-        WriteOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
-        WriteOption(QStringLiteral("runcount"), QStringLiteral("3"));
+        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOption(QStringLiteral("runcount"), QStringLiteral("3"));
         QCOMPARE(dir.read(QStringLiteral("Options.ini")),
                  "[Main]\r\nruncount=3\r\n" + ansi(QStringLiteral("Lang=тюлькин\r\n")));
-        QCOMPARE(ReadOption(QStringLiteral("Lang"), QString()), QStringLiteral("тюлькин"));
+        QCOMPARE(readOption(QStringLiteral("Lang"), QString()), QStringLiteral("тюлькин"));
     }
 
     void writingKeepsOtherLines()
@@ -99,13 +99,13 @@ private slots:
         test::TempProgramDir dir;
         const QByteArray before = "; comment\n[Other]\r\nX=1\r\n[MAIN]\rOnTop = 1\r\n\r\n[Last]\r\nY=2";
         dir.write(QStringLiteral("Options.ini"), before);
-        WriteOption(QStringLiteral("OnTop"), QStringLiteral("0"));
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
         QCOMPARE(dir.read(QStringLiteral("Options.ini")),
                  QByteArray("; comment\n[Other]\r\nX=1\r\n[MAIN]\rOnTop=0\r\nCompact=1\r\n\r\n[Last]\r\nY=2"));
 
         dir.write(QStringLiteral("Options.ini"), "[Other]\r\nX=1");
-        WriteOption(QStringLiteral("A"), QStringLiteral("1"));
+        writeOption(QStringLiteral("A"), QStringLiteral("1"));
         QCOMPARE(dir.read(QStringLiteral("Options.ini")), QByteArray("[Other]\r\nX=1\r\n[Main]\r\nA=1\r\n"));
     }
 
@@ -115,9 +115,9 @@ private slots:
         // quietly and reads give their defaults.
         test::TempProgramDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Options.ini/keep")));
-        WriteOption(QStringLiteral("A"), QStringLiteral("2"));
+        writeOption(QStringLiteral("A"), QStringLiteral("2"));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("Options.ini/keep"))).isDir());
-        QCOMPARE(ReadOption(QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(readOption(QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
 
         // A read-only file is not replaced, whoever runs the program.
         const QString options = dir.file(QStringLiteral("ro/Options.ini"));
@@ -183,9 +183,9 @@ private slots:
         test::TempProgramDir dir;
         dir.write(QStringLiteral("tmp/ProgVer.ini"), "[Update]\r\nMajor=6\r\nBuild=671\r\n");
         const QString path = dir.file(QStringLiteral("tmp/ProgVer.ini"));
-        QCOMPARE(ReadIniValue(path, QStringLiteral("update"), QStringLiteral("build"), QString()),
+        QCOMPARE(readIniValue(path, QStringLiteral("update"), QStringLiteral("build"), QString()),
                  QStringLiteral("671"));
-        QCOMPARE(ReadIniValue(path, QStringLiteral("Update"), QStringLiteral("Minor"), QString()), QString());
+        QCOMPARE(readIniValue(path, QStringLiteral("Update"), QStringLiteral("Minor"), QString()), QString());
     }
 };
 

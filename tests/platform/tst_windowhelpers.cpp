@@ -14,10 +14,10 @@ class tst_WindowHelpers : public QObject {
 
     std::unique_ptr<test::TempProgramDir> dir;
 
-    void writeOption(const QString &key, const QString &value)
+    void writeIfGiven(const QString &key, const QString &value)
     {
         if (!value.isNull())
-            WriteOption(key, value);
+            writeOption(key, value);
     }
 
 private slots:
@@ -55,7 +55,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, level);
-        writeOption(QStringLiteral("TraspLevel"), stored);
+        writeIfGiven(QStringLiteral("TraspLevel"), stored);
         test::RecordingPrompter prompter;
         QWidget window;  // never shown: the offscreen platform warns about opacity
         applyLook(&window, &prompter);
@@ -69,7 +69,7 @@ private slots:
         setTransparencyAvailable(false);
         test::RecordingPrompter prompter;
         QWidget window;
-        SetWindowAlpha(&window, 130, &prompter);
+        setWindowAlpha(&window, 130, &prompter);
         QCOMPARE(window.windowOpacity(), 1.0);
         QVERIFY(prompter.calls.isEmpty());
     }
@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(bool, onTop);
-        writeOption(QStringLiteral("OnTop"), stored);
+        writeIfGiven(QStringLiteral("OnTop"), stored);
         QWidget window;
         applyLook(&window);
         QCOMPARE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
@@ -104,19 +104,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect before = window.geometry();
 
-        SetTopmost(&window);
+        setTopmost(&window);
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.isVisible());
         QCOMPARE(window.geometry(), before);
 
-        ClearTopmost(&window);
+        clearTopmost(&window);
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(window.isVisible());
         QCOMPARE(window.geometry(), before);
 
         // A hidden window stays hidden and is not placed by the change.
         QWidget hidden;
-        SetTopmost(&hidden);
+        setTopmost(&hidden);
         QVERIFY(!hidden.isVisible());
         QVERIFY(!hidden.testAttribute(Qt::WA_Moved));
         QVERIFY(hidden.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -127,12 +127,12 @@ private slots:
         QWidget owner;
         QDialog middle(&owner);
         QDialog dialog(&middle);
-        SetFormIcon(&dialog, QStringLiteral("AAA"), false);
+        setProgramIcon(&dialog, QStringLiteral("AAA"), false);
         QVERIFY(!dialog.windowIcon().isNull());
         QVERIFY(owner.windowIcon().isNull());
         QVERIFY(middle.windowIcon().isNull());
 
-        SetFormIcon(&dialog, QStringLiteral("AAA"), true);
+        setProgramIcon(&dialog, QStringLiteral("AAA"), true);
         QVERIFY(!owner.windowIcon().isNull());
         // Only the top of the chain is given one (the middle merely inherits it).
         QVERIFY(!middle.testAttribute(Qt::WA_SetWindowIcon));
@@ -144,7 +144,7 @@ private slots:
         test::RecordingShell shell;
         shell.result = false;
         QWidget owner;
-        ShellOpen(shell, QStringLiteral("http://example.com/"), 2, &owner);
+        shellOpen(shell, QStringLiteral("http://example.com/"), 2, &owner);
         QCOMPARE(shell.opened, QStringList{QStringLiteral("http://example.com/")});
         QCOMPARE(shell.showCommands, QList<int>{2});
     }

@@ -91,13 +91,13 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, plain);
         const QString line = publish::listLine(title);
-        QCOMPARE(line, plain ? title : EncodeStoredText(title));
+        QCOMPARE(line, plain ? title : encodeStoredText(title));
         // Whatever it is, the update run takes it for a file name of its own
         // and reads the title back from it.
         QVERIFY(update::isSafeTitleLine(update::trimBlanks(line)));
         QCOMPARE(update::trimBlanks(line), line);
         if (fromAnsi(toAnsi(title)) == title)
-            QCOMPARE(DecodeStoredText(line), title);
+            QCOMPARE(decodeStoredText(line), title);
     }
 
     void samplesAreWhatTheirSourcePublishes()
@@ -160,7 +160,7 @@ private slots:
         const QString folder = root.filePath(QStringLiteral("quirkvale_upd_new"));
         QCOMPARE(readAll(folder + QStringLiteral("/whatsnew.txt")), toAnsi(QStringLiteral("Новое\r\nв базе\r\n")));
         QCOMPARE(readAll(folder + QStringLiteral("/Games/spisok.txt")),
-                 toAnsi(QStringLiteral("Doom\r\nQuake\r\n") + EncodeStoredText(QStringLiteral("Half-Life: Alyx")) + QStringLiteral("\r\n")));
+                 toAnsi(QStringLiteral("Doom\r\nQuake\r\n") + encodeStoredText(QStringLiteral("Half-Life: Alyx")) + QStringLiteral("\r\n")));
         QCOMPARE(readAll(folder + QStringLiteral("/Tech/spisok.txt")), QByteArray());
         QVERIFY(QFileInfo(folder + QStringLiteral("/Tech/base")).isDir());
         // A web server running as another user must be able to read them.
@@ -191,7 +191,7 @@ private slots:
         }
         QCOMPARE(touched, (QStringList{QStringLiteral("Games/base/Duke"), QStringLiteral("Games/base/Quake"),
                                        QStringLiteral("Games/spisok.txt")}));
-        QVERIFY(!after.contains(QStringLiteral("Games/base/") + EncodeStoredText(QStringLiteral("Half-Life: Alyx"))));
+        QVERIFY(!after.contains(QStringLiteral("Games/base/") + encodeStoredText(QStringLiteral("Half-Life: Alyx"))));
         QCOMPARE(after.value(QStringLiteral("whatsnew.txt")), before.value(QStringLiteral("whatsnew.txt")));
         // Nothing but the published files: no temporary file was left.
         QCOMPARE(after.size(), before.size());
@@ -211,12 +211,12 @@ private slots:
         QVERIFY(report.ok);
         QCOMPARE(report.warnings.size(), 5);  // long, differing Doom, title and text of 東京, blank
         const QString games = root.filePath(QStringLiteral("quirkvale_upd_new/Games"));
-        const QString tokyo = EncodeStoredText(QStringLiteral("東京"));
+        const QString tokyo = encodeStoredText(QStringLiteral("東京"));
         // Listed as often as stored; the file holds the first text, CR LF throughout.
         QCOMPARE(readAll(games + QStringLiteral("/spisok.txt")), toAnsi(QStringLiteral("Doom\r\nDoom\r\n") + tokyo + QStringLiteral("\r\n")));
         QCOMPARE(readAll(games + QStringLiteral("/base/Doom")), QByteArray("first\r\n"));
         QCOMPARE(readAll(games + QStringLiteral("/base/") + tokyo), QByteArray("? and LF\r\nonly"));
-        QCOMPARE(DecodeStoredText(tokyo), QStringLiteral("??"));
+        QCOMPARE(decodeStoredText(tokyo), QStringLiteral("??"));
     }
 
     void toolRefusesWhatItCannotRead_data()
@@ -245,7 +245,7 @@ private slots:
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY(sql(source, "CREATE TABLE Notes (Body TEXT)"));
         } else if (kind == QLatin1String("no Tech")) {
-            QVERIFY(CreateRecordDatabase(source));
+            QVERIFY(createRecordDatabase(source));
             QVERIFY(sql(source, "DROP TABLE Tech"));
         } else if (kind == QLatin1String("Gmaes.txt")) {
             source = dir.filePath(QStringLiteral("text"));
@@ -268,7 +268,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(CreateRecordDatabase(source));
+        QVERIFY(createRecordDatabase(source));
         // Written as another SQLite client would: no title key.
         QVERIFY(sql(source, "INSERT INTO OS (Name, Ref) VALUES ('Ubuntu', 'apt moo' || char(13, 10));"
                             "INSERT INTO OS (Name, Ref) VALUES ('Debian GNU/Linux', 'x')"));
@@ -282,7 +282,7 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("www/quirkvale_upd_new"));
         QCOMPARE(readAll(folder + QStringLiteral("/ProgVer.ini")), QByteArray("[Update]\r\nMajor=6\r\nMinor=1\r\nBuild=700\r\n"));
         QCOMPARE(readAll(folder + QStringLiteral("/whatsnew.txt")), toAnsi(QStringLiteral("Всё новое\r\n")));
-        const QString debian = EncodeStoredText(QStringLiteral("Debian GNU/Linux"));
+        const QString debian = encodeStoredText(QStringLiteral("Debian GNU/Linux"));
         QCOMPARE(readAll(folder + QStringLiteral("/OS/spisok.txt")), toAnsi(QStringLiteral("Ubuntu\r\n") + debian + QStringLiteral("\r\n")));
         QCOMPARE(readAll(folder + QStringLiteral("/OS/base/Ubuntu")), QByteArray("apt moo\r\n"));
         QCOMPARE(tree(folder).size(), 1 + 1 + 9 + 2);

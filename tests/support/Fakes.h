@@ -65,7 +65,7 @@ public:
     void exitNow(int code) override { exits.append(code); }
 };
 
-// A fresh ProgramDir in a temporary folder with the program-wide state reset.
+// A fresh programDir in a temporary folder with the program-wide state reset.
 class TempProgramDir {
 public:
     TempProgramDir();

@@ -312,7 +312,7 @@ private slots:
         }
         CurlDownloader downloader(options);
         const DownloadResult single =
-            downloader.DownloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")));
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")));
         Reports reports;
         downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b"))}}, 6,
                             reports.callback(), [] { return false; });

@@ -52,7 +52,7 @@ private slots:
         CurlDownloader downloader(test::quickDownloads());
         const QString path = dir.filePath(QStringLiteral("Doom"));
         const DownloadResult r =
-            downloader.DownloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path);
+            downloader.downloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.httpStatus, 200);
         QCOMPARE(readAll(path), body);
@@ -93,7 +93,7 @@ private slots:
         CurlDownloader downloader(test::quickDownloads());
         QElapsedTimer timer;
         timer.start();
-        const DownloadResult r = downloader.DownloadFile(server.base() + file, path);
+        const DownloadResult r = downloader.downloadFile(server.base() + file, path);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(r.httpStatus, expectedStatus);
@@ -119,11 +119,11 @@ private slots:
         DownloadResult first, second, r;
         {
             CurlDownloader downloader(test::quickDownloads());
-            first = downloader.DownloadFile(server.base() + QStringLiteral("a.txt"),
+            first = downloader.downloadFile(server.base() + QStringLiteral("a.txt"),
                                             dir.filePath(QStringLiteral("a")));
-            second = downloader.DownloadFile(server.base() + QStringLiteral("b.txt"),
+            second = downloader.downloadFile(server.base() + QStringLiteral("b.txt"),
                                              dir.filePath(QStringLiteral("a2")));
-            r = downloader.DownloadFile(QStringLiteral("http://127.0.0.1:%1/go").arg(port),
+            r = downloader.downloadFile(QStringLiteral("http://127.0.0.1:%1/go").arg(port),
                                         dir.filePath(QStringLiteral("b")));
         }
         redirector.stop();
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(port > 0);
         QTemporaryDir dir;
         CurlDownloader downloader(test::quickDownloads());
-        DownloadResult r = downloader.DownloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(port),
+        DownloadResult r = downloader.downloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(port),
                                                    dir.filePath(QStringLiteral("x")));
         QVERIFY(!r.ok);
         QCOMPARE(r.httpStatus, 0);
@@ -153,7 +153,7 @@ private slots:
 
         UpdateTestServer server;
         server.put(QStringLiteral("/x"), QByteArray("x"));
-        r = downloader.DownloadFile(server.base() + QStringLiteral("x"),
+        r = downloader.downloadFile(server.base() + QStringLiteral("x"),
                                     dir.filePath(QStringLiteral("no/such/folder/x")));
         QVERIFY(!r.ok);
     }
@@ -207,7 +207,7 @@ private slots:
         f.write("secret");
         f.close();
         CurlDownloader downloader(test::quickDownloads());
-        const DownloadResult r = downloader.DownloadFile(QStringLiteral("file://") + secret,
+        const DownloadResult r = downloader.downloadFile(QStringLiteral("file://") + secret,
                                                          dir.filePath(QStringLiteral("copy")));
         QVERIFY(!r.ok);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy"))));

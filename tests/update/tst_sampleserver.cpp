@@ -51,7 +51,7 @@ private slots:
             for (const QString &raw : *lines) {
                 const QString line = update::trimBlanks(raw);
                 QVERIFY2(update::isSafeTitleLine(line), qPrintable(line));
-                const QString title = DecodeStoredText(line);
+                const QString title = decodeStoredText(line);
                 QVERIFY2(!title.isEmpty() && title.size() <= 50, qPrintable(title));
                 // Every character of the title exists in the code page.
                 QVERIFY2(!toAnsi(title).contains('?'), qPrintable(title));

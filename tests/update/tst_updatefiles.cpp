@@ -161,16 +161,16 @@ private slots:
         QCOMPARE(trimBlanks(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
     }
 
-    void checkNewItems()
+    void countsNewTitles()
     {
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Ёжик в тумане"), QStringLiteral("x")));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Игры"), QStringLiteral("x")));
-        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("x")));
-        const QString games = EncodeStoredText(QStringLiteral("Игры"));
-        const QString fresh = EncodeStoredText(QStringLiteral("Новая игра"));
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Ёжик в тумане"), QStringLiteral("x")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Игры"), QStringLiteral("x")));
+        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("x")));
+        const QString games = encodeStoredText(QStringLiteral("Игры"));
+        const QString fresh = encodeStoredText(QStringLiteral("Новая игра"));
         const QStringList list{
             QStringLiteral("DOOM"),                  // present in another letter case
             QStringLiteral("  ёЖИК В ТУМАНЕ "),      // Cyrillic, other case, blanks
@@ -182,7 +182,7 @@ private slots:
             QStringLiteral("Монстр"),
         };
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), toAnsi(list.join(QStringLiteral("\r\n"))));
-        QCOMPARE(CheckNewItems(QStringLiteral("Games")).count, 4);
+        QCOMPARE(checkNewTitles(QStringLiteral("Games")).count, 4);
         const QString expected = QStringLiteral("  Quake  \r\n") + fresh +
                                  QStringLiteral("\r\nQuake\r\nМонстр\r\n");
         QCOMPARE(dir.read(QStringLiteral("tmp/Games/new.txt")), toAnsi(expected));
@@ -191,9 +191,9 @@ private slots:
 
         // An empty list gives an empty new.txt; a missing one is an error.
         dir.write(QStringLiteral("tmp/Movie/spisok.txt"), QByteArray());
-        QCOMPARE(CheckNewItems(QStringLiteral("Movie")).count, 0);
+        QCOMPARE(checkNewTitles(QStringLiteral("Movie")).count, 0);
         QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
-        const NewTitleCheck missing = CheckNewItems(QStringLiteral("Tech"));
+        const NewTitleCheck missing = checkNewTitles(QStringLiteral("Tech"));
         QCOMPARE(missing.count, -1);
         QVERIFY(missing.databaseError.isEmpty());
     }
@@ -202,14 +202,14 @@ private slots:
     {
         // Another program holds the catalogue: no title may count as new.
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), "Doom\r\nQuake\r\n");
         sql::Database::setBusyTimeoutMs(100);
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        const NewTitleCheck check = CheckNewItems(QStringLiteral("Games"));
+        const NewTitleCheck check = checkNewTitles(QStringLiteral("Games"));
         sqlite3_close(db);
         sql::Database::setBusyTimeoutMs(3000);
         QCOMPARE(check.count, -1);
@@ -247,10 +247,10 @@ private slots:
         QVERIFY(!before.open());  // no database yet
         QCOMPARE(said(before.exists(QStringLiteral("Games"), QStringLiteral("Doom"), exists), exists),
                  QStringLiteral("error"));
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
         for (const char *t : {"Doom", "ёжик", "Sam's"})
-            QVERIFY(InsertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
-        QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Пустая"), QString()));
+            QVERIFY(insertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Пустая"), QString()));
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db, "UPDATE Games SET Ref = NULL WHERE rowid = (SELECT max(rowid) FROM Games)", nullptr, nullptr, nullptr);
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(rc, SQLITE_OK);
         RecordLookup lookup;
         QVERIFY(lookup.open());
-        QCOMPARE(said(RecordExists(table, title, exists), exists), answer);
+        QCOMPARE(said(recordExists(table, title, exists), exists), answer);
         QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);
         // Asked again on the same statement, the answer holds.
         QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);
@@ -285,9 +285,9 @@ private slots:
         dir.write(QStringLiteral("keep/file"), "k");
         // A link inside the tree goes, what it points to stays.
         QVERIFY(QFile::link(dir.file(QStringLiteral("keep")), dir.file(QStringLiteral("tmp/link"))));
-        QVERIFY(PathExists(tmpDir()));
+        QVERIFY(pathExists(tmpDir()));
         QCOMPARE(removeFolderTree(QString()), 0);
-        QVERIFY(!PathExists(tmpDir()));
+        QVERIFY(!pathExists(tmpDir()));
         QCOMPARE(dir.read(QStringLiteral("keep/file")), QByteArray("k"));
         QCOMPARE(removeFolderTree(QStringLiteral("   ")), -1);
         QCOMPARE(removeFolderTree(QStringLiteral("relative")), -1);

@@ -21,7 +21,7 @@ QFont sans(int pixels, bool bold = false)
     return f;
 }
 
-// frmLogo: the splash, 400 x 200. The middle of the picture (where the hot
+// SplashWindow: the splash, 400 x 200. The middle of the picture (where the hot
 // spot lies) holds the big egg.
 QImage splash()
 {
@@ -45,7 +45,7 @@ QImage splash()
     return opaque(img, Qt::black);
 }
 
-// frmLogo2: a fern grove at night with a hidden egg under the fronds.
+// FernGroveWindow: a fern grove at night with a hidden egg under the fronds.
 void frond(QPainter &p, QPointF base, double angle, double length, const QColor &colour)
 {
     p.save();
@@ -100,7 +100,7 @@ QImage fernGrove()
     return opaque(img, Qt::black);
 }
 
-// frmLogo3: the egg has hatched.
+// HatchedEggWindow: the egg has hatched.
 QImage hatched()
 {
     QImage img = canvas(474, 317);
@@ -264,7 +264,7 @@ void drawForum(QPainter &p, QRectF r)
         p.drawEllipse(QPointF(b2.left() + b2.width() * (0.3 + 0.2 * i), b2.center().y()), 2, 2);
 }
 
-// frmHiddenPicture: a tall, quiet picture of a lamp in the dark with one egg.
+// HiddenPictureWindow: a tall, quiet picture of a lamp in the dark with one egg.
 QImage hiddenPicture()
 {
     QImage img = canvas(319, 479);

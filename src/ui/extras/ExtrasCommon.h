@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -31,6 +32,22 @@ QFont dialogFont(const QString &family, bool bold = false);
 inline const QColor WindowFrameColour{0x64, 0x64, 0x64};
 // &H80000002&, the system's active title bar colour.
 inline const QColor ActiveTitleColour{0x99, 0xB4, 0xD1};
+
+// Borderless, without a taskbar button: the hidden picture windows.
+inline constexpr Qt::WindowFlags PictureWindowFlags = Qt::SplashScreen | Qt::FramelessWindowHint;
+
+// Shows the one instance held in window, bringing an open one forward.
+template <typename Window> Window *showSingle(QPointer<Window> &window)
+{
+    if (window) {
+        window->show();
+        window->raise();
+        return window;
+    }
+    window = new Window;
+    window->show();
+    return window;
+}
 
 inline const QString AppTitle = QStringLiteral("Quirkvale");
 

@@ -9,7 +9,7 @@ const QString forbidden = QStringLiteral("\\/:*?\"<>|");
 QChar fullWidth(QChar c) { return QChar(c.unicode() - 0x20 + 0xFF00); }
 }  // namespace
 
-QString SafeFileName(const QString &text)
+QString safeFileName(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -21,7 +21,7 @@ QString SafeFileName(const QString &text)
 
 QString screenshotStem(const QString &title)
 {
-    QString stem = SafeFileName(title);
+    QString stem = safeFileName(title);
     if (stem.isEmpty()) {
         stem.reserve(title.size());
         for (const QChar c : title)

@@ -2,11 +2,11 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/main/RecordText.h"
 #include "ui/main/SafeFileName.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,25 +56,25 @@ QString refusalToReplace(const QFileInfo &info)
 }
 
 // Shows the shared save dialog; the chosen path, or empty when cancelled.
-QString askSavePath(frmMain &main, const QString &title, const QString &proposed)
+QString askSavePath(MainWindow &main, const QString &title, const QString &proposed)
 {
-    clsCommonDialog &dialog = commonDialog(&main.services());
-    dialog.hWnd = &main;
+    CommonDialog &dialog = commonDialog(&main.services());
+    dialog.owner = &main;
     // A plain file name in the folder the dialog shows: a title (which may
     // come from an update server) could otherwise name another folder, and
     // the dialog reads quotes in its name box as a list of names.
-    dialog.FileName = SafeFileName(proposed);
-    dialog.Filter = textFilter;
-    dialog.DialogTitle = title;
+    dialog.fileName = safeFileName(proposed);
+    dialog.filter = textFilter;
+    dialog.dialogTitle = title;
     try {
-        dialog.ShowSave();
+        dialog.showSave();
     } catch (const CommonDialogError &) {
         return QString();
     }
-    return dialog.APIReturn == 1 ? dialog.FileName : QString();
+    return dialog.apiReturn == 1 ? dialog.fileName : QString();
 }
 
-void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
+void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes)
 {
     // ".txt" goes on every name, also one that already ends in it.
     const QString path = chosen + QStringLiteral(".txt");
@@ -93,7 +93,7 @@ void saveChosen(frmMain &main, const QString &chosen, const QByteArray &bytes)
     }
 }
 
-void reportPrintFailure(frmMain &main, const PrintFailure &failure)
+void reportPrintFailure(MainWindow &main, const PrintFailure &failure)
 {
     main.services().prompter->message(&main,
                                       QStringLiteral("Произошла ошибка при печати!\n") +
@@ -189,10 +189,10 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
     return true;
 }
 
-void SaveRecord(frmMain &main)
+void saveSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = recordText(main.txtText);
+    const QString text = recordText(main.textEdit);
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -200,34 +200,34 @@ void SaveRecord(frmMain &main)
         saveChosen(main, chosen, recordFileBytes(title, text));
 }
 
-void SaveList(frmMain &main)
+void saveTitleList(MainWindow &main)
 {
     const QString chosen =
-        askSavePath(main, QStringLiteral("Сохранение списка"), main.Combo1->currentText());
+        askSavePath(main, QStringLiteral("Сохранение списка"), main.categoryBox->currentText());
     if (!chosen.isEmpty())
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
 
-void PrintRecord(frmMain &main)
+void printSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.Print_cmd->setEnabled(false);
-        main.EditButton->setEnabled(false);
-        main.DeleteButton->setEnabled(false);
+        main.printButton->setEnabled(false);
+        main.editButton->setEnabled(false);
+        main.deleteButton->setEnabled(false);
         return;
     }
     // Owner and everything else stay as the last file dialog left them.
-    clsCommonDialog &dialog = commonDialog(&main.services());
+    CommonDialog &dialog = commonDialog(&main.services());
     try {
-        dialog.ShowPrinter();
+        dialog.showPrinter();
     } catch (const CommonDialogError &) {
         return;
     }
-    if (dialog.APIReturn == 0)
+    if (dialog.apiReturn == 0)
         return;
-    if (dialog.APIReturn != 1) {
-        reportPrintFailure(main, {int(dialog.ExtendedError), QStringLiteral("Ошибка диалога печати.")});
+    if (dialog.apiReturn != 1) {
+        reportPrintFailure(main, {int(dialog.extendedError), QStringLiteral("Ошибка диалога печати.")});
         return;
     }
     // The dialog's choices are not applied: the default printer as it is.
@@ -237,7 +237,7 @@ void PrintRecord(frmMain &main)
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
-    if (!printRecord(*printer, title, recordText(main.txtText), &failure))
+    if (!printRecord(*printer, title, recordText(main.textEdit), &failure))
         reportPrintFailure(main, failure);
 }
 

@@ -8,7 +8,7 @@ class QPrinter;
 
 namespace qv {
 
-class frmMain;
+class MainWindow;
 
 // The last line of every exported file.
 QString exportFooter();
@@ -34,8 +34,8 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 
 // The main window's commands "Сохранить запись...", "Сохранить список..." and
 // "Печать".
-void SaveRecord(frmMain &main);
-void SaveList(frmMain &main);
-void PrintRecord(frmMain &main);
+void saveSelectedRecord(MainWindow &main);
+void saveTitleList(MainWindow &main);
+void printSelectedRecord(MainWindow &main);
 
 }  // namespace qv

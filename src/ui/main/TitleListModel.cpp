@@ -176,7 +176,7 @@ DbResult TitleListModel::load(const QString &table)
         m_text.reserve(rows * TypicalLength);
         m_folded.reserve(rows * TypicalLength);
     };
-    const DbResult listed = ListTitlesInOrder(table, *m_order, take, expect);
+    const DbResult listed = listTitlesInOrder(table, *m_order, take, expect);
     trimRoom();
     endResetModel();
     return listed;

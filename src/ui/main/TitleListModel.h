@@ -13,7 +13,7 @@ namespace qv {
 
 class TitleOrder;
 
-// List1's titles, kept in the order of TitleOrder (the user's locale, letter
+// The main list's titles, kept in the order of TitleOrder (the user's locale, letter
 // case ignored), with duplicates. Beside each title it keeps a lower-cased
 // copy for prefix search. Titles and copies lie packed in two arrays of
 // characters that the rows point into: no string object per title.

@@ -75,11 +75,11 @@ constexpr Row kRows[] = {
 };
 
 // The property that carries a control's caption or text, whatever its class:
-// the animated button's Caption, a label's or check box's text, a frame's title,
+// the animated button's caption, a label's or check box's text, a frame's title,
 // a text box's plain text.
 const char *textProperty(const QObject *control, Target target)
 {
-    static const char *const captionOrder[] = {"Caption", "text", "title"};
+    static const char *const captionOrder[] = {"caption", "text", "title"};
     static const char *const textOrder[] = {"plainText", "text"};
     const QMetaObject *meta = control->metaObject();
     if (target == Target::TextIfEmpty) {
@@ -146,25 +146,25 @@ QObject *findNamed(const QObject *root, const QString &name)
     return nullptr;
 }
 
-void ApplyLanguage(QWidget *window, Prompter &prompter)
+void applyLanguage(QWidget *window, Prompter &prompter)
 {
     const QString key = QStringLiteral("Lang");
-    const QString lang = ReadOption(key, QString());
+    const QString lang = readOption(key, QString());
     if (!lang.isEmpty() && lang != LangRussian && lang != LangSlang) {
         message(window, prompter, QStringLiteral("Invalid language. Trying to correct error."));
-        WriteOption(key, LangRussian);
+        writeOption(key, LangRussian);
     }
 
-    const QString chosen = ReadOption(key, QString());
+    const QString chosen = readOption(key, QString());
     if (chosen.isEmpty() || chosen == LangRussian)
         return;  // the windows keep whatever texts they have
 
-    if (ReadLanguageString(QStringLiteral("Caption"), QString()).isEmpty()) {
+    if (readLanguageString(QStringLiteral("Caption"), QString()).isEmpty()) {
         message(window, prompter, QStringLiteral("Language not found. Trying to correct error."));
-        WriteOption(key, LangRussian);
+        writeOption(key, LangRussian);
         return;
     }
-    if (ReadOption(key, QString()) != LangSlang)
+    if (readOption(key, QString()) != LangSlang)
         return;
 
     // Only windows that exist take the texts; a window created later gets them
@@ -185,7 +185,7 @@ void ApplyLanguage(QWidget *window, Prompter &prompter)
         if (!wanted)
             continue;
         // Read anew for every row: the file is never cached.
-        const QString value = ReadLanguageString(row.key, QString());
+        const QString value = readLanguageString(row.key, QString());
         for (const QPointer<QWidget> &w : std::as_const(windows))
             if (w && w->objectName() == row.window)
                 applyRow(w, row, value);

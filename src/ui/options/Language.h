@@ -16,7 +16,7 @@ class Prompter;
 // objectName and their controls by the controls' objectNames. Every window
 // with slang texts calls it last in its load; the options dialog calls it
 // when the language is chosen.
-void ApplyLanguage(QWidget *window, Prompter &prompter);
+void applyLanguage(QWidget *window, Prompter &prompter);
 
 inline const QString LangRussian = QStringLiteral("Русский");
 inline const QString LangSlang = QStringLiteral("тюлькин");
@@ -26,7 +26,7 @@ inline const QString LangSlang = QStringLiteral("тюлькин");
 struct LanguageKey {
     enum class Target {
         WindowCaption,  // the window's title
-        Caption,        // the control's caption (VistaButton Caption, label, check box, frame)
+        Caption,        // the control's caption (AnimatedButton Caption, label, check box, frame)
         TextIfEmpty,    // the control's text, only while it is empty
     };
     QString key;

@@ -2,7 +2,7 @@
 
 #include "core/Services.h"
 #include "platform/WindowRegistry.h"
-#include "ui/options/frmOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 namespace qv {
 
@@ -11,7 +11,7 @@ void registerOptionsWindows(Services &services)
     Services *s = &services;
     registerWindow(QStringLiteral("frmOptions"), [s](QWidget *owner) {
         // Loaded afresh at each opening and gone when it closes.
-        frmOptions dialog(*s, owner);
+        OptionsDialog dialog(*s, owner);
         dialog.load();
         dialog.exec();
     });

@@ -77,7 +77,7 @@ bool isDuplicate(const QString &text, qsizetype count, const Titles &title)
         const QStringView t = title(i);
         if (upperCasesTo(table, t, upper))
             return true;
-        if (marked && EncodeStoredText(t) == text)
+        if (marked && encodeStoredText(t) == text)
             return true;
     }
     return false;
@@ -85,12 +85,12 @@ bool isDuplicate(const QString &text, qsizetype count, const Titles &title)
 
 }  // namespace
 
-bool IsDuplicateTitle(const QString &text, const QStringList &list)
+bool isDuplicateTitle(const QString &text, const QStringList &list)
 {
     return isDuplicate(text, list.size(), [&list](qsizetype i) { return QStringView(list.at(i)); });
 }
 
-bool IsDuplicateTitle(const QString &text, const TitleListModel &list)
+bool isDuplicateTitle(const QString &text, const TitleListModel &list)
 {
     return isDuplicate(text, list.count(), [&list](qsizetype i) { return list.titleView(int(i)); });
 }

@@ -12,8 +12,8 @@ QString removeLineBreaks(QString text);
 
 // True when list holds text in any letter case, or a title whose marked
 // Base64 form is exactly text.
-bool IsDuplicateTitle(const QString &text, const QStringList &list);
+bool isDuplicateTitle(const QString &text, const QStringList &list);
 // The same over the titles of the main list.
-bool IsDuplicateTitle(const QString &text, const TitleListModel &list);
+bool isDuplicateTitle(const QString &text, const TitleListModel &list);
 
 }  // namespace qv

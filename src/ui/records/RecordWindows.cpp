@@ -1,9 +1,9 @@
 #include "ui/records/RecordWindows.h"
 
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
-#include "ui/records/frmAddNewField.h"
-#include "ui/records/frmEditItem.h"
+#include "ui/main/MainWindow.h"
+#include "ui/records/AddRecordDialog.h"
+#include "ui/records/EditRecordDialog.h"
 
 #include <QWidget>
 
@@ -11,10 +11,10 @@ namespace qv {
 
 namespace {
 
-frmMain *ownerMain(QWidget *owner)
+MainWindow *ownerMain(QWidget *owner)
 {
     if (owner)
-        if (auto *main = qobject_cast<frmMain *>(owner->window()))
+        if (auto *main = qobject_cast<MainWindow *>(owner->window()))
             return main;
     return mainWindow();
 }
@@ -24,14 +24,14 @@ frmMain *ownerMain(QWidget *owner)
 void registerRecordWindows(Services &services)
 {
     registerWindow(QStringLiteral("frmAddNewField"), [&services](QWidget *owner) {
-        if (frmMain *main = ownerMain(owner)) {
-            frmAddNewField dialog(services, *main);
+        if (MainWindow *main = ownerMain(owner)) {
+            AddRecordDialog dialog(services, *main);
             dialog.exec();
         }
     });
     registerWindow(QStringLiteral("frmEditItem"), [&services](QWidget *owner) {
-        if (frmMain *main = ownerMain(owner))
-            openEditItem(services, *main);
+        if (MainWindow *main = ownerMain(owner))
+            openEditRecordDialog(services, *main);
     });
 }
 

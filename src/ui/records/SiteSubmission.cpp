@@ -38,7 +38,7 @@ int hexValue(QChar c)
 
 }  // namespace
 
-QString UrlEncode(const QString &text)
+QString urlEncode(const QString &text)
 {
     // One byte per character in the code page; the unreserved set is plain
     // ASCII, which the code page keeps as it is.
@@ -59,7 +59,7 @@ QString UrlEncode(const QString &text)
     return out;
 }
 
-QString UrlDecode(const QString &text)
+QString urlDecode(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -84,19 +84,19 @@ QString UrlDecode(const QString &text)
 QString submissionUrl(const QString &title, const QString &table, const QString &text,
                       const QString &action)
 {
-    return site::submissionScript() + QStringLiteral("?EggName=") + UrlEncode(EncodeBase64(title)) +
-           QStringLiteral("&EggTable=") + UrlEncode(EncodeBase64(table)) +
-           QStringLiteral("&EggDescr=") + UrlEncode(EncodeBase64(text)) +
+    return site::submissionScript() + QStringLiteral("?EggName=") + urlEncode(encodeBase64(title)) +
+           QStringLiteral("&EggTable=") + urlEncode(encodeBase64(table)) +
+           QStringLiteral("&EggDescr=") + urlEncode(encodeBase64(text)) +
            QStringLiteral("&Action=") + action;
 }
 
-void SubmitRecord(Downloader &downloader, const QString &title, const QString &table,
+void submitRecord(Downloader &downloader, const QString &title, const QString &table,
                   const QString &text, const QString &action)
 {
     const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
-    if (!downloader.DownloadFile(submissionUrl(title, table, text, action), answer))
+    if (!downloader.downloadFile(submissionUrl(title, table, text, action), answer))
         return;
-    if (FileExists(answer))
+    if (fileExists(answer))
         QFile::remove(answer);
 }
 

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-// ProgramDir + "ScreenShots/".
+// programDir + "ScreenShots/".
 QString screenshotFolder();
 
 // The screenshots of a title: the visible ordinary files of the folder whose

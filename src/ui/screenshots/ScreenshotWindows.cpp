@@ -2,13 +2,13 @@
 
 #include "core/AppState.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/main/SaveAndPrint.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,75 +20,75 @@ namespace qv {
 namespace {
 
 // From the title's file list on: one file goes to the viewer, several to the picker.
-void showListed(frmMain &main, Services &services, const QString &title)
+void showListed(MainWindow &main, Services &services, const QString &title)
 {
     const QStringList files = listScreenshots(title);
     if (files.isEmpty())
         return;
     if (files.size() == 1) {
-        app().OpenedFromPicker = false;
-        app().ScreenshotPath = screenshotFolder() + files.constFirst();
+        app().openedFromPicker = false;
+        app().screenshotPath = screenshotFolder() + files.constFirst();
         showScreenshotViewer(services, &main);
         return;
     }
-    app().OpenedFromPicker = true;
-    frmSelectScreenShot picker(services, &main);
+    app().openedFromPicker = true;
+    ScreenshotPicker picker(services, &main);
     picker.exec();
 }
 
-void copyFailed(frmMain &main, Services &services, const QString &why)
+void copyFailed(MainWindow &main, Services &services, const QString &why)
 {
     services.prompter->message(&main, QStringLiteral("Не удалось добавить скриншот.\n") + why,
                                QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
 }
 
-bool holdsForbidden(const QString &text) { return SafeFileName(text) != text; }
+bool holdsForbidden(const QString &text) { return safeFileName(text) != text; }
 
 }  // namespace
 
-void ShowScreenshots(frmMain &main, Services &services)
+void showScreenshots(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.EditButton->setEnabled(false);
-        main.Print_cmd->setEnabled(false);
-        main.DeleteButton->setEnabled(false);
+        main.editButton->setEnabled(false);
+        main.printButton->setEnabled(false);
+        main.deleteButton->setEnabled(false);
         return;
     }
     showListed(main, services, title);
 }
 
-void ListDoubleClick(frmMain &main, Services &services)
+void openTitleScreenshots(MainWindow &main, Services &services)
 {
     // The search box picks the title: "Windows " finds "Windows 7" before
     // "Windows" itself, and the search selects it.
-    main.txtSearch->setText(main.selectedTitle() + QLatin1Char(' '));
+    main.searchEdit->setText(main.selectedTitle() + QLatin1Char(' '));
     const QString title = main.selectedTitle();
-    if (title.isEmpty() || !FileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
+    if (title.isEmpty() || !fileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
         return;
-    main.cmdViewScreen->setEnabled(true);
-    main.mnuScrShot->setEnabled(true);
+    main.screenshotButton->setEnabled(true);
+    main.screenshotAction->setEnabled(true);
     showListed(main, services, title);
 }
 
-void AddScreenshot(frmMain &main, Services &services)
+void addScreenshot(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty())
         return;
-    clsCommonDialog &dialog = commonDialog(&services);
-    dialog.DialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
-    dialog.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
-    dialog.hWnd = &main;
+    CommonDialog &dialog = commonDialog(&services);
+    dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
+    dialog.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
+    dialog.owner = &main;
     try {
-        dialog.ShowOpen();
+        dialog.showOpen();
     } catch (const CommonDialogError &) {
         return;
     }
-    if (dialog.APIReturn != 1)
+    if (dialog.apiReturn != 1)
         return;
 
-    const QString chosen = dialog.FileName;
+    const QString chosen = dialog.fileName;
     const QString ext = screenshotExtension(chosen);
     const QString name = screenshotStem(title);
     const QString folder = screenshotFolder();
@@ -107,7 +107,7 @@ void AddScreenshot(frmMain &main, Services &services)
     QString target = folder + name + QLatin1Char('.') + ext;
     // Anything of that name, in any letter case, is taken: never replaced
     // without asking.
-    if (FileExists(target) || QFileInfo::exists(target)) {
+    if (fileExists(target) || QFileInfo::exists(target)) {
         const QString prefix = services.prompter->input(
             &main, QStringLiteral("Пожалуйста введите префикс скриншота"),
             QStringLiteral("Quirkvale"), QString());
@@ -132,26 +132,26 @@ void AddScreenshot(frmMain &main, Services &services)
 void registerScreenshotWindows(Services &services)
 {
     Services *s = &services;
-    const auto withMain = [](void (*command)(frmMain &, Services &), Services *sv) {
+    const auto withMain = [](void (*command)(MainWindow &, Services &), Services *sv) {
         return [command, sv](QWidget *owner) {
-            if (auto *main = qobject_cast<frmMain *>(owner))
+            if (auto *main = qobject_cast<MainWindow *>(owner))
                 command(*main, *sv);
         };
     };
-    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&ShowScreenshots, s));
-    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&ListDoubleClick, s));
-    registerWindow(QStringLiteral("AddScreenshot"), withMain(&AddScreenshot, s));
+    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&showScreenshots, s));
+    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&openTitleScreenshots, s));
+    registerWindow(QStringLiteral("AddScreenshot"), withMain(&addScreenshot, s));
     registerWindow(QStringLiteral("PrintRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
-            PrintRecord(*main);
+        if (auto *main = qobject_cast<MainWindow *>(owner))
+            printSelectedRecord(*main);
     });
     registerWindow(QStringLiteral("SaveRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
-            SaveRecord(*main);
+        if (auto *main = qobject_cast<MainWindow *>(owner))
+            saveSelectedRecord(*main);
     });
     registerWindow(QStringLiteral("SaveList"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<frmMain *>(owner))
-            SaveList(*main);
+        if (auto *main = qobject_cast<MainWindow *>(owner))
+            saveTitleList(*main);
     });
 }
 

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-class frmMain;
+class MainWindow;
 
 // Registers the screenshot and export commands the main window opens by name:
 // "ShowScreenshots", "ListDoubleClick", "AddScreenshot", "PrintRecord",
@@ -12,10 +12,10 @@ class frmMain;
 void registerScreenshotWindows(Services &services);
 
 // "Скриншот": the viewer for a single screenshot, the picker for several.
-void ShowScreenshots(frmMain &main, Services &services);
+void showScreenshots(MainWindow &main, Services &services);
 // A double click on a title of the main list.
-void ListDoubleClick(frmMain &main, Services &services);
+void openTitleScreenshots(MainWindow &main, Services &services);
 // "Добавить скриншот...".
-void AddScreenshot(frmMain &main, Services &services);
+void addScreenshot(MainWindow &main, Services &services);
 
 }  // namespace qv

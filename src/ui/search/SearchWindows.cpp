@@ -1,16 +1,16 @@
 #include "ui/search/SearchWindows.h"
 
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
-#include "ui/search/frmSearch.h"
+#include "ui/main/MainWindow.h"
+#include "ui/search/TextSearchWindow.h"
 
 namespace qv {
 
 void registerSearchWindows(Services &services)
 {
     registerWindow(QStringLiteral("frmSearch"), [&services](QWidget *) {
-        if (frmMain *main = mainWindow()) {
-            frmSearch dialog(services, *main);
+        if (MainWindow *main = mainWindow()) {
+            TextSearchWindow dialog(services, *main);
             dialog.exec();
         }
     });

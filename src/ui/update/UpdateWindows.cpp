@@ -1,7 +1,7 @@
 #include "ui/update/UpdateWindows.h"
 
 #include "platform/WindowRegistry.h"
-#include "ui/update/frmUpdate.h"
+#include "ui/update/UpdateWindow.h"
 
 namespace qv {
 
@@ -9,7 +9,7 @@ void registerUpdateWindows(Services &services)
 {
     registerWindow(QStringLiteral("frmUpdate"), [&services](QWidget *owner) {
         // Loaded afresh at each opening, modal over its opener.
-        frmUpdate window(services, owner);
+        UpdateWindow window(services, owner);
         window.exec();
     });
 }

@@ -5,12 +5,12 @@
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/extras/ClassicLabel.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
-#include "ui/extras/frmAbout.h"
-#include "ui/extras/frmTitles.h"
+#include "ui/extras/AboutWindow.h"
+#include "ui/extras/CreditsRoll.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,8 +22,8 @@
 using namespace qv;
 using namespace Qt::StringLiterals;
 
-using Item = frmAbout::Item;
-Q_DECLARE_METATYPE(frmAbout::Item)
+using Item = AboutWindow::Item;
+Q_DECLARE_METATYPE(AboutWindow::Item)
 
 namespace {
 
@@ -50,27 +50,27 @@ class TestAbout : public QObject {
     test::RecordingLauncher launcher;
     Services services{&prompter, &shell, &launcher, nullptr, nullptr};
     std::unique_ptr<test::TempProgramDir> dir;
-    std::unique_ptr<frmAbout> about;
+    std::unique_ptr<AboutWindow> about;
 
     // Checks every item against the one expected to be lit.
     void verifyOnlyLit(Item lit)
     {
-        frmAbout &w = *about;
+        AboutWindow &w = *about;
         QCOMPARE(w.highlighted(), lit);
         const QColor white(Qt::white);
         const QColor frame = extras::WindowFrameColour;
-        QVERIFY(showsPicture(w.imgWeb, lit == Item::Site ? w.imgWeb1 : w.imgWebOrig));
-        QCOMPARE(extras::textColour(w.lblWeb), lit == Item::Site ? white : frame);
-        QVERIFY(showsPicture(w.imgMail, lit == Item::Mail ? w.imgMail1 : w.imgMailOrig));
-        QCOMPARE(extras::textColour(w.lblMail), lit == Item::Mail ? white : frame);
-        QVERIFY(showsPicture(w.imgICQ, lit == Item::Messenger ? w.imgICQ1 : w.imgICQOrig));
-        QCOMPARE(extras::textColour(w.lblICQ), lit == Item::Messenger ? white : frame);
-        QVERIFY(showsPicture(w.imgForum, lit == Item::Forum ? w.imgForum1 : w.imgForumOrig));
-        QCOMPARE(extras::textColour(w.lblForum), lit == Item::Forum ? white : frame);
-        QVERIFY(showsPicture(w.imgLogo, lit == Item::Logo ? w.imgLogo1 : w.imgLogoOrig));
-        QCOMPARE(extras::textColour(w.lblCopyright),
+        QVERIFY(showsPicture(w.webIcon, lit == Item::Site ? w.webIconHot : w.webIconNormal));
+        QCOMPARE(extras::textColour(w.webLabel), lit == Item::Site ? white : frame);
+        QVERIFY(showsPicture(w.mailIcon, lit == Item::Mail ? w.mailIconHot : w.mailIconNormal));
+        QCOMPARE(extras::textColour(w.mailLabel), lit == Item::Mail ? white : frame);
+        QVERIFY(showsPicture(w.messengerIcon, lit == Item::Messenger ? w.messengerIconHot : w.messengerIconNormal));
+        QCOMPARE(extras::textColour(w.messengerLabel), lit == Item::Messenger ? white : frame);
+        QVERIFY(showsPicture(w.forumIcon, lit == Item::Forum ? w.forumIconHot : w.forumIconNormal));
+        QCOMPARE(extras::textColour(w.forumLabel), lit == Item::Forum ? white : frame);
+        QVERIFY(showsPicture(w.logo, lit == Item::Logo ? w.logoHot : w.logoNormal));
+        QCOMPARE(extras::textColour(w.copyrightLabel),
                  lit == Item::Copyright ? white : QColor(0, 0, 0x80));
-        QCOMPARE(extras::textColour(w.lblSendEgg),
+        QCOMPARE(extras::textColour(w.sendEggLabel),
                  lit == Item::SendEgg ? QColor(0, 0xFF, 0) : QColor(0xFF, 0, 0));
     }
 
@@ -85,12 +85,12 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        app().VersionShort = u"6.0"_s;
-        app().VersionFull = u"6.0.670"_s;
+        app().versionShort = u"6.0"_s;
+        app().versionFull = u"6.0.670"_s;
         prompter.calls.clear();
         shell.opened.clear();
         shell.showCommands.clear();
-        about = std::make_unique<frmAbout>(services);
+        about = std::make_unique<AboutWindow>(services);
         about->show();
     }
     void cleanup()
@@ -102,24 +102,24 @@ private slots:
 
     void loadsWithVersionAndNormalPictures()
     {
-        QCOMPARE(about->lblVersion->text(), u"Quirkvale 6.0.670"_s);
+        QCOMPARE(about->versionLabel->text(), u"Quirkvale 6.0.670"_s);
         QCOMPARE(about->windowTitle(), u"Quirkvale 6.0"_s);
         QCOMPARE(about->size(), QSize(448, 234));
         QCOMPARE(about->windowType(), Qt::Tool);
         QVERIFY(!about->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QCOMPARE(about->VistaButton1->caption(), u"Команда Quirkvale"_s);
-        QCOMPARE(about->bd->text(), u"Сборка от 1 марта 2011"_s);
-        QVERIFY(about->lblAuthor->text().startsWith(u"Автор: "_s));
-        QVERIFY(about->lblProgrammists->text().startsWith(u"Программисты: "_s));
-        QCOMPARE(about->imgLogo->pixmap().size(), QSize(116, 116));
-        QCOMPARE(about->imgWeb->pixmap().size(), QSize(47, 35));
-        QCOMPARE(about->imgMail->pixmap().size(), QSize(50, 50));
-        QCOMPARE(about->imgICQ->pixmap().size(), QSize(51, 43));
-        QCOMPARE(about->imgForum->pixmap().size(), QSize(52, 43));
+        QCOMPARE(about->teamButton->caption(), u"Команда Quirkvale"_s);
+        QCOMPARE(about->buildDateLabel->text(), u"Сборка от 1 марта 2011"_s);
+        QVERIFY(about->authorLabel->text().startsWith(u"Автор: "_s));
+        QVERIFY(about->programmersLabel->text().startsWith(u"Программисты: "_s));
+        QCOMPARE(about->logo->pixmap().size(), QSize(116, 116));
+        QCOMPARE(about->webIcon->pixmap().size(), QSize(47, 35));
+        QCOMPARE(about->mailIcon->pixmap().size(), QSize(50, 50));
+        QCOMPARE(about->messengerIcon->pixmap().size(), QSize(51, 43));
+        QCOMPARE(about->forumIcon->pixmap().size(), QSize(52, 43));
         // The lit pictures differ from the normal ones.
-        QVERIFY(!showsPicture(about->imgWeb1, about->imgWebOrig));
-        QVERIFY(!showsPicture(about->imgLogo1, about->imgLogoOrig));
-        QVERIFY(!about->imgWeb1->isVisible());
+        QVERIFY(!showsPicture(about->webIconHot, about->webIconNormal));
+        QVERIFY(!showsPicture(about->logoHot, about->logoNormal));
+        QVERIFY(!about->webIconHot->isVisible());
         verifyOnlyLit(Item::None);
     }
 
@@ -160,15 +160,15 @@ private slots:
     void slangTextsReplaceTheVersion()
     {
         about.reset();
-        WriteOption(u"Lang"_s, u"тюлькин"_s);
+        writeOption(u"Lang"_s, u"тюлькин"_s);
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption=Шо\r\nCaption_About=Шо за прога\r\n"
                           "Program_version_About=Версия, шоб ты знал\r\n"
                           "Team_About=Наши хлопцы\r\n"_s));
-        about = std::make_unique<frmAbout>(services);
+        about = std::make_unique<AboutWindow>(services);
         QCOMPARE(about->windowTitle(), u"Шо за прога"_s);
-        QCOMPARE(about->lblVersion->text(), u"Версия, шоб ты знал"_s);
-        QCOMPARE(about->VistaButton1->caption(), u"Наши хлопцы"_s);
+        QCOMPARE(about->versionLabel->text(), u"Версия, шоб ты знал"_s);
+        QCOMPARE(about->teamButton->caption(), u"Наши хлопцы"_s);
         QVERIFY(prompter.calls.isEmpty());
     }
 
@@ -214,8 +214,8 @@ private slots:
 
     void buttonMoveClearsTheLight()
     {
-        moveOver(about->imgWeb);
-        emit about->VistaButton1->MouseMove(0, 0, 1.0f, 1.0f);
+        moveOver(about->webIcon);
+        emit about->teamButton->mouseMove(0, 0, 1.0f, 1.0f);
         verifyOnlyLit(Item::None);
     }
 
@@ -276,29 +276,29 @@ private slots:
     void emblemBouncesAndComesBack()
     {
         const int startTw = about->logoTopTwips();
-        const int startY = about->imgLogo->y();
+        const int startY = about->logo->y();
         for (int click = 1; click <= 11; ++click) {
-            QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
             const int lifts = click <= 5 ? click : click <= 10 ? 10 - click : 0;
             QCOMPARE(about->logoTopTwips(), startTw - 250 * lifts);
-            QCOMPARE(about->LogoUpClicks, qint16(click <= 10 ? std::min(click, 5) : 0));
-            QCOMPARE(about->LogoDownClicks, qint16(click <= 5 ? 0 : click <= 10 ? click - 5 : 0));
+            QCOMPARE(about->logoUpClicks, qint16(click <= 10 ? std::min(click, 5) : 0));
+            QCOMPARE(about->logoDownClicks, qint16(click <= 5 ? 0 : click <= 10 ? click - 5 : 0));
         }
-        QCOMPARE(about->imgLogo->y(), startY);
+        QCOMPARE(about->logo->y(), startY);
         // The cycle starts over.
-        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(about->logoTopTwips(), startTw - 250);
     }
 
     void doubleClickTellsTheJokeAndCloses()
     {
         const int startTw = about->logoTopTwips();
-        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
         // A double click as the system delivers it: click, double click, release.
-        QTest::mouseClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseDClick(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(about->imgLogo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(about->logo, Qt::LeftButton, {}, QPoint(5, 5));
 
         QCOMPARE(about->logoTopTwips(), startTw - 750);
         const QStringList texts = prompter.texts();
@@ -321,14 +321,14 @@ private slots:
     {
         bool seen = false;
         QTimer::singleShot(0, about.get(), [&] {
-            if (auto *roll = about->findChild<frmTitles *>()) {
+            if (auto *roll = about->findChild<CreditsRoll *>()) {
                 seen = roll->isModal() && roll->isVisible();
                 QTest::keyClick(roll, Qt::Key_X);
             }
         });
-        emit about->VistaButton1->Click();
+        emit about->teamButton->clicked();
         QVERIFY(seen);
-        QVERIFY(!about->findChild<frmTitles *>());
+        QVERIFY(!about->findChild<CreditsRoll *>());
         QVERIFY(about->isVisible());
     }
 
@@ -338,11 +338,11 @@ private slots:
         registerExtraWindows(services);
         QWidget owner;
         owner.show();
-        QPointer<frmAbout> seen;
+        QPointer<AboutWindow> seen;
         bool modal = false;
         // Close the modal window from inside its own event loop.
         QTimer::singleShot(0, &owner, [&] {
-            seen = owner.findChild<frmAbout *>();
+            seen = owner.findChild<AboutWindow *>();
             if (seen) {
                 modal = seen->isModal() && seen->isVisible();
                 seen->close();

@@ -5,7 +5,7 @@
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/Team.h"
 #include "ui/extras/TrackerPlayer.h"
-#include "ui/extras/frmTitles.h"
+#include "ui/extras/CreditsRoll.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,10 +27,10 @@ class TestCredits : public QObject {
     Services services{&prompter, &shell, &launcher, nullptr, nullptr};
     std::unique_ptr<test::TempProgramDir> dir;
 
-    std::unique_ptr<frmTitles> openRoll()
+    std::unique_ptr<CreditsRoll> openRoll()
     {
-        auto roll = std::make_unique<frmTitles>(services);
-        roll->tmrCast->stop();  // ticks by hand, unless a test restarts it
+        auto roll = std::make_unique<CreditsRoll>(services);
+        roll->scrollTimer->stop();  // ticks by hand, unless a test restarts it
         roll->show();
         return roll;
     }
@@ -68,17 +68,17 @@ private slots:
         QCOMPARE(roll->windowTitle(), u"О программе"_s);
         QVERIFY(roll->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(roll->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(roll->lblCast->text(), roll->Text1->toPlainText());
-        QVERIFY(roll->lblCast->text().contains(u"Программисты:"_s));
-        QVERIFY(!roll->Text1->isVisible());
-        QCOMPARE(roll->fraCast->width(), screen.width());
-        QCOMPARE(roll->lblCast->width(), screen.width());
-        QCOMPARE(roll->lblCast->pos(), QPoint(0, 0));
-        QCOMPARE(roll->fraCast->height(), roll->lblCast->height());
+        QCOMPARE(roll->castHeading->text(), roll->castText->toPlainText());
+        QVERIFY(roll->castHeading->text().contains(u"Программисты:"_s));
+        QVERIFY(!roll->castText->isVisible());
+        QCOMPARE(roll->castFrame->width(), screen.width());
+        QCOMPARE(roll->castHeading->width(), screen.width());
+        QCOMPARE(roll->castHeading->pos(), QPoint(0, 0));
+        QCOMPARE(roll->castFrame->height(), roll->castHeading->height());
         QCOMPARE(roll->castTopTwips(), screen.height() * 15);
-        QCOMPARE(roll->fraCast->y(), screen.height());
+        QCOMPARE(roll->castFrame->y(), screen.height());
         // The whole text fits the label at the screen's width.
-        QCOMPARE(roll->lblCast->height(), roll->lblCast->heightForWidth(screen.width()));
+        QCOMPARE(roll->castHeading->height(), roll->castHeading->heightForWidth(screen.width()));
     }
 
     void scrollsUpAndRestartsFromBelow()
@@ -88,15 +88,15 @@ private slots:
         const int heightTw = roll->castHeightTwips();
         QVERIFY2(heightTw > screenTw, "the credits are taller than the screen");
 
-        roll->tmrCast_Timer();
+        roll->scrollStep();
         QCOMPARE(roll->castTopTwips(), screenTw - 20);
-        QCOMPARE(roll->fraCast->y(), tw(screenTw - 20));
+        QCOMPARE(roll->castFrame->y(), tw(screenTw - 20));
 
         // Up until the bottom edge is more than 200 twips above the screen.
         int ticks = 1;
         while (roll->castTopTwips() != screenTw && ticks < 100000) {
             const int before = roll->castTopTwips();
-            roll->tmrCast_Timer();
+            roll->scrollStep();
             ++ticks;
             if (roll->castTopTwips() == screenTw) {
                 QVERIFY(before - 20 + heightTw < -200);
@@ -108,16 +108,16 @@ private slots:
         QCOMPARE(roll->castTopTwips(), screenTw);
         QCOMPARE(ticks, (screenTw + heightTw + 200) / 20 + 1);
         // And round again.
-        roll->tmrCast_Timer();
+        roll->scrollStep();
         QCOMPARE(roll->castTopTwips(), screenTw - 20);
     }
 
     void timerMovesTheStrip()
     {
         auto roll = openRoll();
-        QCOMPARE(roll->tmrCast->interval(), 10);
+        QCOMPARE(roll->scrollTimer->interval(), 10);
         const int start = roll->castTopTwips();
-        roll->tmrCast->start();
+        roll->scrollTimer->start();
         QTRY_VERIFY(roll->castTopTwips() <= start - 60);
     }
 
@@ -157,9 +157,9 @@ private slots:
         QFETCH(QString, where);
         auto roll = openRoll();
         // Bring the text into view so that the click lands on it.
-        while (roll->fraCast->y() > 10)
-            roll->tmrCast_Timer();
-        QWidget *target = where == u"lblCast"_s ? static_cast<QWidget *>(roll->lblCast)
+        while (roll->castFrame->y() > 10)
+            roll->scrollStep();
+        QWidget *target = where == u"lblCast"_s ? static_cast<QWidget *>(roll->castHeading)
                                                 : static_cast<QWidget *>(roll.get());
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!roll->isVisible());
@@ -188,7 +188,7 @@ private slots:
             auto roll = openRoll();
             QVERIFY(!roll->player()->isPlaying());
             const int top = roll->castTopTwips();
-            roll->tmrCast_Timer();
+            roll->scrollStep();
             QCOMPARE(roll->castTopTwips(), top - 20);
             QTest::keyClick(roll.get(), Qt::Key_Escape);
             QVERIFY(!roll->isVisible());
@@ -204,14 +204,14 @@ private slots:
         owner.show();
         bool modal = false;
         QTimer::singleShot(0, &owner, [&] {
-            if (auto *roll = owner.findChild<frmTitles *>()) {
+            if (auto *roll = owner.findChild<CreditsRoll *>()) {
                 modal = roll->isModal() && roll->isVisible();
                 QTest::keyClick(roll, Qt::Key_Z);
             }
         });
         QVERIFY(openWindow(u"frmTitles"_s, &owner));
         QVERIFY(modal);
-        QVERIFY(!owner.findChild<frmTitles *>());
+        QVERIFY(!owner.findChild<CreditsRoll *>());
     }
 };
 

@@ -4,7 +4,9 @@
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/extras/ExtraWindows.h"
-#include "ui/extras/frmLogo.h"
+#include "ui/extras/FernGroveWindow.h"
+#include "ui/extras/HatchedEggWindow.h"
+#include "ui/extras/SplashWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,10 +32,10 @@ class TestSplash : public QObject {
 
     static void closeExtras()
     {
-        if (frmLogo2::instance())
-            frmLogo2::instance()->close();
-        if (frmLogo3::instance())
-            frmLogo3::instance()->close();
+        if (FernGroveWindow::instance())
+            FernGroveWindow::instance()->close();
+        if (HatchedEggWindow::instance())
+            HatchedEggWindow::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -51,28 +53,28 @@ private slots:
     void growsStepByStepToExactlyFullSize()
     {
         int handovers = 0;
-        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
-        splash->Timer1->stop();  // driven by hand below
+        QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
+        splash->growTimer->stop();  // driven by hand below
         QCOMPARE(splash->sizeTwips(), QSize(0, 0));
 
         for (int tick = 1; tick <= 24; ++tick) {
-            splash->Timer1_Timer();
+            splash->growStep();
             const QSize size = splash->sizeTwips();
             QCOMPARE(size.width(), 250 * tick);
             QCOMPARE(size.height(), std::min(150 * tick, 3000));
             // Centred on every step (within the rounding of one pixel).
             QVERIFY(qAbs(splash->geometry().center().x() - screenCentre().x()) <= 1);
             QVERIFY(qAbs(splash->geometry().center().y() - screenCentre().y()) <= 1);
-            QCOMPARE(splash->Timer2->isActive(), tick == 24);
+            QCOMPARE(splash->closeTimer->isActive(), tick == 24);
         }
         QCOMPARE(splash->size(), QSize(400, 200));
 
         // Later ticks only re-centre; nothing grows past the full size.
-        splash->Timer1_Timer();
+        splash->growStep();
         QCOMPARE(splash->sizeTwips(), QSize(6000, 3000));
         QCOMPARE(handovers, 0);
 
-        splash->Timer2_Timer();
+        splash->closeWhenGrown();
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());  // closed and gone
     }
@@ -81,8 +83,8 @@ private slots:
     {
         QSize sizeAtHandover;
         int handovers = 0;
-        QPointer<frmLogo> splash;
-        splash = new frmLogo(services, [&] {
+        QPointer<SplashWindow> splash;
+        splash = new SplashWindow(services, [&] {
             ++handovers;
             if (splash)
                 sizeAtHandover = splash->size();
@@ -98,22 +100,22 @@ private slots:
     void clickOnPictureHandsOverAtOnce()
     {
         int handovers = 0;
-        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
+        QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
         splash->show();
-        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(splash->picture, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());
-        QTest::qWait(300);  // Timer2 never fires afterwards
+        QTest::qWait(300);  // closeTimer never fires afterwards
         QCOMPARE(handovers, 1);
     }
 
     void hotSpotOpensTheHiddenPictures()
     {
         int handovers = 0;
-        QPointer<frmLogo> splash = new frmLogo(services, [&] { ++handovers; });
+        QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
         splash->show();
-        QTest::mouseClick(splash->Label1, Qt::LeftButton);
-        QPointer<frmLogo2> two = frmLogo2::instance();
+        QTest::mouseClick(splash->hotSpot, Qt::LeftButton);
+        QPointer<FernGroveWindow> two = FernGroveWindow::instance();
         QVERIFY(two && two->isVisible());
         QCOMPARE(two->size(), QSize(473, 255));
         QVERIFY(qAbs(two->geometry().center().x() - screenCentre().x()) <= 1);
@@ -124,18 +126,18 @@ private slots:
         QVERIFY(two && two->isVisible());
 
         QTest::mouseClick(two, Qt::LeftButton);
-        QPointer<frmLogo3> three = frmLogo3::instance();
+        QPointer<HatchedEggWindow> three = HatchedEggWindow::instance();
         QVERIFY(three && three->isVisible());
         QVERIFY(!two->windowIcon().isNull());
         QTest::mouseClick(three, Qt::LeftButton);
         QTRY_VERIFY(two.isNull() && three.isNull());
     }
 
-    void logo3ClosesWhenLogo2IsAlreadyGone()
+    void hatchedEggClosesWhenFernGroveIsAlreadyGone()
     {
-        QPointer<frmLogo2> two = showLogo2();
+        QPointer<FernGroveWindow> two = showFernGrove();
         QTest::mouseClick(two, Qt::LeftButton);
-        QPointer<frmLogo3> three = frmLogo3::instance();
+        QPointer<HatchedEggWindow> three = HatchedEggWindow::instance();
         two->close();
         QTRY_VERIFY(two.isNull());
         QTest::mouseClick(three, Qt::LeftButton);
@@ -146,17 +148,17 @@ private slots:
     {
         registerExtraWindows(services);
         QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
-        QPointer<frmLogo2> first = frmLogo2::instance();
+        QPointer<FernGroveWindow> first = FernGroveWindow::instance();
         QVERIFY(first && first->isVisible());
         QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
-        QCOMPARE(frmLogo2::instance(), first.data());
+        QCOMPARE(FernGroveWindow::instance(), first.data());
     }
 
     void growsWithTheWindowLook()
     {
-        WriteOption(u"TraspLevel"_s, u"125"_s);
-        WriteOption(u"OnTop"_s, u"1"_s);
-        QPointer<frmLogo> splash = new frmLogo(services, [] {});
+        writeOption(u"TraspLevel"_s, u"125"_s);
+        writeOption(u"OnTop"_s, u"1"_s);
+        QPointer<SplashWindow> splash = new SplashWindow(services, [] {});
         QVERIFY(qAbs(splash->windowOpacity() - 125 / 255.0) <= 1.5 / 255);
         QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!splash->windowIcon().isNull());

@@ -1,6 +1,6 @@
 #pragma once
 
-// A main window over a temporary ProgramDir with its own database, recording
+// A main window over a temporary programDir with its own database, recording
 // fakes for the outside world and recording stand-ins for the other windows.
 
 #include "Fakes.h"
@@ -10,7 +10,7 @@
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/main/TitleListModel.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <sqlite3.h>
 
@@ -46,14 +46,14 @@ struct MainFixture {
     QStringList opened;  // windows asked for, in order
     // Runs when a window is asked for, e.g. to look at the main window then.
     std::function<void(const QString &)> onOpen;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(bool createDatabase = true)
     {
-        app().VersionShort = QStringLiteral("6.0");
-        app().VersionFull = QStringLiteral("6.0.670");
+        app().versionShort = QStringLiteral("6.0");
+        app().versionFull = QStringLiteral("6.0.670");
         if (createDatabase)
-            CreateRecordDatabase(databasePath());
+            createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -74,12 +74,12 @@ struct MainFixture {
     void add(const QString &title, const QString &text = QString(),
              const QString &table = QStringLiteral("Programs")) const
     {
-        QVERIFY(InsertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
+        QVERIFY(insertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
     }
 
-    frmMain &load()
+    MainWindow &load()
     {
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
         return *main;
     }
@@ -97,14 +97,14 @@ struct MainFixture {
     QStringList stored(const QString &table = QStringLiteral("Programs")) const
     {
         QStringList titles;
-        ListTitles(table, titles);
+        listTitles(table, titles);
         return titles;
     }
 
     QString storedText(const QString &title, const QString &table = QStringLiteral("Programs")) const
     {
         std::optional<QString> text;
-        ReadRecordText(table, title, text);
+        readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
 };

@@ -1,7 +1,7 @@
 #include "MainFixture.h"
 
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/main/SafeFileName.h"
 
 #include <QAction>
@@ -43,9 +43,9 @@ private slots:
         for (const char *t : {"Жук", "banana", "ель", "apple", "Zebra", "Банан", "жук", "ёлка",
                               "Apple", "арбуз"})
             f.add(QString::fromUtf8(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.titleList(), order);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 10"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 10"));
 
         // Added titles find their sorted place, after those that sort equal.
         const int row = main.addTitle(QStringLiteral("APPLE"));
@@ -61,43 +61,43 @@ private slots:
         f.add(QStringLiteral("Word"));
         f.add(QStringLiteral("example.com"), QStringLiteral("site"), QStringLiteral("WebSites"));
         f.add(QStringLiteral("Another.org"), QStringLiteral("site 2"), QStringLiteral("WebSites"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(!main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(!main.mnuGoToSite->isVisible());
+        QVERIFY(!main.goToSiteAction->isVisible());
 
         // With an empty search box nothing is selected.
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
-        QCOMPARE(app().CurrentTable, QStringLiteral("WebSites"));
+        QCOMPARE(app().currentTable, QStringLiteral("WebSites"));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
         QVERIFY(main.moveEntry(QStringLiteral("Programs"))->isVisible());
         QVERIFY(!main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(main.mnuGoToSite->isVisible());
+        QVERIFY(main.goToSiteAction->isVisible());
 
         // With text in it, the box empties and the first title is shown.
-        main.txtSearch->setText(QStringLiteral("zzz"));
+        main.searchEdit->setText(QStringLiteral("zzz"));
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
-        QVERIFY(main.txtSearch->text().isEmpty());
+        QVERIFY(main.searchEdit->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Another.org"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("site 2"));
-        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("site 2"));
+        QVERIFY(main.editButton->isEnabled());
 
-        main.mnuGoToSite->trigger();
+        main.goToSiteAction->trigger();
         QCOMPARE(f.shell.opened, QStringList{QStringLiteral("http://Another.org")});
         QCOMPARE(f.shell.showCommands, QList<int>{2});
 
         // An empty category is no failure.
-        main.txtSearch->setText(QStringLiteral("x"));
+        main.searchEdit->setText(QStringLiteral("x"));
         QVERIFY(main.selectCategory(QStringLiteral("Фильмы")));
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
-        QVERIFY(!main.EditButton->isEnabled());
-        QVERIFY(!main.mnuGoToSite->isVisible());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
+        QVERIFY(!main.editButton->isEnabled());
+        QVERIFY(!main.goToSiteAction->isVisible());
         QVERIFY(f.prompter.calls.isEmpty());
-        QCOMPARE(main.Combo1->itemText(0), QStringLiteral("Бытовая техника"));
-        QCOMPARE(main.Combo1->itemText(8), QStringLiteral("Фильмы"));
+        QCOMPARE(main.categoryBox->itemText(0), QStringLiteral("Бытовая техника"));
+        QCOMPARE(main.categoryBox->itemText(8), QStringLiteral("Фильмы"));
     }
 
     void selectingATitleShowsItsRecord()
@@ -109,42 +109,42 @@ private slots:
         f.add(QStringLiteral("Empty"), QStringLiteral(""));
         f.dir.write(QStringLiteral("ScreenShots/Calc 2 1.png"), "png");
         f.dir.write(QStringLiteral("ScreenShots/Paintbrush.png"), "png");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         QVERIFY(main.selectTitle(QStringLiteral("Paint")));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Line one\nLine two"));
-        QCOMPARE(app().SelectedTitle, QStringLiteral("Paint"));
-        QVERIFY(main.EditButton->isEnabled());
-        QVERIFY(main.Print_cmd->isEnabled());
-        QVERIFY(main.DeleteButton->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(app().selectedTitle, QStringLiteral("Paint"));
+        QVERIFY(main.editButton->isEnabled());
+        QVERIFY(main.printButton->isEnabled());
+        QVERIFY(main.deleteButton->isEnabled());
         // "Paintbrush.png" begins with the title too.
-        QVERIFY(main.cmdViewScreen->isEnabled());
-        QVERIFY(main.mnuScrShot->isEnabled());
+        QVERIFY(main.screenshotButton->isEnabled());
+        QVERIFY(main.screenshotAction->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Calc: 2?")));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("calc"));
-        QVERIFY(main.cmdViewScreen->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("calc"));
+        QVERIFY(main.screenshotButton->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Empty")));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
-        QVERIFY(!main.cmdViewScreen->isEnabled());
-        QVERIFY(!main.mnuScrShot->isEnabled());
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QVERIFY(!main.screenshotButton->isEnabled());
+        QVERIFY(!main.screenshotAction->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Windows 7")));
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Windows 7"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Windows 7"));
 
         // Selecting what is selected runs nothing: the typed text stays.
-        main.txtText->setPlainText(QStringLiteral("typed"));
+        main.textEdit->setPlainText(QStringLiteral("typed"));
         main.selectRow(main.selectedRow());
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("typed"));
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
     void safeFileNameDropsTheNineCharacters()
     {
-        QCOMPARE(SafeFileName(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j. k")),
+        QCOMPARE(safeFileName(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j. k")),
                  QStringLiteral("abcdefghij. k"));
-        QCOMPARE(SafeFileName(QStringLiteral("?*")), QString());
+        QCOMPARE(safeFileName(QStringLiteral("?*")), QString());
     }
 
     void rightClickPicksTheRowUnderThePointer()
@@ -152,32 +152,32 @@ private slots:
         MainFixture f;
         for (const char *t : {"a", "b", "c"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QWidget *viewport = main.List1->viewport();
+        QWidget *viewport = main.titleListView->viewport();
 
         // Far right, beyond the text of the entry, is still its row.
-        const QRect second = main.List1->visualRect(main.titles()->index(1));
+        const QRect second = main.titleListView->visualRect(main.titles()->index(1));
         QTest::mouseClick(viewport, Qt::RightButton, {},
                           QPoint(viewport->width() - 3, second.center().y()));
         QCOMPARE(main.selectedTitle(), QStringLiteral("b"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
-        QVERIFY(main.lstMenu->isVisible());
-        main.lstMenu->hide();
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(main.listMenu->isVisible());
+        main.listMenu->hide();
 
         // Below the last row: nothing selected, no menu, the text stays.
-        const QRect third = main.List1->visualRect(main.titles()->index(2));
+        const QRect third = main.titleListView->visualRect(main.titles()->index(2));
         QTest::mouseClick(viewport, Qt::RightButton, {}, third.center() + QPoint(0, third.height()));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(app().SelectedTitle, QString());
-        QVERIFY(!main.lstMenu->isVisible());
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("b text"));
+        QCOMPARE(app().selectedTitle, QString());
+        QVERIFY(!main.listMenu->isVisible());
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
 
         // A left click selects as usual and opens no menu.
         QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
-        QVERIFY(!main.lstMenu->isVisible());
+        QVERIFY(!main.listMenu->isVisible());
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
 
@@ -186,8 +186,8 @@ private slots:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
-        QCOMPARE(app().SelectedTitle, QStringLiteral("c"));
-        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(app().selectedTitle, QStringLiteral("c"));
+        QVERIFY(main.editButton->isEnabled());
     }
 
     void listKeysAndDoubleClick()
@@ -196,33 +196,33 @@ private slots:
         f.add(QStringLiteral("Shot"));
         f.add(QStringLiteral("Plain"));
         f.dir.write(QStringLiteral("ScreenShots/Shot.jpg"), "jpg");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         f.prompter.answers = {MsgResult::No};
 
-        test::pressKey(main.List1, Qt::Key_Delete);  // nothing selected: nothing
+        test::pressKey(main.titleListView, Qt::Key_Delete);  // nothing selected: nothing
         QVERIFY(f.prompter.calls.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("Plain")));
-        test::pressKey(main.List1, Qt::Key_Space);
+        test::pressKey(main.titleListView, Qt::Key_Space);
         QVERIFY(f.opened.isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Plain"));
 
         QVERIFY(main.selectTitle(QStringLiteral("Shot")));
-        test::pressKey(main.List1, Qt::Key_Space);
+        test::pressKey(main.titleListView, Qt::Key_Space);
         QCOMPARE(f.opened, QStringList{QStringLiteral("ShowScreenshots")});
 
-        test::pressKey(main.List1, Qt::Key_Delete);
+        test::pressKey(main.titleListView, Qt::Key_Delete);
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(main.titleCount(), 2);
 
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QRect row = main.List1->visualRect(main.titles()->index(0));
+        const QRect row = main.titleListView->visualRect(main.titles()->index(0));
         // As the platform reports it: a click, then a press followed by the double click.
-        QTest::mouseClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mousePress(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(main.List1->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseRelease(main.List1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mousePress(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(f.opened.last(), QStringLiteral("ListDoubleClick"));
     }
 
@@ -231,13 +231,13 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("One"));
         f.dir.write(QStringLiteral("ScreenShots/One.png"), "png");
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        for (QAction *a : {main.mnuScrShot, main.mnuPrint, main.mnuSaveItem, main.mnuSaveList,
-                           main.mnuAddScreenShot})
+        for (QAction *a : {main.screenshotAction, main.printAction, main.saveRecordAction, main.saveListAction,
+                           main.addScreenshotAction})
             a->trigger();
-        emit main.Print_cmd->Click();
-        emit main.cmdViewScreen->Click();
+        emit main.printButton->clicked();
+        emit main.screenshotButton->clicked();
         QCOMPARE(f.opened, QStringList({"ShowScreenshots", "PrintRecord", "SaveRecord", "SaveList",
                                         "AddScreenshot", "PrintRecord", "ShowScreenshots"}));
     }
@@ -246,60 +246,60 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("One"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
-        emit main.EditButton->Click();  // nothing selected
+        emit main.editButton->clicked();  // nothing selected
         QVERIFY(f.opened.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        QVERIFY(main.EditButton->isEnabled());
-        main.txtText->setPlainText(QStringLiteral("changed by hand"));
+        QVERIFY(main.editButton->isEnabled());
+        main.textEdit->setPlainText(QStringLiteral("changed by hand"));
         QString title, text;
         f.onOpen = [&](const QString &) {
             title = main.selectedTitle();
-            text = main.txtText->toPlainText();
+            text = main.textEdit->toPlainText();
         };
-        emit main.EditButton->Click();
+        emit main.editButton->clicked();
         QCOMPARE(f.opened, QStringList{QStringLiteral("frmEditItem")});
         QCOMPARE(title, QStringLiteral("One"));
         QCOMPARE(text, QStringLiteral("changed by hand"));
-        main.mnuEditItem->trigger();
+        main.editAction->trigger();
         QCOMPARE(f.opened.size(), 2);
 
         // With the selection gone the button disables the record buttons.
         main.selectRow(-1);
-        emit main.EditButton->Click();
+        emit main.editButton->clicked();
         QCOMPARE(f.opened.size(), 2);
-        QVERIFY(!main.EditButton->isEnabled());
-        QVERIFY(!main.Print_cmd->isEnabled());
-        QVERIFY(!main.DeleteButton->isEnabled());
+        QVERIFY(!main.editButton->isEnabled());
+        QVERIFY(!main.printButton->isEnabled());
+        QVERIFY(!main.deleteButton->isEnabled());
     }
 
     void databaseFailuresAreReportedAndTheWindowGoesOn()
     {
         MainFixture f;
         f.add(QStringLiteral("One"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
         MainFixture::sql("DROP TABLE Programs");
         QVERIFY(main.selectTitle(QStringLiteral("One")));
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("One")));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
-        QCOMPARE(app().SelectedTitle, QStringLiteral("One"));
-        QVERIFY(main.EditButton->isEnabled());  // the later steps still ran
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QCOMPARE(app().selectedTitle, QStringLiteral("One"));
+        QVERIFY(main.editButton->isEnabled());  // the later steps still ran
 
-        main.LoadDB();
+        main.loadCategory();
         QCOMPARE(f.prompter.calls.size(), 2);
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
 
         QFile::remove(databasePath());
         QVERIFY(main.selectCategory(QStringLiteral("Игры")));
         QCOMPARE(f.prompter.calls.size(), 3);
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(app().CurrentTable, QStringLiteral("Games"));
+        QCOMPARE(app().currentTable, QStringLiteral("Games"));
     }
 
     // Search box.
@@ -309,30 +309,30 @@ private slots:
         MainFixture f;
         for (const char *t : {"Excel", "dos", "Doom", "Ёлка", "Ель", "Далеко", "дом", "Дорога"})
             f.add(QString::fromUtf8(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
 
-        test::typeText(main.txtSearch, QStringLiteral("d"));
+        test::typeText(main.searchEdit, QStringLiteral("d"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Doom"));
-        test::typeText(main.txtSearch, QStringLiteral("os"));
+        test::typeText(main.searchEdit, QStringLiteral("os"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("dos"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("dos text"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("dos text"));
 
-        main.txtSearch->clear();
-        test::typeText(main.txtSearch, QStringLiteral("ДО"));
+        main.searchEdit->clear();
+        test::typeText(main.searchEdit, QStringLiteral("ДО"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("дом"));
-        test::typeText(main.txtSearch, QStringLiteral("Р"));
+        test::typeText(main.searchEdit, QStringLiteral("Р"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
 
         // No title begins with it: the selection and its record stay.
-        test::typeText(main.txtSearch, QStringLiteral("огаX"));
+        test::typeText(main.searchEdit, QStringLiteral("огаX"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Дорога text"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Дорога text"));
 
         // "ё" and "е" are different letters here.
-        main.txtSearch->setText(QStringLiteral("ёл"));
+        main.searchEdit->setText(QStringLiteral("ёл"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Ёлка"));
 
-        main.txtSearch->clear();
+        main.searchEdit->clear();
         QCOMPARE(main.selectedRow(), 0);
         QVERIFY(f.prompter.calls.isEmpty());
         QVERIFY(f.opened.isEmpty());
@@ -362,11 +362,11 @@ private slots:
     void emptySearchInAnEmptyListSelectsNothing()
     {
         MainFixture f;
-        frmMain &main = f.load();
-        main.txtSearch->setText(QStringLiteral("a"));
-        main.txtSearch->clear();
+        MainWindow &main = f.load();
+        main.searchEdit->setText(QStringLiteral("a"));
+        main.searchEdit->clear();
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -402,11 +402,11 @@ private slots:
         QFETCH(QString, selected);
         MainFixture f;
         f.add(QStringLiteral("Fernando"));
-        frmMain &main = f.load();
-        test::typeText(main.txtSearch, word.chopped(1));
+        MainWindow &main = f.load();
+        test::typeText(main.searchEdit, word.chopped(1));
         QVERIFY(f.opened.isEmpty());
         QVERIFY(f.prompter.calls.isEmpty());
-        test::typeText(main.txtSearch, word.right(1));
+        test::typeText(main.searchEdit, word.right(1));
         QCOMPARE(f.opened, opened);
         QCOMPARE(f.shell.opened, shell);
         if (!shell.isEmpty()) {
@@ -417,11 +417,11 @@ private slots:
         } else {
             QVERIFY(f.prompter.calls.isEmpty());
         }
-        QCOMPARE(ReadOption(QStringLiteral("Lang"), QString()), lang);
+        QCOMPARE(readOption(QStringLiteral("Lang"), QString()), lang);
         QCOMPARE(main.selectedTitle(), selected);
 
         // The same text set again is no change.
-        main.txtSearch->setText(word);
+        main.searchEdit->setText(word);
         QCOMPARE(f.opened, opened);
         QCOMPARE(f.shell.opened, shell);
     }
@@ -429,20 +429,20 @@ private slots:
     void focusSelectsTheWholeSearchText()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        main.txtSearch->setText(QStringLiteral("abc"));
-        main.List1->setFocus(Qt::OtherFocusReason);
-        main.txtSearch->deselect();
-        main.txtSearch->setFocus(Qt::TabFocusReason);
-        QCOMPARE(main.txtSearch->selectedText(), QStringLiteral("abc"));
+        main.searchEdit->setText(QStringLiteral("abc"));
+        main.titleListView->setFocus(Qt::OtherFocusReason);
+        main.searchEdit->deselect();
+        main.searchEdit->setFocus(Qt::TabFocusReason);
+        QCOMPARE(main.searchEdit->selectedText(), QStringLiteral("abc"));
 
         // Clicking into it also starts the hint timer.
-        main.Timer2->stop();
-        QTest::mouseClick(main.txtSearch, Qt::LeftButton);
-        QVERIFY(main.Timer2->isActive());
+        main.hintShowTimer->stop();
+        QTest::mouseClick(main.searchEdit, Qt::LeftButton);
+        QVERIFY(main.hintShowTimer->isActive());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "MainFixture.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,14 +31,14 @@ private slots:
         MainFixture f;
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         auto remove = [&] {
             if (how == 0)
-                emit main.DeleteButton->Click();
+                emit main.deleteButton->clicked();
             else if (how == 1)
-                main.mnuDeleteItem->trigger();
+                main.deleteAction->trigger();
             else
-                test::pressKey(main.List1, Qt::Key_Delete);
+                test::pressKey(main.titleListView, Qt::Key_Delete);
         };
         QVERIFY(main.selectTitle(QStringLiteral("Beta")));
 
@@ -50,34 +50,34 @@ private slots:
         QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.stored(), QStringList({"Alpha", "Beta", "Gamma"}));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("Beta text"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Beta text"));
 
         remove();  // answered Yes
         QCOMPARE(f.prompter.calls.size(), 2);
         QCOMPARE(f.stored(), QStringList({"Alpha", "Gamma"}));
         QCOMPARE(main.titleList(), QStringList({"Alpha", "Gamma"}));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
         // The buttons stay as they were until clicked without a selection.
-        QVERIFY(main.DeleteButton->isEnabled());
+        QVERIFY(main.deleteButton->isEnabled());
     }
 
     void nothingSelected()
     {
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         main.selectRow(-1);
-        main.mnuDeleteItem->trigger();
-        test::pressKey(main.List1, Qt::Key_Delete);
-        QVERIFY(main.DeleteButton->isEnabled());
-        emit main.DeleteButton->Click();
+        main.deleteAction->trigger();
+        test::pressKey(main.titleListView, Qt::Key_Delete);
+        QVERIFY(main.deleteButton->isEnabled());
+        emit main.deleteButton->clicked();
         QVERIFY(f.prompter.calls.isEmpty());
-        QVERIFY(!main.DeleteButton->isEnabled());
-        QVERIFY(!main.EditButton->isEnabled());
-        QVERIFY(!main.Print_cmd->isEnabled());
+        QVERIFY(!main.deleteButton->isEnabled());
+        QVERIFY(!main.editButton->isEnabled());
+        QVERIFY(!main.printButton->isEnabled());
         QCOMPARE(f.stored(), QStringList{QStringLiteral("Alpha")});
     }
 
@@ -86,25 +86,25 @@ private slots:
         MainFixture f;
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
-        frmMain &main = f.load();
-        test::typeText(main.txtSearch, QStringLiteral("ga"));
+        MainWindow &main = f.load();
+        test::typeText(main.searchEdit, QStringLiteral("ga"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Gamma"));
         main.deleteSelected();
-        QVERIFY(main.txtSearch->text().isEmpty());
+        QVERIFY(main.searchEdit->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        QVERIFY(main.txtText->toPlainText().isEmpty());
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
     }
 
     void deletingTheOnlyRecord()
     {
         MainFixture f;
         f.add(QStringLiteral("Only"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Only")));
         main.deleteSelected();
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
         QCOMPARE(f.stored(), QStringList());
     }
 
@@ -121,10 +121,10 @@ private slots:
         f.add(QStringLiteral("Twin"), QStringLiteral("first"));
         f.add(QStringLiteral("Other"));
         f.add(QStringLiteral("Twin"), QStringLiteral("second"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.titleList(), QStringList({"Other", "Twin", "Twin"}));
         main.selectRow(2);
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("first"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("first"));
         if (move)
             main.moveEntry(QStringLiteral("Games"))->trigger();
         else
@@ -153,10 +153,10 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Alpha"), QStringLiteral("stored"));
         f.add(QStringLiteral("Beta"));
-        frmMain &main = f.load();
-        test::typeText(main.txtSearch, QStringLiteral("al"));
+        MainWindow &main = f.load();
+        test::typeText(main.searchEdit, QStringLiteral("al"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        main.txtText->setPlainText(QStringLiteral("edited\nin the box"));
+        main.textEdit->setPlainText(QStringLiteral("edited\nin the box"));
 
         f.prompter.answers = {MsgResult::No};
         main.moveEntry(table)->trigger();
@@ -177,10 +177,10 @@ private slots:
         QCOMPARE(f.storedText(QStringLiteral("Alpha"), table),
                  QStringLiteral("edited\r\nin the box"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Beta")});
-        QVERIFY(main.txtSearch->text().isEmpty());
+        QVERIFY(main.searchEdit->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));  // the emptied search chose it
-        QVERIFY(main.txtText->toPlainText().isEmpty());
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 1"));
+        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 1"));
         QCOMPARE(f.prompter.calls.size(), 2);
     }
 
@@ -189,7 +189,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Same"), QStringLiteral("program"));
         f.add(QStringLiteral("Same"), QStringLiteral("game"), QStringLiteral("Games"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Same")));
         main.moveEntry(QStringLiteral("Games"))->trigger();
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList({"Same", "Same"}));
@@ -200,7 +200,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Keep me"), QStringLiteral("precious\r\nstone"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Keep me")));
         MainFixture::sql("DROP TABLE Tech");
 
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(f.storedText(QStringLiteral("Keep me")), QStringLiteral("precious\r\nstone"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Keep me")});
         QCOMPARE(main.selectedTitle(), QStringLiteral("Keep me"));
-        QCOMPARE(main.txtText->toPlainText(), QStringLiteral("precious\nstone"));
+        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("precious\nstone"));
 
         // The window goes on working: the move elsewhere succeeds.
         main.moveEntry(QStringLiteral("Games"))->trigger();
@@ -227,7 +227,7 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         QFile::remove(databasePath());
         main.deleteSelected();
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Alpha")});
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 1"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 1"));
     }
 };
 

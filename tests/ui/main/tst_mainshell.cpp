@@ -2,7 +2,7 @@
 
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,14 +59,14 @@ private slots:
         QFETCH(bool, shown);
         MainFixture f;
         if (!stored.isNull())
-            WriteOption(QStringLiteral("RunCount"), stored);
+            writeOption(QStringLiteral("RunCount"), stored);
         if (!showRun.isNull())
-            WriteOption(QStringLiteral("ShowRun"), showRun);
-        frmMain &main = f.load();
-        QCOMPARE(main.Label1->text(), label);
-        QCOMPARE(textColour(main.Label1), QColor(255, 0, 0));
-        QCOMPARE(main.Label1->isHidden(), !shown);
-        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), written);
+            writeOption(QStringLiteral("ShowRun"), showRun);
+        MainWindow &main = f.load();
+        QCOMPARE(main.runCountLabel->text(), label);
+        QCOMPARE(textColour(main.runCountLabel), QColor(255, 0, 0));
+        QCOMPARE(main.runCountLabel->isHidden(), !shown);
+        QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), written);
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -74,9 +74,9 @@ private slots:
     {
         MainFixture f;
         f.load();
-        frmMain &second = f.load();
-        QCOMPARE(second.Label1->text(), QStringLiteral("Программа запущена 2й раз"));
-        QCOMPARE(ReadOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
+        MainWindow &second = f.load();
+        QCOMPARE(second.runCountLabel->text(), QStringLiteral("Программа запущена 2й раз"));
+        QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
     }
 
     void loadOpensOnProgramsWithCaptionAndHint()
@@ -84,21 +84,21 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Word"));
         f.add(QStringLiteral("Paint"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(mainWindow(), &main);
         QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
-        QCOMPARE(app().CurrentTable, QStringLiteral("Programs"));
-        QCOMPARE(main.Combo1->currentText(), QStringLiteral("Программы"));
-        QCOMPARE(main.lblCount->text(), QStringLiteral("Записей: 2"));
-        QCOMPARE(main.txtText->toPlainText(), frmMain::welcomeText());
+        QCOMPARE(app().currentTable, QStringLiteral("Programs"));
+        QCOMPARE(main.categoryBox->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
+        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
         QCOMPARE(main.selectedRow(), -1);
-        QVERIFY(main.Picture1->isHidden());
+        QVERIFY(main.bannerPicture->isHidden());
         QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(main.size(), QSize(tw(12375), tw(7860)));
-        QVERIFY(main.Timer1->isActive());
-        QCOMPARE(main.Timer1->interval(), 1000);
-        QVERIFY(!main.Timer2->isActive());
+        QVERIFY(main.hintDimTimer->isActive());
+        QCOMPARE(main.hintDimTimer->interval(), 1000);
+        QVERIFY(!main.hintShowTimer->isActive());
         for (const char *name : {"Print_cmd", "cmdViewScreen", "EditButton", "DeleteButton",
                                  "txtSearch", "List1", "lstMenu", "mnuTech", "Timer2"})
             QVERIFY2(main.findChild<QObject *>(QString::fromLatin1(name)), name);
@@ -130,12 +130,12 @@ private slots:
         QFETCH(bool, topmost);
         MainFixture f;
         if (!trasp.isNull())
-            WriteOption(QStringLiteral("TraspLevel"), trasp);
+            writeOption(QStringLiteral("TraspLevel"), trasp);
         if (!onTop.isNull())
-            WriteOption(QStringLiteral("OnTop"), onTop);
-        frmMain &main = f.load();
+            writeOption(QStringLiteral("OnTop"), onTop);
+        MainWindow &main = f.load();
         QVERIFY(qAbs(main.windowOpacity() - alpha / 255.0) <= 1.0 / 255.0);
-        QCOMPARE(main.chkOnTop->isChecked(), ticked);
+        QCOMPARE(main.onTopCheck->isChecked(), ticked);
         QCOMPARE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
         QVERIFY(f.prompter.calls.isEmpty());
     }
@@ -143,64 +143,64 @@ private slots:
     void onTopBoxWritesAndApplies()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect before = main.geometry();
-        main.chkOnTop->click();
-        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
+        main.onTopCheck->click();
+        QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
         QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main.isVisible());
         QCOMPARE(main.geometry(), before);
 
         // The next start ticks the box and is on top again.
-        frmMain &next = f.load();
-        QVERIFY(next.chkOnTop->isChecked());
+        MainWindow &next = f.load();
+        QVERIFY(next.onTopCheck->isChecked());
         QVERIFY(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        next.chkOnTop->click();
-        QCOMPARE(ReadOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
+        next.onTopCheck->click();
+        QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
         QVERIFY(!next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void layoutsSwitchAndPersist()
     {
         MainFixture f;
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("1"));
-        frmMain &main = f.load();
+        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        MainWindow &main = f.load();
         auto checkCompact = [&](bool compact) {
             QCOMPARE(main.width(), tw(compact ? 10905 - 75 : 12450 - 75));
-            QCOMPARE(main.Frame2->isHidden(), compact);
-            QCOMPARE(main.FullButton->isHidden(), !compact);
-            QCOMPARE(main.txtSearch->pos(), QPoint(tw(compact ? 120 : 1680), tw(120)));
-            QCOMPARE(main.List1->pos(), QPoint(tw(compact ? 120 : 1680), tw(480)));
-            QCOMPARE(main.Combo1->pos(), QPoint(tw(compact ? 4080 : 5640), tw(120)));
-            QCOMPARE(main.txtText->pos(), QPoint(tw(compact ? 4080 : 5640), tw(480)));
-            QCOMPARE(main.Label1->pos(), QPoint(tw(compact ? 8280 : 9840), tw(120)));
+            QCOMPARE(main.buttonColumn->isHidden(), compact);
+            QCOMPARE(main.fullLayoutButton->isHidden(), !compact);
+            QCOMPARE(main.searchEdit->pos(), QPoint(tw(compact ? 120 : 1680), tw(120)));
+            QCOMPARE(main.titleListView->pos(), QPoint(tw(compact ? 120 : 1680), tw(480)));
+            QCOMPARE(main.categoryBox->pos(), QPoint(tw(compact ? 4080 : 5640), tw(120)));
+            QCOMPARE(main.textEdit->pos(), QPoint(tw(compact ? 4080 : 5640), tw(480)));
+            QCOMPARE(main.runCountLabel->pos(), QPoint(tw(compact ? 8280 : 9840), tw(120)));
             QCOMPARE(main.height(), tw(7860));
         };
         checkCompact(true);
-        QCOMPARE(main.FullButton->pos(), QPoint(tw(6840), tw(120)));
+        QCOMPARE(main.fullLayoutButton->pos(), QPoint(tw(6840), tw(120)));
 
-        emit main.FullButton->Click();
+        emit main.fullLayoutButton->clicked();
         checkCompact(false);
-        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
+        QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
 
-        emit main.VistaButton3->Click();
+        emit main.compactButton->clicked();
         checkCompact(true);
-        QCOMPARE(ReadOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
+        QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
 
         // Only exactly "1" opens compact.
-        WriteOption(QStringLiteral("Compact"), QStringLiteral("01"));
+        writeOption(QStringLiteral("Compact"), QStringLiteral("01"));
         QVERIFY(!f.load().isCompactLayout());
     }
 
     void escapeAndClosingEndTheProgram()
     {
         MainFixture f;
-        frmMain &main = f.load();
-        test::pressKey(main.txtSearch, Qt::Key_Escape);
+        MainWindow &main = f.load();
+        test::pressKey(main.searchEdit, Qt::Key_Escape);
         QCOMPARE(f.launcher.exits, QList<int>{0});
-        test::pressKey(main.txtText, Qt::Key_Escape);
+        test::pressKey(main.textEdit, Qt::Key_Escape);
         QCOMPARE(f.launcher.exits, QList<int>({0, 0}));
 
         // A dialog of the program keeps its own Escape.
@@ -248,10 +248,10 @@ private slots:
         QFETCH(QList<QKeyCombination>, presses);
         QFETCH(bool, shown);
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         for (qsizetype i = 0; i < presses.size(); ++i) {
             QVERIFY2(f.prompter.calls.isEmpty(), "shown before the last key");
-            test::pressKey(i % 2 ? static_cast<QWidget *>(main.txtSearch) : main.List1, presses.at(i).key(),
+            test::pressKey(i % 2 ? static_cast<QWidget *>(main.searchEdit) : main.titleListView, presses.at(i).key(),
                            presses.at(i).keyboardModifiers());
         }
         if (!shown) {
@@ -264,30 +264,30 @@ private slots:
         QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(f.prompter.last().icon, MsgIcon::Information);
         QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
-        QCOMPARE(f.shell.opened, QStringList{app().ProgramDir});
+        QCOMPARE(f.shell.opened, QStringList{app().programDir});
         QVERIFY(f.launcher.started.isEmpty());
-        QVERIFY(main.txtSearch->text().isEmpty());
+        QVERIFY(main.searchEdit->text().isEmpty());
     }
 
     void bannerOpensPartnersOrJustCloses()
     {
         MainFixture f;
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
-        main.Picture1->show();
-        main.Picture2->show();
-        QTest::mouseClick(main.Picture2, Qt::LeftButton);
-        QVERIFY(main.Picture1->isHidden());
-        QVERIFY(main.Picture2->isHidden());
+        main.bannerPicture->show();
+        main.bannerCloseMark->show();
+        QTest::mouseClick(main.bannerCloseMark, Qt::LeftButton);
+        QVERIFY(main.bannerPicture->isHidden());
+        QVERIFY(main.bannerCloseMark->isHidden());
         QVERIFY(f.shell.opened.isEmpty());
 
-        main.Picture1->show();
-        main.Picture2->show();
-        QTest::mouseClick(main.Picture1, Qt::LeftButton, {}, QPoint(20, 20));
+        main.bannerPicture->show();
+        main.bannerCloseMark->show();
+        QTest::mouseClick(main.bannerPicture, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(f.shell.opened, QStringList({site::partnerSite(), site::secondPartnerSite()}));
         QCOMPARE(f.shell.showCommands, QList<int>({2, 2}));
-        QVERIFY(main.Picture1->isHidden());
-        QVERIFY(main.Picture2->isHidden());
+        QVERIFY(main.bannerPicture->isHidden());
+        QVERIFY(main.bannerCloseMark->isHidden());
     }
 
     void greetingOnlyForTheExactWord_data()
@@ -302,7 +302,7 @@ private slots:
         QFETCH(QString, sex);
         QFETCH(bool, greeted);
         MainFixture f;
-        WriteOption(QStringLiteral("Sex"), sex);
+        writeOption(QStringLiteral("Sex"), sex);
         f.load();
         QCOMPARE(f.prompter.calls.size(), greeted ? 1 : 0);
         if (greeted) {
@@ -315,29 +315,29 @@ private slots:
     void searchLabelHintColours()
     {
         MainFixture f;
-        frmMain &main = f.load();
-        QCOMPARE(textColour(main.Label3), QApplication::palette().color(QPalette::Light));
-        main.txtSearch->setText(QStringLiteral("x"));
-        QVERIFY(main.Timer2->isActive());
-        QCOMPARE(main.Timer2->interval(), 300);
-        QTRY_COMPARE(textColour(main.Label3), QColor(49, 49, 49));
-        QVERIFY(!main.Timer2->isActive());
-        QTRY_COMPARE(textColour(main.Label3),
+        MainWindow &main = f.load();
+        QCOMPARE(textColour(main.searchLabel), QApplication::palette().color(QPalette::Light));
+        main.searchEdit->setText(QStringLiteral("x"));
+        QVERIFY(main.hintShowTimer->isActive());
+        QCOMPARE(main.hintShowTimer->interval(), 300);
+        QTRY_COMPARE(textColour(main.searchLabel), QColor(49, 49, 49));
+        QVERIFY(!main.hintShowTimer->isActive());
+        QTRY_COMPARE(textColour(main.searchLabel),
                      QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        QVERIFY(!main.Timer1->isActive());
+        QVERIFY(!main.hintDimTimer->isActive());
 
         // Moving over the window's own surface starts it again; over a control not.
-        QMouseEvent overControl(QEvent::MouseMove, main.Combo1->geometry().center(),
-                                main.mapToGlobal(main.Combo1->geometry().center()), Qt::NoButton,
+        QMouseEvent overControl(QEvent::MouseMove, main.categoryBox->geometry().center(),
+                                main.mapToGlobal(main.categoryBox->geometry().center()), Qt::NoButton,
                                 Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &overControl);
-        QVERIFY(!main.Timer1->isActive());
+        QVERIFY(!main.hintDimTimer->isActive());
         const QPoint surface(tw(5600), tw(200));
         QVERIFY(!main.childAt(surface));
         QMouseEvent overSurface(QEvent::MouseMove, surface, main.mapToGlobal(surface), Qt::NoButton,
                                 Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &overSurface);
-        QVERIFY(main.Timer1->isActive());
+        QVERIFY(main.hintDimTimer->isActive());
     }
 
     void countLabelOpensOnlyForGoogleEarth()
@@ -345,14 +345,14 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Google Earth"));
         f.add(QStringLiteral("Google Earth Pro"));
-        frmMain &main = f.load();
+        MainWindow &main = f.load();
         main.show();
-        QTest::mouseClick(main.lblCount, Qt::LeftButton);  // nothing selected
+        QTest::mouseClick(main.countLabel, Qt::LeftButton);  // nothing selected
         QVERIFY(main.selectTitle(QStringLiteral("Google Earth Pro")));
-        QTest::mouseClick(main.lblCount, Qt::LeftButton);
+        QTest::mouseClick(main.countLabel, Qt::LeftButton);
         QVERIFY(f.shell.opened.isEmpty());
         QVERIFY(main.selectTitle(QStringLiteral("Google Earth")));
-        QTest::mouseClick(main.lblCount, Qt::LeftButton);
+        QTest::mouseClick(main.countLabel, Qt::LeftButton);
         QCOMPARE(f.shell.opened, QStringList{site::googleEarthPage()});
         QCOMPARE(f.shell.showCommands, QList<int>{2});
     }
@@ -360,15 +360,15 @@ private slots:
     void buttonsOpenTheirWindows()
     {
         MainFixture f;
-        frmMain &main = f.load();
-        emit main.cmdAddItem->Click();
-        emit main.cmdConfig->Click();
-        emit main.cmdUpdate->Click();
-        emit main.cmdAbout->Click();
+        MainWindow &main = f.load();
+        emit main.addButton->clicked();
+        emit main.optionsButton->clicked();
+        emit main.updateButton->clicked();
+        emit main.aboutButton->clicked();
         QCOMPARE(f.opened, QStringList({"frmAddNewField", "frmOptions", "frmUpdate", "frmAbout"}));
         // A window nobody registered does nothing.
         clearWindows();
-        emit main.cmdAbout->Click();
+        emit main.aboutButton->clicked();
         QCOMPARE(f.opened.size(), 4);
     }
 };

@@ -127,7 +127,7 @@ void storeTitles(const QStringList &titles, qsizetype from, qsizetype to,
 QStringList stored(const QString &table = Programs)
 {
     QStringList titles;
-    return ListTitles(table, titles) ? titles : QStringList{QStringLiteral("<error>")};
+    return listTitles(table, titles) ? titles : QStringList{QStringLiteral("<error>")};
 }
 
 // A statement run once for each list of values, in one transaction, by a
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
         const QStringList titles = mixedTitles(3000, 14);
         storeTitles(titles, 0, 2600,
                     [](qsizetype i) { return i % 9 ? Programs : QStringLiteral("Games"); });
@@ -207,7 +207,7 @@ private slots:
             const QStringList listed = model.titles();
             QVERIFY2(listed == expected, qPrintable(firstDifference(listed, expected)));
             if (pass == 0)
-                QVERIFY(UpgradeRecordDatabase(databasePath()));
+                QVERIFY(upgradeRecordDatabase(databasePath()));
         }
 
         TitleListModel model;
@@ -236,13 +236,13 @@ private slots:
         // order; and each title is found where it is.
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         test::TempProgramDir dir;
-        QVERIFY(CreateRecordDatabase(databasePath()));
+        QVERIFY(createRecordDatabase(databasePath()));
         const QStringList titles = mixedTitles(340, 3);
         storeTitles(titles, 0, 300);
         TitleListModel model;
         QVERIFY(model.load(Programs));
         for (qsizetype i = 300; i < 340; ++i) {
-            QVERIFY(InsertRecord(Programs, titles.at(i), QStringLiteral("x")));
+            QVERIFY(insertRecord(Programs, titles.at(i), QStringLiteral("x")));
             const int row = model.insertTitle(titles.at(i));
             QCOMPARE(model.title(row), titles.at(i));
         }
@@ -257,7 +257,7 @@ private slots:
             if (std::count_if(all.cbegin(), all.cend(),
                               [&key](const QString &t) { return titleKey(t) == key; }) > 1)
                 continue;
-            QVERIFY(DeleteRecord(Programs, title));
+            QVERIFY(deleteRecord(Programs, title));
             model.removeTitle(model.findExact(title));
         }
         TitleListModel reread;

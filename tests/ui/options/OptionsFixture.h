@@ -7,8 +7,8 @@
 #include "core/Settings.h"
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -43,15 +43,15 @@ inline void writeOptions(const TempProgramDir &dir, KeyValues values)
 inline QString option(const char *key)
 {
     // A marker default tells a missing key from an empty one.
-    return ReadOption(QString::fromLatin1(key), QStringLiteral("<missing>"));
+    return readOption(QString::fromLatin1(key), QStringLiteral("<missing>"));
 }
 
 template <typename T>
 T *addControl(QWidget *parent, const char *name, const QString &text = QString())
 {
     T *control = nullptr;
-    if constexpr (std::is_same_v<T, VistaButton>)
-        control = new VistaButton(text, parent);
+    if constexpr (std::is_same_v<T, AnimatedButton>)
+        control = new AnimatedButton(text, parent);
     else if constexpr (std::is_same_v<T, QGroupBox>)
         control = new QGroupBox(text, parent);
     else if constexpr (std::is_same_v<T, QPlainTextEdit>)
@@ -64,38 +64,38 @@ T *addControl(QWidget *parent, const char *name, const QString &text = QString()
 
 // The program's main window, loaded over an empty catalogue unless asked
 // not to, with its own recording prompter.
-struct MainWindow {
+struct LoadedMainWindow {
     RecordingPrompter prompter;
     Services services;
-    std::unique_ptr<frmMain> form;
-    frmMain *window = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Picture1 = nullptr;
-    QLabel *Picture2 = nullptr;
-    QCheckBox *chkOnTop = nullptr;
-    QPlainTextEdit *txtText = nullptr;
-    VistaButton *cmdAddItem = nullptr;
-    VistaButton *cmdConfig = nullptr;
-    VistaButton *cmdUpdate = nullptr;
-    VistaButton *cmdAbout = nullptr;
+    std::unique_ptr<MainWindow> form;
+    MainWindow *window = nullptr;
+    QLabel *runCountLabel = nullptr;
+    QLabel *bannerPicture = nullptr;
+    QLabel *bannerCloseMark = nullptr;
+    QCheckBox *onTopCheck = nullptr;
+    QPlainTextEdit *textEdit = nullptr;
+    AnimatedButton *addButton = nullptr;
+    AnimatedButton *optionsButton = nullptr;
+    AnimatedButton *updateButton = nullptr;
+    AnimatedButton *aboutButton = nullptr;
 
-    explicit MainWindow(bool loaded = true)
+    explicit LoadedMainWindow(bool loaded = true)
     {
         services.prompter = &prompter;
-        app().CategoryTables = categoryTableNames();
+        app().categoryTables = categoryTableNames();
         if (!QFile::exists(databasePath()))
-            CreateRecordDatabase(databasePath());
-        form = std::make_unique<frmMain>(services);
+            createRecordDatabase(databasePath());
+        form = std::make_unique<MainWindow>(services);
         window = form.get();
-        Label1 = form->Label1;
-        Picture1 = form->Picture1;
-        Picture2 = form->Picture2;
-        chkOnTop = form->chkOnTop;
-        txtText = form->txtText;
-        cmdAddItem = form->cmdAddItem;
-        cmdConfig = form->cmdConfig;
-        cmdUpdate = form->cmdUpdate;
-        cmdAbout = form->cmdAbout;
+        runCountLabel = form->runCountLabel;
+        bannerPicture = form->bannerPicture;
+        bannerCloseMark = form->bannerCloseMark;
+        onTopCheck = form->onTopCheck;
+        textEdit = form->textEdit;
+        addButton = form->addButton;
+        optionsButton = form->optionsButton;
+        updateButton = form->updateButton;
+        aboutButton = form->aboutButton;
         if (loaded)
             form->load();
     }

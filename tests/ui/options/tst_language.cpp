@@ -3,7 +3,7 @@
 #include "platform/WindowRegistry.h"
 #include "ui/options/Language.h"
 #include "ui/options/OptionsWindows.h"
-#include "ui/options/frmOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +36,7 @@ QByteArray fullLanguageIni()
 // The eight windows with slang texts as plain stand-ins, named like the real
 // ones and holding their controls in the kinds the real windows use.
 struct AllWindows {
-    MainWindow main;
+    LoadedMainWindow main;
     std::vector<std::unique_ptr<QWidget>> others;
 
     QWidget *window(const char *name)
@@ -52,7 +52,7 @@ struct AllWindows {
     {
         QWidget *f1 = window("Form1");
         for (const char *b : {"Command1", "Command2", "Command3", "Command4"})
-            addControl<VistaButton>(f1, b, u"Кнопка"_s);
+            addControl<AnimatedButton>(f1, b, u"Кнопка"_s);
         addControl<QLabel>(f1, "Label1", u"Введите название"_s);
 
         QWidget *about = window("frmAbout");
@@ -60,18 +60,18 @@ struct AllWindows {
             addControl<QLabel>(about, l, u"Русский текст"_s);
         auto *frame = addControl<QGroupBox>(about, "Frame1");
         addControl<QLabel>(frame, "lblReklama", u"Блог"_s);  // inside the frame
-        addControl<VistaButton>(about, "VistaButton1", u"Команда Quirkvale"_s);
+        addControl<AnimatedButton>(about, "VistaButton1", u"Команда Quirkvale"_s);
 
         QWidget *add = window("frmAddNewField");
         addControl<QLabel>(add, "Label1", u"Название:"_s);
         addControl<QLabel>(add, "Label2", u"Данные:"_s);
-        addControl<VistaButton>(add, "cmdAdd", u"Добавить"_s);
-        addControl<VistaButton>(add, "cmdCancel", u"Отмена"_s);
+        addControl<AnimatedButton>(add, "cmdAdd", u"Добавить"_s);
+        addControl<AnimatedButton>(add, "cmdCancel", u"Отмена"_s);
 
         QWidget *edit = window("frmEditItem");
         addControl<QLabel>(edit, "Label1", u"Название:"_s);
-        addControl<VistaButton>(edit, "VistaButton1", u"Сохранить"_s);
-        addControl<VistaButton>(edit, "VistaButton2", u"Отмена"_s);
+        addControl<AnimatedButton>(edit, "VistaButton1", u"Сохранить"_s);
+        addControl<AnimatedButton>(edit, "VistaButton2", u"Отмена"_s);
 
         QWidget *options = window("frmOptions");
         addControl<QLabel>(options, "Label1", u"Уровень"_s);
@@ -81,13 +81,13 @@ struct AllWindows {
 
         QWidget *pick = window("frmSelectScreenShot");
         addControl<QLabel>(pick, "Label1", u"Пожалуйста выберите нужный скриншот."_s);
-        addControl<VistaButton>(pick, "VistaButton1", u"Просмотр"_s);
-        addControl<VistaButton>(pick, "VistaButton2", u"Удалить"_s);
+        addControl<AnimatedButton>(pick, "VistaButton1", u"Просмотр"_s);
+        addControl<AnimatedButton>(pick, "VistaButton2", u"Удалить"_s);
 
         QWidget *upd = window("frmUpdate");
         addControl<QLabel>(upd, "stat", u"Вас приветстует"_s);
-        addControl<VistaButton>(upd, "cmdUpdBase", u"Обновить базу"_s);
-        addControl<VistaButton>(upd, "cmdUpdProgram", u"Обновить программу"_s);
+        addControl<AnimatedButton>(upd, "cmdUpdBase", u"Обновить базу"_s);
+        addControl<AnimatedButton>(upd, "cmdUpdProgram", u"Обновить программу"_s);
     }
 
     QWidget *find(const QString &name)
@@ -103,7 +103,7 @@ struct AllWindows {
 
 QString shownText(QObject *control)
 {
-    for (const char *p : {"Caption", "plainText", "text", "title"})
+    for (const char *p : {"caption", "plainText", "text", "title"})
         if (control->metaObject()->indexOfProperty(p) >= 0)
             return control->property(p).toString();
     return QString();
@@ -133,18 +133,18 @@ private slots:
     }
     void russianLeavesTheTextsAlone()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QByteArray before = dir->read(u"Options.ini"_s);
-        const QString recordText = main.txtText->toPlainText();
+        const QString recordText = main.textEdit->toPlainText();
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
-        QCOMPARE(main.txtText->toPlainText(), recordText);
+        QCOMPARE(main.textEdit->toPlainText(), recordText);
         QCOMPARE(dir->read(u"Options.ini"_s), before);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
     }
@@ -159,17 +159,17 @@ private slots:
     }
     void invalidLanguageIsRepaired()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(QString, lang);
         writeOptions(*dir, {{u"Lang"_s, lang}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(prompter.last().buttons, MsgButtons::Ok);
         QCOMPARE(option("Lang"), u"Русский"_s);
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window, prompter);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
@@ -190,28 +190,28 @@ private slots:
     }
     void missingLanguageIsRepaired()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         QFETCH(bool, present);
         QFETCH(QByteArray, file);
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         if (present)
             dir->write(u"Language.ini"_s, file);
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(prompter.last().title, u"Quirkvale"_s);
         QCOMPARE(option("Lang"), u"Русский"_s);
-        QCOMPARE(main.cmdAddItem->caption(), u"Добавить запись"_s);
-        ApplyLanguage(main.window, prompter);
+        QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
+        applyLanguage(main.window, prompter);
         QCOMPARE(prompter.calls.size(), 1);
     }
 
     void slangReachesEveryWindowThatExists()
     {
         AllWindows windows;
-        windows.main.txtText->clear();
+        windows.main.textEdit->clear();
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        ApplyLanguage(windows.main.window, prompter);
+        applyLanguage(windows.main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
 
         for (const LanguageKey &row : languageTable()) {
@@ -224,53 +224,53 @@ private slots:
         }
         // Rows the table could easily get backwards, and controls it must skip.
         QWidget *f1 = windows.find(u"Form1"_s);
-        QCOMPARE(f1->findChild<VistaButton *>(u"Command1"_s)->caption(), slangFor(u"Exit_f1"_s));
-        QCOMPARE(f1->findChild<VistaButton *>(u"Command2"_s)->caption(), slangFor(u"Close_f1"_s));
+        QCOMPARE(f1->findChild<AnimatedButton *>(u"Command1"_s)->caption(), slangFor(u"Exit_f1"_s));
+        QCOMPARE(f1->findChild<AnimatedButton *>(u"Command2"_s)->caption(), slangFor(u"Close_f1"_s));
         QCOMPARE(windows.find(u"frmAbout"_s)->findChild<QGroupBox *>(u"Frame1"_s)->title(),
                  slangFor(u"Frame1_About"_s));
         QCOMPARE(windows.find(u"frmOptions"_s)->findChild<QCheckBox *>(u"Check1"_s)->text(),
                  u"Флажок"_s);
-        QCOMPARE(windows.main.chkOnTop->text(), u"Поверх окон"_s);
-        QCOMPARE(windows.main.Label1->text(), u"Программа запущена 1й раз"_s);
+        QCOMPARE(windows.main.onTopCheck->text(), u"Поверх окон"_s);
+        QCOMPARE(windows.main.runCountLabel->text(), u"Программа запущена 1й раз"_s);
     }
 
     void welcomeOnlyIntoAnEmptyRecordBox()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        main.txtText->setPlainText(u"Текст записи"_s);
-        ApplyLanguage(main.window, prompter);
-        QCOMPARE(main.txtText->toPlainText(), u"Текст записи"_s);
-        QCOMPARE(main.cmdConfig->caption(), slangFor(u"Config"_s));
-        main.txtText->clear();
-        ApplyLanguage(main.window, prompter);
-        QCOMPARE(main.txtText->toPlainText(), slangFor(u"Welcome"_s));
+        main.textEdit->setPlainText(u"Текст записи"_s);
+        applyLanguage(main.window, prompter);
+        QCOMPARE(main.textEdit->toPlainText(), u"Текст записи"_s);
+        QCOMPARE(main.optionsButton->caption(), slangFor(u"Config"_s));
+        main.textEdit->clear();
+        applyLanguage(main.window, prompter);
+        QCOMPARE(main.textEdit->toPlainText(), slangFor(u"Welcome"_s));
     }
 
     void missingKeysEmptyTheirControlsAndLongValuesAreCut()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         const QString longText = QString(1200, u'ж');
         dir->write(u"Language.ini"_s,
                    toAnsi(u"[Тюлькин]\r\nCaption="_s + longText + u"\r\nConfig=Подкрутить\r\n"_s));
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.window->windowTitle(), longText.left(998));
-        QCOMPARE(main.cmdConfig->caption(), u"Подкрутить"_s);
-        QCOMPARE(main.cmdAddItem->caption(), QString());
+        QCOMPARE(main.optionsButton->caption(), u"Подкрутить"_s);
+        QCOMPARE(main.addButton->caption(), QString());
     }
 
     void windowsThatDoNotExistAreNotCreated()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
         const QWidgetList before = QApplication::topLevelWidgets();
-        ApplyLanguage(main.window, prompter);
+        applyLanguage(main.window, prompter);
         QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
-        QCOMPARE(main.cmdAbout->caption(), slangFor(u"About"_s));
+        QCOMPARE(main.aboutButton->caption(), slangFor(u"About"_s));
     }
 
     void sampleFileHasEveryKey()
@@ -281,7 +281,7 @@ private slots:
         const QByteArray bytes = file.readAll();
         QVERIFY(!bytes.contains("\n") || bytes.count("\r\n") == bytes.count("\n"));
         for (const LanguageKey &row : languageTable()) {
-            const QString value = ReadIniValue(sample, u"Тюлькин"_s, row.key, QString());
+            const QString value = readIniValue(sample, u"Тюлькин"_s, row.key, QString());
             QVERIFY2(!value.isEmpty(), qPrintable(row.key));
         }
     }
@@ -290,31 +290,31 @@ private slots:
     // the texts of the windows open at that moment.
     void languageRoundTripInTheDialog()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         QFile sample(QStringLiteral(QV_SOURCE_DIR "/samples/Language.ini"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
         dir->write(u"Language.ini"_s, sample.readAll());
-        const QString slangCaption = ReadLanguageString(u"Caption_frmOptions"_s, QString());
+        const QString slangCaption = readLanguageString(u"Caption_frmOptions"_s, QString());
         QVERIFY(!slangCaption.isEmpty());
 
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QVERIFY(prompter.calls.isEmpty());
-        QVERIFY(!dialog.Combo1->isHidden());
-        QVERIFY(!dialog.Label2->isHidden());
-        QCOMPARE(dialog.Combo1->currentText(), u"Русский_тюлькин"_s);
+        QVERIFY(!dialog.languageBox->isHidden());
+        QVERIFY(!dialog.languageLabel->isHidden());
+        QCOMPARE(dialog.languageBox->currentText(), u"Русский_тюлькин"_s);
         QCOMPARE(dialog.windowTitle(), slangCaption);
-        QCOMPARE(dialog.chkSplash->text(), ReadLanguageString(u"frmOptions_Splash"_s, QString()));
-        QCOMPARE(dialog.Check1->text(), u"Убрать рекламу при запуске."_s);
-        QCOMPARE(dialog.VistaButton3->caption(), u"OK"_s);
+        QCOMPARE(dialog.splashCheck->text(), readLanguageString(u"frmOptions_Splash"_s, QString()));
+        QCOMPARE(dialog.hideBannerCheck->text(), u"Убрать рекламу при запуске."_s);
+        QCOMPARE(dialog.okButton->caption(), u"OK"_s);
         // The main window was open while the dialog loaded.
-        QCOMPARE(main.window->windowTitle(), ReadLanguageString(u"Caption"_s, QString()));
+        QCOMPARE(main.window->windowTitle(), readLanguageString(u"Caption"_s, QString()));
 
         // Back to Russian: written, but nothing on the screen changes.
-        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский"_s));
+        dialog.languageBox->setCurrentIndex(dialog.languageBox->findText(u"Русский"_s));
         QCOMPARE(option("Lang"), u"Русский"_s);
         QCOMPARE(dialog.windowTitle(), slangCaption);
 
@@ -322,9 +322,9 @@ private slots:
         QWidget about;
         about.setObjectName(u"frmAbout"_s);
         auto *sendEgg = addControl<QLabel>(&about, "lblSendEgg", u"Прислать пасхалку"_s);
-        dialog.Combo1->setCurrentIndex(dialog.Combo1->findText(u"Русский_тюлькин"_s));
+        dialog.languageBox->setCurrentIndex(dialog.languageBox->findText(u"Русский_тюлькин"_s));
         QCOMPARE(option("Lang"), u"тюлькин"_s);
-        QCOMPARE(sendEgg->text(), ReadLanguageString(u"Add_egg_About"_s, QString()));
+        QCOMPARE(sendEgg->text(), readLanguageString(u"Add_egg_About"_s, QString()));
         QVERIFY(prompter.calls.isEmpty());
     }
 
@@ -334,9 +334,9 @@ private slots:
     {
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         dir->write(u"Language.ini"_s, fullLanguageIni());
-        MainWindow main;
+        LoadedMainWindow main;
         QVERIFY(main.prompter.calls.isEmpty());
-        QCOMPARE(main.cmdAddItem->caption(), slangFor(u"AddItem"_s));
+        QCOMPARE(main.addButton->caption(), slangFor(u"AddItem"_s));
         QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
 
         registerOptionsWindows(main.services);
@@ -347,7 +347,7 @@ private slots:
                 dialog->accept();
             }
         });
-        QTest::mouseClick(main.cmdConfig, Qt::LeftButton, {}, main.cmdConfig->rect().center());
+        QTest::mouseClick(main.optionsButton, Qt::LeftButton, {}, main.optionsButton->rect().center());
         clearWindows();
         QCOMPARE(dialogTitle, slangFor(u"Caption_frmOptions"_s));
         QCOMPARE(main.window->windowTitle(), slangFor(u"Caption"_s));
@@ -356,25 +356,25 @@ private slots:
 
     void dialogWithAnUnknownLanguage()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"English"_s}});
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kInvalid});
-        QVERIFY(dialog.Combo1->isHidden());
-        QCOMPARE(dialog.Combo1->currentIndex(), -1);
+        QVERIFY(dialog.languageBox->isHidden());
+        QCOMPARE(dialog.languageBox->currentIndex(), -1);
         QCOMPARE(option("Lang"), u"Русский"_s);
     }
 
     void dialogWithTheSlangButNoFile()
     {
-        MainWindow main;
+        LoadedMainWindow main;
         writeOptions(*dir, {{u"Lang"_s, u"тюлькин"_s}});
         Services services;
         services.prompter = &prompter;
-        frmOptions dialog(services, main.window);
+        OptionsDialog dialog(services, main.window);
         dialog.load();
         QCOMPARE(prompter.texts(), QStringList{kNotFound});
         QCOMPARE(option("Lang"), u"Русский"_s);

@@ -3,7 +3,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
 #include "ui/options/OptionsWindows.h"
-#include "ui/options/frmOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,13 +36,13 @@ class OptionsDialogTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempProgramDir> dir;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<LoadedMainWindow> main;
     RecordingPrompter prompter;
     Services services;
 
-    std::unique_ptr<frmOptions> openDialog()
+    std::unique_ptr<OptionsDialog> openDialog()
     {
-        auto dialog = std::make_unique<frmOptions>(services, main->window);
+        auto dialog = std::make_unique<OptionsDialog>(services, main->window);
         dialog->load();
         return dialog;
     }
@@ -51,7 +51,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<TempProgramDir>();
-        main = std::make_unique<MainWindow>();
+        main = std::make_unique<LoadedMainWindow>();
         prompter = RecordingPrompter();
         services = Services();
         services.prompter = &prompter;
@@ -77,11 +77,11 @@ private slots:
         QCOMPARE(option("OnTop"), QStringLiteral("<missing>"));
         QCOMPARE(option("taskkill"), QStringLiteral("<missing>"));
         QCOMPARE(option("adds"), QStringLiteral("<missing>"));
-        QCOMPARE(dialog->Combo1->currentText(), QStringLiteral("Русский"));
-        QVERIFY(dialog->Combo1->isHidden());
-        QVERIFY(dialog->Label2->isHidden());
-        QVERIFY(dialog->Taskkill_c->isHidden());
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("255"));
+        QCOMPARE(dialog->languageBox->currentText(), QStringLiteral("Русский"));
+        QVERIFY(dialog->languageBox->isHidden());
+        QVERIFY(dialog->languageLabel->isHidden());
+        QVERIFY(dialog->taskkillCheck->isHidden());
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("255"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройка программы"));
         QVERIFY(prompter.calls.isEmpty());
     }
@@ -98,12 +98,12 @@ private slots:
         const QByteArray before = dir->read(u"Options.ini"_s);
         auto dialog = openDialog();
         QCOMPARE(dir->read(u"Options.ini"_s), before);
-        QCOMPARE(dialog->HScroll1->value(), 125);
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("125"));
+        QCOMPARE(dialog->alphaBar->value(), 125);
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("125"));
         // The dialog took its own look; the main window was left alone.
         QVERIFY(qAbs(alphaOf(dialog.get()) - 125) <= 1);
         QCOMPARE(main->window->windowOpacity(), 1.0);
-        QVERIFY(!main->Label1->isHidden());
+        QVERIFY(!main->runCountLabel->isHidden());
     }
 
     void valuesTheControlsCannotTake_data()
@@ -128,10 +128,10 @@ private slots:
         writeOptions(*dir, {{u"TraspLevel"_s, level}, {u"SplashScreen"_s, splash}});
         auto dialog = openDialog();
         QFETCH(int, shownLevel);
-        QCOMPARE(dialog->HScroll1->value(), shownLevel);
-        QCOMPARE(dialog->Text1->text(), QString::number(shownLevel));
+        QCOMPARE(dialog->alphaBar->value(), shownLevel);
+        QCOMPARE(dialog->alphaEdit->text(), QString::number(shownLevel));
         QFETCH(bool, splashTicked);
-        QCOMPARE(dialog->chkSplash->isChecked(), splashTicked);
+        QCOMPARE(dialog->splashCheck->isChecked(), splashTicked);
         QFETCH(QString, levelAfter);
         QCOMPARE(option("TraspLevel"), levelAfter);
         QVERIFY(prompter.calls.isEmpty());
@@ -155,28 +155,28 @@ private slots:
     {
         writeOptions(*dir, {{u"TraspLevel"_s, u"255"_s}});
         auto dialog = openDialog();
-        dialog->Text1->clear();
+        dialog->alphaEdit->clear();
         QFETCH(QString, typed);
         // On the way to the full text the short prefixes (1, 15, ...) are
         // refused without a write.
         for (qsizetype n = 1; n < typed.size(); ++n) {
-            typeInto(dialog->Text1, typed.mid(n - 1, 1));
+            typeInto(dialog->alphaEdit, typed.mid(n - 1, 1));
             if (typed.left(n).toDouble() < 124.5) {
                 QCOMPARE(option("TraspLevel"), QStringLiteral("255"));
-                QCOMPARE(dialog->HScroll1->value(), 255);
+                QCOMPARE(dialog->alphaBar->value(), 255);
             }
         }
-        typeInto(dialog->Text1, typed.right(1));
+        typeInto(dialog->alphaEdit, typed.right(1));
 
         QFETCH(int, level);
         QFETCH(QString, textAfter);
-        QCOMPARE(dialog->Text1->text(), textAfter);
+        QCOMPARE(dialog->alphaEdit->text(), textAfter);
         if (level == 0) {
-            QCOMPARE(dialog->HScroll1->value(), 255);
+            QCOMPARE(dialog->alphaBar->value(), 255);
             QCOMPARE(option("TraspLevel"), QStringLiteral("255"));
             QVERIFY(qAbs(alphaOf(main->window) - 255) <= 1);
         } else {
-            QCOMPARE(dialog->HScroll1->value(), level);
+            QCOMPARE(dialog->alphaBar->value(), level);
             QCOMPARE(option("TraspLevel"), QString::number(level));
             QVERIFY(qAbs(alphaOf(dialog.get()) - level) <= 1);
             QVERIFY(qAbs(alphaOf(main->window) - level) <= 1);
@@ -186,11 +186,11 @@ private slots:
     void scrollingWritesAndAppliesTheLevel()
     {
         auto dialog = openDialog();
-        dialog->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(dialog->Text1->text(), QStringLiteral("254"));
+        dialog->alphaBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(dialog->alphaEdit->text(), QStringLiteral("254"));
         QCOMPARE(option("TraspLevel"), QStringLiteral("254"));
         QVERIFY(qAbs(alphaOf(main->window) - 254) <= 1);
-        QVERIFY(dialog->HScroll1->isEnabled());
+        QVERIFY(dialog->alphaBar->isEnabled());
     }
 
     void withoutTransparencyTheLevelControlsDisable_data()
@@ -208,8 +208,8 @@ private slots:
         writeOptions(*dir, {{u"TraspLevel"_s, level}});
         auto dialog = openDialog();
         QFETCH(bool, enabled);
-        QCOMPARE(dialog->HScroll1->isEnabled(), enabled);
-        QCOMPARE(dialog->Text1->isEnabled(), enabled);
+        QCOMPARE(dialog->alphaBar->isEnabled(), enabled);
+        QCOMPARE(dialog->alphaEdit->isEnabled(), enabled);
         QCOMPARE(main->window->windowOpacity(), 1.0);
     }
 
@@ -236,9 +236,9 @@ private slots:
             check->setChecked(!was);  // the hidden box changes by code only
         else
             QTest::mouseClick(check, Qt::LeftButton);
-        QCOMPARE(ReadOption(key, QString()), was ? u"0"_s : u"1"_s);
+        QCOMPARE(readOption(key, QString()), was ? u"0"_s : u"1"_s);
         check->setChecked(was);
-        QCOMPARE(ReadOption(key, QString()), was ? u"1"_s : u"0"_s);
+        QCOMPARE(readOption(key, QString()), was ? u"1"_s : u"0"_s);
     }
 
     void onTopAppliesToTheDialogAndTheMainWindow()
@@ -246,12 +246,12 @@ private slots:
         main->window->show();
         auto dialog = openDialog();
         dialog->show();
-        dialog->chkOnTop->setChecked(true);
+        dialog->onTopCheck->setChecked(true);
         QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(dialog->isVisible());
         QVERIFY(main->window->isVisible());
-        dialog->chkOnTop->setChecked(false);
+        dialog->onTopCheck->setChecked(false);
         QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(option("OnTop"), QStringLiteral("0"));
@@ -261,7 +261,7 @@ private slots:
     {
         writeOptions(*dir, {{u"OnTop"_s, u"1"_s}});
         auto dialog = openDialog();
-        QVERIFY(dialog->chkOnTop->isChecked());
+        QVERIFY(dialog->onTopCheck->isChecked());
         QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -269,27 +269,27 @@ private slots:
     void runCounterFollowsItsBox()
     {
         writeOptions(*dir, {{u"ShowRun"_s, u"0"_s}});
-        main->Label1->hide();
+        main->runCountLabel->hide();
         auto dialog = openDialog();
-        QVERIFY(!dialog->chkRunsCount->isChecked());
-        dialog->chkRunsCount->setChecked(true);
-        QVERIFY(!main->Label1->isHidden());
-        dialog->chkRunsCount->setChecked(false);
-        QVERIFY(main->Label1->isHidden());
+        QVERIFY(!dialog->runCountCheck->isChecked());
+        dialog->runCountCheck->setChecked(true);
+        QVERIFY(!main->runCountLabel->isHidden());
+        dialog->runCountCheck->setChecked(false);
+        QVERIFY(main->runCountLabel->isHidden());
     }
 
     void bannerFollowsItsBox()
     {
         writeOptions(*dir, {{u"adds"_s, u"1"_s}});
-        main->Picture1->show();  // a banner left showing is hidden by the load
+        main->bannerPicture->show();  // a banner left showing is hidden by the load
         auto dialog = openDialog();
-        QVERIFY(dialog->Check1->isChecked());
-        QVERIFY(main->Picture1->isHidden());
-        QVERIFY(main->Picture2->isHidden());
-        dialog->Check1->setChecked(false);
+        QVERIFY(dialog->hideBannerCheck->isChecked());
+        QVERIFY(main->bannerPicture->isHidden());
+        QVERIFY(main->bannerCloseMark->isHidden());
+        dialog->hideBannerCheck->setChecked(false);
         QCOMPARE(option("adds"), QStringLiteral("0"));
-        QVERIFY(!main->Picture1->isHidden());
-        QVERIFY(!main->Picture2->isHidden());
+        QVERIFY(!main->bannerPicture->isHidden());
+        QVERIFY(!main->bannerCloseMark->isHidden());
     }
 
     void splashBoxTouchesNothingElse()
@@ -297,11 +297,11 @@ private slots:
         writeOptions(*dir, {{u"SplashScreen"_s, u"0"_s}});
         auto dialog = openDialog();
         const QByteArray before = dir->read(u"Options.ini"_s);
-        dialog->chkSplash->setChecked(true);
+        dialog->splashCheck->setChecked(true);
         QCOMPARE(dir->read(u"Options.ini"_s),
                  QByteArray(before).replace("SplashScreen=0", "SplashScreen=1"));
-        QVERIFY(!main->Label1->isHidden());
-        QVERIFY(main->Picture1->isHidden());
+        QVERIFY(!main->runCountLabel->isHidden());
+        QVERIFY(main->bannerPicture->isHidden());
     }
 
     void taskkillOptionIsShownButNeverTheBox_data()
@@ -321,8 +321,8 @@ private slots:
         dialog->show();
         QFETCH(bool, ticked);
         QFETCH(QString, after);
-        QCOMPARE(dialog->Taskkill_c->isChecked(), ticked);
-        QVERIFY(!dialog->Taskkill_c->isVisible());
+        QCOMPARE(dialog->taskkillCheck->isChecked(), ticked);
+        QVERIFY(!dialog->taskkillCheck->isVisible());
         QCOMPARE(option("taskkill"), after);
     }
 
@@ -335,23 +335,23 @@ private slots:
         bool stillOpenAfterOnTop = false;
         bool clicked = false;
         QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<frmOptions *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             seen = dialog;
             modal = dialog->isModal() && dialog->parentWidget() == main->window;
             // Changing the window band re-creates the native window; the modal
             // run must survive it.
-            dialog->chkOnTop->setChecked(true);
+            dialog->onTopCheck->setChecked(true);
             stillOpenAfterOnTop = dialog->isVisible();
-            QPointer<frmOptions> guard(dialog);
+            QPointer<OptionsDialog> guard(dialog);
             QMetaObject::invokeMethod(
                 this,
                 [guard, &clicked] {
                     if (!guard)
                         return;
                     clicked = true;
-                    QTest::mouseClick(guard->VistaButton3, Qt::LeftButton, {},
-                                      guard->VistaButton3->rect().center());
+                    QTest::mouseClick(guard->okButton, Qt::LeftButton, {},
+                                      guard->okButton->rect().center());
                 },
                 Qt::QueuedConnection);
         });

@@ -16,7 +16,7 @@ public:
     bool succeed = true;
     QByteArray body = QByteArrayLiteral("OK");
 
-    DownloadResult DownloadFile(const QString &url, const QString &filePath) override
+    DownloadResult downloadFile(const QString &url, const QString &filePath) override
     {
         urls.append(url);
         paths.append(filePath);

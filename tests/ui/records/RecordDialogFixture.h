@@ -8,7 +8,7 @@
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,14 +31,14 @@ inline const QString TooLong = QStringLiteral("Название не может 
 inline QStringList dbTitles(const QString &table = Games)
 {
     QStringList out;
-    const DbResult r = ListTitles(table, out);
+    const DbResult r = listTitles(table, out);
     return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
 }
 
 inline QString dbText(const QString &title, const QString &table = Games)
 {
     std::optional<QString> text;
-    if (!ReadRecordText(table, title, text))
+    if (!readRecordText(table, title, text))
         return QStringLiteral("<error>");
     return text.value_or(QStringLiteral("<none>"));
 }
@@ -71,7 +71,7 @@ protected:
     RecordingLauncher launcher;
     RecordingDownloader downloader;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     void quietRaise() { quietOffscreenRaise(); }
     void loudRaise() { loudOffscreenRaise(); }
@@ -79,12 +79,12 @@ protected:
     void setUp()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        app().CategoryTables = categoryTableNames();
-        QVERIFY(CreateRecordDatabase(databasePath()));
-        QVERIFY(InsertRecord(Games, QStringLiteral("Doom"), QStringLiteral("IDDQD")));
-        QVERIFY(InsertRecord(Games, QStringLiteral("Тетрис"), QStringLiteral("Стрелка вверх")));
-        QVERIFY(InsertRecord(Games, QStringLiteral("O'Neil"), QStringLiteral("Кавычка")));
-        QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("~")));
+        app().categoryTables = categoryTableNames();
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(Games, QStringLiteral("Doom"), QStringLiteral("IDDQD")));
+        QVERIFY(insertRecord(Games, QStringLiteral("Тетрис"), QStringLiteral("Стрелка вверх")));
+        QVERIFY(insertRecord(Games, QStringLiteral("O'Neil"), QStringLiteral("Кавычка")));
+        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("~")));
 
         prompter = {};
         shell = {};
@@ -106,9 +106,9 @@ protected:
 
     void startMain()
     {
-        main = std::make_unique<frmMain>(services);
-        app().CurrentTable = Games;
-        main->LoadDB();
+        main = std::make_unique<MainWindow>(services);
+        app().currentTable = Games;
+        main->loadCategory();
     }
 
     void selectInMain(const QString &title)

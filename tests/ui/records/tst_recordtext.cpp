@@ -3,10 +3,10 @@
 // is shown arrives exactly as it was stored. Tab in those boxes moves on.
 #include "RecordDialogFixture.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/records/RecordWindows.h"
-#include "ui/records/frmAddNewField.h"
-#include "ui/records/frmEditItem.h"
+#include "ui/records/AddRecordDialog.h"
+#include "ui/records/EditRecordDialog.h"
 
 #include <sqlite3.h>
 
@@ -101,11 +101,11 @@ void tst_RecordText::addStoresWhatTheBoxShows()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    frmAddNewField dialog(services, *main);
+    AddRecordDialog dialog(services, *main);
     dialog.show();
-    dialog.Text1->setText(QStringLiteral("New\u00A0one"));
-    dialog.txtText->insertPlainText(pasted);
-    emit dialog.cmdAdd->Click();
+    dialog.titleEdit->setText(QStringLiteral("New\u00A0one"));
+    dialog.textEdit->insertPlainText(pasted);
+    emit dialog.addButton->clicked();
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(storedRef(QStringLiteral("New\u00A0one"), Games), stored);
 }
@@ -116,17 +116,17 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    QVERIFY(InsertRecord(Games, QStringLiteral("Edited"), pasted));
-    main->LoadDB();
+    QVERIFY(insertRecord(Games, QStringLiteral("Edited"), pasted));
+    main->loadCategory();
     selectInMain(QStringLiteral("Edited"));
     registerRecordWindows(services);
     // Saved as the dialog opened: from the record view to the dialog and
     // back into the database, nothing changes but the line breaks.
     QTimer::singleShot(0, this, [&] {
         const auto closer = closeModalOnExit();
-        auto *dialog = qobject_cast<frmEditItem *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        emit dialog->VistaButton1->Click();
+        emit dialog->saveButton->clicked();
     });
     QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
     QCOMPARE(prompter.texts(), QStringList{Updated});
@@ -155,16 +155,16 @@ void tst_RecordText::moveKeepsTheStoredText()
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(QString, arrives);
-    QVERIFY(InsertRecord(Games, QStringLiteral("Moved"), text));
+    QVERIFY(insertRecord(Games, QStringLiteral("Moved"), text));
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), text.isNull() ? QStringLiteral("<null>") : text);
-    main->LoadDB();
+    main->loadCategory();
     selectInMain(QStringLiteral("Moved"));
-    main->txtText->moveCursor(QTextCursor::End);
+    main->textEdit->moveCursor(QTextCursor::End);
     for (const QChar c : typed) {
         if (c == u'\b')
-            QTest::keyClick(main->txtText, Qt::Key_Backspace);
+            QTest::keyClick(main->textEdit, Qt::Key_Backspace);
         else
-            type(main->txtText, QString(c));
+            type(main->textEdit, QString(c));
     }
     main->moveEntry(QStringLiteral("Other"))->trigger();
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), QStringLiteral("<none>"));
@@ -185,15 +185,15 @@ void tst_RecordText::tabMovesTheFocus()
     selectInMain(QStringLiteral("Doom"));
     std::unique_ptr<QWidget> dialog;
     QWidget *shown = main.get();
-    QPlainTextEdit *box = main->txtText;
+    QPlainTextEdit *box = main->textEdit;
     if (window == QStringLiteral("frmAddNewField")) {
-        auto *add = new frmAddNewField(services, *main);
+        auto *add = new AddRecordDialog(services, *main);
         dialog.reset(add);
-        box = add->txtText;
+        box = add->textEdit;
     } else if (window == QStringLiteral("frmEditItem")) {
-        auto *edit = new frmEditItem(services, *main);
+        auto *edit = new EditRecordDialog(services, *main);
         dialog.reset(edit);
-        box = edit->txtText;
+        box = edit->textEdit;
     }
     main->show();
     if (dialog)

@@ -57,7 +57,7 @@ void tst_SiteSubmission::urlEncode()
 {
     QFETCH(QString, text);
     QFETCH(QString, encoded);
-    QCOMPARE(UrlEncode(text), encoded);
+    QCOMPARE(qv::urlEncode(text), encoded);
 }
 
 void tst_SiteSubmission::urlDecode_data()
@@ -69,14 +69,14 @@ void tst_SiteSubmission::urlDecode_data()
     QTest::newRow("broken escapes kept")
         << QStringLiteral("%G1%4") << QStringLiteral("%G1%4");
     QTest::newRow("round trip of an encoded text")
-        << UrlEncode(QStringLiteral("Игры: a+b=c/d")) << QStringLiteral("Игры: a+b=c/d");
+        << qv::urlEncode(QStringLiteral("Игры: a+b=c/d")) << QStringLiteral("Игры: a+b=c/d");
 }
 
 void tst_SiteSubmission::urlDecode()
 {
     QFETCH(QString, text);
     QFETCH(QString, decoded);
-    QCOMPARE(UrlDecode(text), decoded);
+    QCOMPARE(qv::urlDecode(text), decoded);
 }
 
 void tst_SiteSubmission::query_data()
@@ -112,7 +112,7 @@ void tst_SiteSubmission::query()
 
     test::TempProgramDir dir;
     test::RecordingDownloader downloader;
-    SubmitRecord(downloader, title, table, text, action);
+    submitRecord(downloader, title, table, text, action);
     QCOMPARE(downloader.urls, QStringList{site::projectSite() +
                                           QStringLiteral("/quirkvale_upd_new/AddNew.php?") + query});
     QCOMPARE(submissionUrl(title, table, text, action), downloader.urls.constFirst());
@@ -125,7 +125,7 @@ void tst_SiteSubmission::submitSuccessLeavesNoFile()
     dir.write(QStringLiteral("UploadEgg.tmp"), "stale");
     test::RecordingDownloader downloader;
     downloader.body = "fresh answer";
-    SubmitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
+    submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
                  QStringLiteral("Add"));
     QCOMPARE(downloader.paths, QStringList{dir.file(QStringLiteral("UploadEgg.tmp"))});
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("UploadEgg.tmp"))));
@@ -137,7 +137,7 @@ void tst_SiteSubmission::submitFailureTouchesNothing()
     dir.write(QStringLiteral("UploadEgg.tmp"), "from elsewhere");
     test::RecordingDownloader downloader;
     downloader.succeed = false;
-    SubmitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
+    submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
                  QStringLiteral("Update"));
     QCOMPARE(downloader.urls.size(), 1);
     QCOMPARE(dir.read(QStringLiteral("UploadEgg.tmp")), QByteArray("from elsewhere"));
@@ -154,9 +154,9 @@ void tst_SiteSubmission::duplicateTitle_data()
     QTest::newRow("cyrillic lower case") << QStringLiteral("тетрис") << true;
     QTest::newRow("trailing blank differs") << QStringLiteral("Doom ") << false;
     QTest::newRow("apostrophe") << QStringLiteral("o'neil") << true;
-    QTest::newRow("marked form") << EncodeStoredText(u"Тетрис") << true;
-    QTest::newRow("marked form, other case") << EncodeStoredText(u"Тетрис").toLower() << false;
-    QTest::newRow("marked form of a case variant") << EncodeStoredText(u"тетрис") << false;
+    QTest::newRow("marked form") << encodeStoredText(u"Тетрис") << true;
+    QTest::newRow("marked form, other case") << encodeStoredText(u"Тетрис").toLower() << false;
+    QTest::newRow("marked form of a case variant") << encodeStoredText(u"тетрис") << false;
     QTest::newRow("marker alone") << StoredTextMarker << false;
     QTest::newRow("new title") << QStringLiteral("Quake") << false;
 }
@@ -167,8 +167,8 @@ void tst_SiteSubmission::duplicateTitle()
     QFETCH(bool, duplicate);
     const QStringList list{QStringLiteral("Doom"), QStringLiteral("Тетрис"),
                            QStringLiteral("O'Neil")};
-    QCOMPARE(IsDuplicateTitle(text, list), duplicate);
-    QVERIFY(!IsDuplicateTitle(text, QStringList()));
+    QCOMPARE(isDuplicateTitle(text, list), duplicate);
+    QVERIFY(!isDuplicateTitle(text, QStringList()));
 }
 
 void tst_SiteSubmission::duplicateTestUpperCasesAsQStringDoes()
@@ -181,7 +181,7 @@ void tst_SiteSubmission::duplicateTestUpperCasesAsQStringDoes()
         const QStringList texts{title.toUpper(), title.toLower(), QStringLiteral("X") + QChar(c + 1),
                                 QStringLiteral("xss"), title + QStringLiteral("s")};
         for (const QString &text : texts)
-            QVERIFY2(IsDuplicateTitle(text, {title}) == (title.toUpper() == text.toUpper()),
+            QVERIFY2(isDuplicateTitle(text, {title}) == (title.toUpper() == text.toUpper()),
                      qPrintable(QStringLiteral("U+%1, \"%2\"").arg(int(c), 4, 16).arg(text)));
     }
     const QList<std::pair<QString, QString>> same{
@@ -189,8 +189,8 @@ void tst_SiteSubmission::duplicateTestUpperCasesAsQStringDoes()
         {QStringLiteral("ς"), QStringLiteral("σ")},           {QStringLiteral("ı"), QStringLiteral("i")},
         {QStringLiteral("𐐨x"), QStringLiteral("𐐀X")}};
     for (const auto &[title, text] : same)
-        QVERIFY2(IsDuplicateTitle(text, {QStringLiteral("other"), title}), qPrintable(text));
-    QVERIFY(!IsDuplicateTitle(QStringLiteral("STRASS"), {QStringLiteral("Straße")}));
+        QVERIFY2(isDuplicateTitle(text, {QStringLiteral("other"), title}), qPrintable(text));
+    QVERIFY(!isDuplicateTitle(QStringLiteral("STRASS"), {QStringLiteral("Straße")}));
 }
 
 void tst_SiteSubmission::lineBreaksRemoved()

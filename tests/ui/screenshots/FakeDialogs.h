@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/DialogBackend.h"
 
 #include <QDir>
 #include <QList>

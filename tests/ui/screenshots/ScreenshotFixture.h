@@ -7,8 +7,8 @@
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/clsCommonDialog.h"
-#include "ui/main/frmMain.h"
+#include "ui/controls/CommonDialog.h"
+#include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotWindows.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ inline void whenModal(const char *className, std::function<void(QWidget *)> chec
     timer->start();
 }
 
-// A temporary ProgramDir with a database, the fakes, the shared dialog on the
+// A temporary programDir with a database, the fakes, the shared dialog on the
 // recording backend and a main window showing Games.
 struct MainFixture {
     TempProgramDir dir;
@@ -56,14 +56,14 @@ struct MainFixture {
     RecordingLauncher launcher;
     RecordingDialogs dialogs;
     Services services;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(const QStringList &titles)
     {
-        app().CategoryTables = categoryTableNames();
-        CreateRecordDatabase(databasePath());
+        app().categoryTables = categoryTableNames();
+        createRecordDatabase(databasePath());
         for (const QString &t : titles)
-            InsertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+            insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -72,7 +72,7 @@ struct MainFixture {
         commonDialog(&services);
         clearWindows();
         registerScreenshotWindows(services);
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->selectCategory(QStringLiteral("Игры"));
     }
 

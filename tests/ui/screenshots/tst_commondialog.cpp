@@ -1,7 +1,8 @@
 #include "FakeDialogs.h"
 
 #include "core/Services.h"
-#include "ui/controls/clsCommonDialog.h"
+#include "ui/controls/CommonDialog.h"
+#include "ui/controls/QtDialogBackend.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -42,14 +43,14 @@ private slots:
 void tst_CommonDialog::saveProposesAndReturnsPath()
 {
     QWidget owner;
-    clsCommonDialog &d = commonDialog();
+    CommonDialog &d = commonDialog();
     d.setBackend(&dialogs);
-    d.hWnd = &owner;
-    d.FileName = QStringLiteral("Тетрис");
-    d.DialogTitle = QStringLiteral("Сохранение пасхалки");
-    d.APIReturn = 7;
+    d.owner = &owner;
+    d.fileName = QStringLiteral("Тетрис");
+    d.dialogTitle = QStringLiteral("Сохранение пасхалки");
+    d.apiReturn = 7;
     dialogs.answerFile(QStringLiteral("/home/user/Тетрис"));
-    d.ShowSave();
+    d.showSave();
 
     QCOMPARE(dialogs.fileRequests.size(), 1);
     const FileDialogRequest &r = dialogs.fileRequests.constFirst();
@@ -57,10 +58,10 @@ void tst_CommonDialog::saveProposesAndReturnsPath()
     QCOMPARE(r.owner, &owner);
     QCOMPARE(r.fileName, QStringLiteral("Тетрис"));
     QCOMPARE(r.title, QStringLiteral("Сохранение пасхалки"));
-    QCOMPARE(d.APIReturn, 1);
-    QCOMPARE(d.FileName, QStringLiteral("/home/user/Тетрис"));
-    QCOMPARE(d.FileTitle, QStringLiteral("Тетрис"));
-    QCOMPARE(d.Action, qint16(0));  // the file dialogs leave it alone
+    QCOMPARE(d.apiReturn, 1);
+    QCOMPARE(d.fileName, QStringLiteral("/home/user/Тетрис"));
+    QCOMPARE(d.fileTitle, QStringLiteral("Тетрис"));
+    QCOMPARE(d.action, qint16(0));  // the file dialogs leave it alone
 }
 
 void tst_CommonDialog::cancelClearsFileName_data()
@@ -73,15 +74,15 @@ void tst_CommonDialog::cancelClearsFileName_data()
 void tst_CommonDialog::cancelClearsFileName()
 {
     QFETCH(bool, save);
-    clsCommonDialog d(&dialogs);
-    d.FileName = QStringLiteral("proposed");
-    d.FileTitle = QStringLiteral("earlier");
+    CommonDialog d(&dialogs);
+    d.fileName = QStringLiteral("proposed");
+    d.fileTitle = QStringLiteral("earlier");
     dialogs.cancelFile();
-    save ? d.ShowSave() : d.ShowOpen();
+    save ? d.showSave() : d.showOpen();
     QCOMPARE(dialogs.fileRequests.constFirst().save, save);
-    QCOMPARE(d.APIReturn, 0);
-    QVERIFY(d.FileName.isEmpty());
-    QCOMPARE(d.FileTitle, QStringLiteral("earlier"));
+    QCOMPARE(d.apiReturn, 0);
+    QVERIFY(d.fileName.isEmpty());
+    QCOMPARE(d.fileTitle, QStringLiteral("earlier"));
 }
 
 void tst_CommonDialog::cancelErrorRaises_data()
@@ -95,36 +96,36 @@ void tst_CommonDialog::cancelErrorRaises_data()
 void tst_CommonDialog::cancelErrorRaises()
 {
     QFETCH(int, which);
-    clsCommonDialog d(&dialogs);
-    d.CancelError = true;
-    d.FileName = QStringLiteral("kept");
+    CommonDialog d(&dialogs);
+    d.cancelError = true;
+    d.fileName = QStringLiteral("kept");
     bool raised = false;
     try {
-        which == 0 ? d.ShowOpen() : which == 1 ? d.ShowSave() : d.ShowPrinter();
+        which == 0 ? d.showOpen() : which == 1 ? d.showSave() : d.showPrinter();
     } catch (const CommonDialogError &e) {
         raised = true;
         QCOMPARE(quint32(e.number), 0x800407D1u);
         QCOMPARE(e.description, QStringLiteral("Cancel Pressed"));
     }
     QVERIFY(raised);
-    QCOMPARE(d.APIReturn, 0);
+    QCOMPARE(d.apiReturn, 0);
 }
 
 void tst_CommonDialog::failureKeepsExtendedError()
 {
-    clsCommonDialog d(&dialogs);
-    d.FileName = QStringLiteral("kept");
+    CommonDialog d(&dialogs);
+    d.fileName = QStringLiteral("kept");
     dialogs.fileAnswers.append({2, QString(), 0x3003});
-    d.ShowOpen();
-    QCOMPARE(d.APIReturn, 2);
-    QCOMPARE(d.ExtendedError, 0x3003);
-    QCOMPARE(d.FileName, QStringLiteral("kept"));
+    d.showOpen();
+    QCOMPARE(d.apiReturn, 2);
+    QCOMPARE(d.extendedError, 0x3003);
+    QCOMPARE(d.fileName, QStringLiteral("kept"));
 
     // The next call starts from zero again.
     dialogs.answerFile(QStringLiteral("/x/y.jpg"));
-    d.ShowOpen();
-    QCOMPARE(d.ExtendedError, 0);
-    QCOMPARE(d.APIReturn, 1);
+    d.showOpen();
+    QCOMPARE(d.extendedError, 0);
+    QCOMPARE(d.apiReturn, 1);
 }
 
 void tst_CommonDialog::filters_data()
@@ -164,10 +165,10 @@ void tst_CommonDialog::filters()
     QFETCH(QList<QStringList>, masks);
     QFETCH(int, selected);
 
-    clsCommonDialog d(&dialogs);
-    d.Filter = filter;
-    d.FilterIndex = qint16(filterIndex);
-    d.ShowOpen();
+    CommonDialog d(&dialogs);
+    d.filter = filter;
+    d.filterIndex = qint16(filterIndex);
+    d.showOpen();
     const FileDialogRequest &r = dialogs.fileRequests.constFirst();
     QCOMPARE(r.filters.size(), descriptions.size());
     for (qsizetype i = 0; i < r.filters.size(); ++i) {
@@ -182,18 +183,18 @@ void tst_CommonDialog::sharedInstanceCarriesOver()
     QWidget owner;
     Services services;
     services.dialogs = &dialogs;
-    clsCommonDialog &first = commonDialog(&services);
-    first.hWnd = &owner;
-    first.Filter = QStringLiteral("Текстовый файл *.txt|*.txt|");
-    first.DialogTitle = QStringLiteral("Сохранение списка");
+    CommonDialog &first = commonDialog(&services);
+    first.owner = &owner;
+    first.filter = QStringLiteral("Текстовый файл *.txt|*.txt|");
+    first.dialogTitle = QStringLiteral("Сохранение списка");
     dialogs.answerFile(QStringLiteral("/tmp/Игры"));
-    first.ShowSave();
+    first.showSave();
 
     // A later caller that sets only the title sees the rest as left.
-    clsCommonDialog &second = commonDialog();
+    CommonDialog &second = commonDialog();
     QCOMPARE(&second, &first);
-    second.DialogTitle = QStringLiteral("Добавление скриншота");
-    second.ShowOpen();
+    second.dialogTitle = QStringLiteral("Добавление скриншота");
+    second.showOpen();
     const FileDialogRequest &r = dialogs.fileRequests.at(1);
     QCOMPARE(r.owner, &owner);
     QCOMPARE(r.fileName, QStringLiteral("/tmp/Игры"));
@@ -203,26 +204,26 @@ void tst_CommonDialog::sharedInstanceCarriesOver()
 
 void tst_CommonDialog::printerOwnerAndPages()
 {
-    clsCommonDialog &d = commonDialog();
+    CommonDialog &d = commonDialog();
     d.setBackend(&dialogs);
-    d.FromPage = 2;
-    d.ToPage = 3;
-    d.Copies = 0x10002;  // a 16-bit field in the dialog's record
-    d.ShowPrinter();
-    QCOMPARE(d.Action, qint16(5));
+    d.fromPage = 2;
+    d.toPage = 3;
+    d.copies = 0x10002;  // a 16-bit field in the dialog's record
+    d.showPrinter();
+    QCOMPARE(d.action, qint16(5));
     QCOMPARE(dialogs.printRequests.size(), 1);
     QCOMPARE(dialogs.printRequests.constFirst().owner, nullptr);
     QCOMPARE(dialogs.printRequests.constFirst().fromPage, 2);
     QCOMPARE(dialogs.printRequests.constFirst().copies, 2);
-    QCOMPARE(d.APIReturn, 0);
+    QCOMPARE(d.apiReturn, 0);
 
     QWidget owner;
-    d.hWnd = &owner;
+    d.owner = &owner;
     dialogs.printAnswers.append(1);
-    d.ShowPrinter();
+    d.showPrinter();
     QCOMPARE(dialogs.printRequests.at(1).owner, &owner);
-    QCOMPARE(d.APIReturn, 1);
-    QCOMPARE(d.Copies, 2);
+    QCOMPARE(d.apiReturn, 1);
+    QCOMPARE(d.copies, 2);
 }
 
 void tst_CommonDialog::qtFileDialog_data()
@@ -238,12 +239,12 @@ void tst_CommonDialog::qtFileDialog()
     QTemporaryDir dir;
     QWidget owner;
     QtDialogBackend backend;
-    clsCommonDialog d(&backend);
-    d.hWnd = &owner;
-    d.DialogTitle = QStringLiteral("Добавление скриншота для записи Doom");
-    d.Filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
-    d.InitDir = dir.path();
-    d.FileName = QStringLiteral("Doom.jpg");
+    CommonDialog d(&backend);
+    d.owner = &owner;
+    d.dialogTitle = QStringLiteral("Добавление скриншота для записи Doom");
+    d.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
+    d.initDir = dir.path();
+    d.fileName = QStringLiteral("Doom.jpg");
 
     QStringList filters;
     QString title;
@@ -259,9 +260,9 @@ void tst_CommonDialog::qtFileDialog()
         proposed = fd->selectedFiles();
         accept ? static_cast<QDialog *>(fd)->accept() : fd->reject();
     });
-    d.ShowSave();
+    d.showSave();
 
-    QCOMPARE(title, d.DialogTitle);
+    QCOMPARE(title, d.dialogTitle);
     // Flags 0: no question before replacing (the file written may not even
     // be the one chosen, the save commands append ".txt").
     QVERIFY(!asksBeforeReplacing);
@@ -269,8 +270,8 @@ void tst_CommonDialog::qtFileDialog()
     QCOMPARE(filters, QStringList{QStringLiteral(
                           "Изображения *.jpg *.gif *.bmp (*.jpg *.gif *.bmp)")});
     QCOMPARE(proposed, QStringList{dir.filePath(QStringLiteral("Doom.jpg"))});
-    QCOMPARE(d.APIReturn, accept ? 1 : 0);
-    QCOMPARE(d.FileName, accept ? dir.filePath(QStringLiteral("Doom.jpg")) : QString());
+    QCOMPARE(d.apiReturn, accept ? 1 : 0);
+    QCOMPARE(d.fileName, accept ? dir.filePath(QStringLiteral("Doom.jpg")) : QString());
 }
 
 QTEST_MAIN(tst_CommonDialog)

@@ -2,7 +2,7 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/main/SaveAndPrint.h"
 
 #include <QComboBox>
@@ -94,7 +94,7 @@ void tst_SavePrint::recordBytes()
     QFETCH(QByteArray, expected);
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
     QVERIFY(f.select(title));
-    f.main->txtText->setPlainText(text);  // what the box shows is saved
+    f.main->textEdit->setPlainText(text);  // what the box shows is saved
     f.dialogs.answerFile(f.dir.file(QStringLiteral("out")));
     QVERIFY(openWindow(QStringLiteral("SaveRecord"), f.main.get()));
     QCOMPARE(readFile(f.dir.file(QStringLiteral("out.txt"))), expected);
@@ -146,7 +146,7 @@ void tst_SavePrint::dialogSetUp()
     const FileDialogRequest &list = f.dialogs.fileRequests.at(1);
     QCOMPARE(list.title, QStringLiteral("Сохранение списка"));
     QCOMPARE(list.fileName, QStringLiteral("Игры"));
-    QCOMPARE(list.fileName, f.main->Combo1->currentText());
+    QCOMPARE(list.fileName, f.main->categoryBox->currentText());
 }
 
 void tst_SavePrint::proposalIsAPlainName_data()
@@ -251,13 +251,13 @@ void tst_SavePrint::cancelWritesNothing()
 void tst_SavePrint::nothingToSave()
 {
     MainFixture f({QStringLiteral("Doom")});
-    f.main->txtText->clear();
+    f.main->textEdit->clear();
     QVERIFY(f.main->selectedTitle().isEmpty());
     openWindow(QStringLiteral("SaveRecord"), f.main.get());
     QVERIFY(f.dialogs.fileRequests.isEmpty());
 
     // Text without a title still goes out.
-    f.main->txtText->setPlainText(QStringLiteral("x"));
+    f.main->textEdit->setPlainText(QStringLiteral("x"));
     openWindow(QStringLiteral("SaveRecord"), f.main.get());
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
 }
@@ -305,7 +305,7 @@ void tst_SavePrint::printsToDefaultPrinter()
 {
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
     QVERIFY(f.select(QStringLiteral("Тетрис")));
-    f.main->txtText->setPlainText(QStringLiteral("Стрелка вверх\nповорачивает фигуру"));
+    f.main->textEdit->setPlainText(QStringLiteral("Стрелка вверх\nповорачивает фигуру"));
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("print.pdf"));
     f.dialogs.printAnswers.append(1);
     openWindow(QStringLiteral("PrintRecord"), f.main.get());
@@ -334,7 +334,7 @@ void tst_SavePrint::longTextGoesOnNextPage()
     QStringList text;
     for (int i = 1; i <= 120; ++i)
         text.append(QStringLiteral("line %1").arg(i));
-    f.main->txtText->setPlainText(text.join(u'\n'));
+    f.main->textEdit->setPlainText(text.join(u'\n'));
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("long.pdf"));
     f.dialogs.printAnswers.append(1);
     openWindow(QStringLiteral("PrintRecord"), f.main.get());
@@ -396,14 +396,14 @@ void tst_SavePrint::printWithoutTitle()
 {
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.main->selectedTitle().isEmpty());
-    f.main->Print_cmd->setEnabled(true);
-    f.main->EditButton->setEnabled(true);
-    f.main->DeleteButton->setEnabled(true);
+    f.main->printButton->setEnabled(true);
+    f.main->editButton->setEnabled(true);
+    f.main->deleteButton->setEnabled(true);
     openWindow(QStringLiteral("PrintRecord"), f.main.get());
     QVERIFY(f.dialogs.printRequests.isEmpty());
-    QVERIFY(!f.main->Print_cmd->isEnabled());
-    QVERIFY(!f.main->EditButton->isEnabled());
-    QVERIFY(!f.main->DeleteButton->isEnabled());
+    QVERIFY(!f.main->printButton->isEnabled());
+    QVERIFY(!f.main->editButton->isEnabled());
+    QVERIFY(!f.main->deleteButton->isEnabled());
 }
 
 QTEST_MAIN(tst_SavePrint)

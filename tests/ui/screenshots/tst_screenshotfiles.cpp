@@ -2,10 +2,10 @@
 
 #include "core/CodePage.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -115,7 +115,7 @@ void tst_ScreenshotFiles::addNames()
     const QString source = f.dir.file(QStringLiteral("pics/") + chosen);
     f.dir.write(QStringLiteral("pics/") + chosen, "new picture bytes");
     QVERIFY(f.select(title));
-    QVERIFY(!f.main->cmdViewScreen->isEnabled() || !existing.isEmpty());
+    QVERIFY(!f.main->screenshotButton->isEnabled() || !existing.isEmpty());
 
     f.dialogs.answerFile(source);
     if (!answer.isEmpty())
@@ -142,8 +142,8 @@ void tst_ScreenshotFiles::addNames()
         QVERIFY(f.prompter.last().defaultText.isEmpty());
     }
     // The selection ran again and found the file.
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
-    QVERIFY(f.main->mnuScrShot->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
+    QVERIFY(f.main->screenshotAction->isEnabled());
 }
 
 void tst_ScreenshotFiles::addDialogSetUp()
@@ -296,25 +296,25 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
     picture(f, QStringLiteral("Doom.png"), QSize(64, 48));
     picture(f, QStringLiteral("Quake.png"), QSize(10, 10));
     QVERIFY(f.select(QStringLiteral("Doom")));
-    app().OpenedFromPicker = true;
+    app().openedFromPicker = true;
 
     ViewerSeen seen;
     bool stillOpenAfterArrows = false;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
-        auto *viewer = static_cast<frmScreen *>(w);
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
+        auto *viewer = static_cast<ScreenshotViewer *>(w);
         seen = {true, viewer->size(), viewer->windowTitle(), viewer->showsPicture()};
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_A})
             QTest::keyClick(viewer, key);
         stillOpenAfterArrows = viewer->isVisible() && viewer->size() == QSize(64, 48);
         if (closeBy == 2)
-            QTest::mouseClick(viewer->Image1, Qt::LeftButton);
+            QTest::mouseClick(viewer->screenshotLabel, Qt::LeftButton);
         else
             QTest::keyClick(viewer, closeBy == 0 ? Qt::Key_Space : Qt::Key_Escape);
     });
     QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
     QVERIFY(seen.shown);
-    QVERIFY(!app().OpenedFromPicker);
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom.png"));
+    QVERIFY(!app().openedFromPicker);
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom.png"));
     QCOMPARE(seen.size, QSize(64, 48));
     QCOMPARE(seen.caption, QStringLiteral("Скриншот к Doom"));
     QVERIFY(seen.picture);
@@ -329,13 +329,13 @@ void tst_ScreenshotFiles::severalOpenPicker()
     picture(f, QStringLiteral("Windows 7.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Windows")));
     QStringList listed;
-    whenModal("qv::frmSelectScreenShot", [&](QWidget *w) {
-        auto *picker = static_cast<frmSelectScreenShot *>(w);
+    whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
+        auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
-        picker->VistaButton3->Click();  // "Закрыть"
+        picker->closeButton->clicked();  // "Закрыть"
     });
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
-    QVERIFY(app().OpenedFromPicker);
+    QVERIFY(app().openedFromPicker);
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows.png")}));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -344,15 +344,15 @@ void tst_ScreenshotFiles::noTitleDisablesButtons()
 {
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    f.main->EditButton->setEnabled(true);
-    f.main->Print_cmd->setEnabled(true);
-    f.main->DeleteButton->setEnabled(true);
+    f.main->editButton->setEnabled(true);
+    f.main->printButton->setEnabled(true);
+    f.main->deleteButton->setEnabled(true);
     ModalGuard guard;
     openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->EditButton->isEnabled());
-    QVERIFY(!f.main->Print_cmd->isEnabled());
-    QVERIFY(!f.main->DeleteButton->isEnabled());
+    QVERIFY(!f.main->editButton->isEnabled());
+    QVERIFY(!f.main->printButton->isEnabled());
+    QVERIFY(!f.main->deleteButton->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
@@ -362,19 +362,19 @@ void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
     picture(f, QStringLiteral("Windows 7.png"), QSize(8, 8));
     picture(f, QStringLiteral("Windows 7_2.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Windows")));
-    f.main->cmdViewScreen->setEnabled(false);
+    f.main->screenshotButton->setEnabled(false);
     QStringList listed;
-    whenModal("qv::frmSelectScreenShot", [&](QWidget *w) {
-        auto *picker = static_cast<frmSelectScreenShot *>(w);
+    whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
+        auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
         picker->reject();
     });
     openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
-    QCOMPARE(f.main->txtSearch->text(), QStringLiteral("Windows "));
+    QCOMPARE(f.main->searchEdit->text(), QStringLiteral("Windows "));
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Windows 7"));
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows 7_2.png")}));
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
-    QVERIFY(f.main->mnuScrShot->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
+    QVERIFY(f.main->screenshotAction->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
@@ -386,7 +386,7 @@ void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
     openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Doom"));
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->cmdViewScreen->isEnabled());
+    QVERIFY(!f.main->screenshotButton->isEnabled());
 }
 
 void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
@@ -396,7 +396,7 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
     MainFixture f({QStringLiteral("???"), QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(!f.main->cmdViewScreen->isEnabled());
+    QVERIFY(!f.main->screenshotButton->isEnabled());
     QImage shot(QSize(72, 40), QImage::Format_RGB32);
     shot.fill(Qt::red);
     QDir().mkpath(f.dir.file(QStringLiteral("pics")));
@@ -407,14 +407,14 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
 
     QVERIFY(f.select(QStringLiteral("Doom")));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(f.main->cmdViewScreen->isEnabled());
+    QVERIFY(f.main->screenshotButton->isEnabled());
     QSize seen;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
         seen = w->size();
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("？？？.png"));
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("？？？.png"));
     QCOMPARE(seen, QSize(72, 40));
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/CodePage.h"
 #include "platform/WindowHelpers.h"
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/screenshots/ScreenshotFiles.h"
-#include "ui/screenshots/frmScreen.h"
-#include "ui/screenshots/frmSelectScreenShot.h"
+#include "ui/screenshots/ScreenshotViewer.h"
+#include "ui/screenshots/ScreenshotPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,21 +49,21 @@ void tst_ScreenshotWindows::pickerLayout()
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     picture(f, QStringLiteral("Doom_2.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
+    app().selectedTitle = QStringLiteral("Doom");
+    ScreenshotPicker picker(f.services, f.main.get());
     QCOMPARE(picker.objectName(), QStringLiteral("frmSelectScreenShot"));
     QCOMPARE(picker.windowTitle(), QStringLiteral("Выберите скриншот"));
     QCOMPARE(picker.size(), QSize(tw(3495), tw(5625)));
     QVERIFY(picker.windowFlags().testFlag(Qt::Tool));
     QVERIFY(!picker.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QCOMPARE(picker.palette().color(QPalette::Window), QColor(240, 238, 224));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Пожалуйста выберите нужный скриншот."));
-    QCOMPARE(picker.File1->geometry(), QRect(tw(120), tw(480), tw(3255), tw(4575)));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Просмотр"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Удалить"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
-    for (QObject *o : std::initializer_list<QObject *>{picker.Label1, picker.File1, picker.VistaButton1,
-                                                       picker.VistaButton2, picker.VistaButton3})
+    QCOMPARE(picker.promptLabel->text(), QStringLiteral("Пожалуйста выберите нужный скриншот."));
+    QCOMPARE(picker.fileList->geometry(), QRect(tw(120), tw(480), tw(3255), tw(4575)));
+    QCOMPARE(picker.viewButton->caption(), QStringLiteral("Просмотр"));
+    QCOMPARE(picker.deleteButton->caption(), QStringLiteral("Удалить"));
+    QCOMPARE(picker.closeButton->caption(), QStringLiteral("Закрыть"));
+    for (QObject *o : std::initializer_list<QObject *>{picker.promptLabel, picker.fileList, picker.viewButton,
+                                                       picker.deleteButton, picker.closeButton})
         QCOMPARE(picker.findChild<QObject *>(o->objectName()), o);
     QCOMPARE(picker.fileNames(), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_2.png")}));
     QVERIFY(!picker.windowIcon().isNull());
@@ -77,12 +77,12 @@ void tst_ScreenshotWindows::pickerSlang()
                 toAnsi(u"[Тюлькин]\r\nCaption=Квирквейл\r\nCaption_frmSelectScreenShot=Шо глянуть\r\n"
                        u"frmSelectScreenShot_ChooseSCR=Тыкни малюнок\r\n"
                        u"frmSelectScreenShot_Show=Зырить\r\nfrmSelectScreenShot_Delete=Стерти\r\n"));
-    frmSelectScreenShot picker(f.services, f.main.get());
+    ScreenshotPicker picker(f.services, f.main.get());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Шо глянуть"));
-    QCOMPARE(picker.Label1->text(), QStringLiteral("Тыкни малюнок"));
-    QCOMPARE(picker.VistaButton1->caption(), QStringLiteral("Зырить"));
-    QCOMPARE(picker.VistaButton2->caption(), QStringLiteral("Стерти"));
-    QCOMPARE(picker.VistaButton3->caption(), QStringLiteral("Закрыть"));
+    QCOMPARE(picker.promptLabel->text(), QStringLiteral("Тыкни малюнок"));
+    QCOMPARE(picker.viewButton->caption(), QStringLiteral("Зырить"));
+    QCOMPARE(picker.deleteButton->caption(), QStringLiteral("Стерти"));
+    QCOMPARE(picker.closeButton->caption(), QStringLiteral("Закрыть"));
     QVERIFY(f.prompter.calls.isEmpty());
 }
 
@@ -91,38 +91,38 @@ void tst_ScreenshotWindows::pickerDelete()
     MainFixture f({QStringLiteral("Doom")});
     for (const char *name : {"Doom.png", "Doom_2.png", "Doom_3.png"})
         picture(f, QString::fromUtf8(name), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    frmSelectScreenShot picker(f.services, f.main.get());
+    app().selectedTitle = QStringLiteral("Doom");
+    ScreenshotPicker picker(f.services, f.main.get());
 
     // Nothing selected: the reminder, nothing deleted.
-    picker.VistaButton2->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Пожалуйста выберите что нужно удалить!")});
     QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
     QCOMPARE(shotNames(f).size(), 3);
 
     // No keeps the file.
-    picker.File1->setCurrentRow(1);
+    picker.fileList->setCurrentRow(1);
     f.prompter.answers = {MsgResult::No};
-    picker.VistaButton2->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(f.prompter.last().text, QStringLiteral("Вы действительно хотите удалить этот скриншот?"));
     QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
     QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
     QCOMPARE(shotNames(f).size(), 3);
 
     // Yes deletes it and fills the list again.
-    picker.VistaButton2->Click();
+    picker.deleteButton->clicked();
     QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("Doom_3.png")}));
     QCOMPARE(picker.fileNames(), shotNames(f));
 
     for (int i = 0; i < 2; ++i) {
-        picker.File1->setCurrentRow(0);
-        picker.VistaButton2->Click();
+        picker.fileList->setCurrentRow(0);
+        picker.deleteButton->clicked();
     }
     QVERIFY(shotNames(f).isEmpty());
-    QCOMPARE(picker.File1->count(), 0);
+    QCOMPARE(picker.fileList->count(), 0);
     // The main window's button stays as it was until its selection runs again.
     ModalGuard guard;
-    picker.VistaButton1->Click();
+    picker.viewButton->clicked();
     QVERIFY(guard.opened.isEmpty());
 }
 
@@ -131,31 +131,31 @@ void tst_ScreenshotWindows::pickerViewNeedsSelection()
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     picture(f, QStringLiteral("Doom_2.png"), QSize(12, 9));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
+    app().selectedTitle = QStringLiteral("Doom");
+    app().openedFromPicker = true;
+    ScreenshotPicker picker(f.services, f.main.get());
     {
         ModalGuard guard;
-        picker.VistaButton1->Click();
-        QTest::keyClick(picker.File1, Qt::Key_Return);
+        picker.viewButton->clicked();
+        QTest::keyClick(picker.fileList, Qt::Key_Return);
         QVERIFY(guard.opened.isEmpty());
     }
     // A character key, Enter and a double click each view the selection.
-    picker.File1->setCurrentRow(1);
+    picker.fileList->setCurrentRow(1);
     for (int how = 0; how < 3; ++how) {
         ModalGuard guard;
         if (how == 0)
-            QTest::keyClick(picker.File1, Qt::Key_X);
+            QTest::keyClick(picker.fileList, Qt::Key_X);
         else if (how == 1)
-            QTest::keyClick(picker.File1, Qt::Key_Return);
+            QTest::keyClick(picker.fileList, Qt::Key_Return);
         else
-            emit picker.File1->itemDoubleClicked(picker.File1->item(1));
+            emit picker.fileList->itemDoubleClicked(picker.fileList->item(1));
         QCOMPARE(guard.opened, QStringList{QStringLiteral("frmScreen")});
-        QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
+        QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_2.png"));
     }
     // The arrows still move the selection.
-    QTest::keyClick(picker.File1, Qt::Key_Up);
-    QCOMPARE(picker.File1->currentRow(), 0);
+    QTest::keyClick(picker.fileList, Qt::Key_Up);
+    QCOMPARE(picker.fileList->currentRow(), 0);
 }
 
 // ---- the viewer --------------------------------------------------------------
@@ -166,19 +166,19 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
     picture(f, QStringLiteral("Doom_2.png"), QSize(50, 20));
     picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().OpenedFromPicker = true;
-    frmSelectScreenShot picker(f.services, f.main.get());
-    picker.File1->setCurrentRow(2);
+    app().selectedTitle = QStringLiteral("Doom");
+    app().openedFromPicker = true;
+    ScreenshotPicker picker(f.services, f.main.get());
+    picker.fileList->setCurrentRow(2);
 
     QList<QSize> sizes;
     QList<int> pages;
     QString caption;
-    whenModal("qv::frmScreen", [&](QWidget *w) {
-        auto *viewer = static_cast<frmScreen *>(w);
+    whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
+        auto *viewer = static_cast<ScreenshotViewer *>(w);
         const auto note = [&] {
             sizes.append(viewer->size());
-            pages.append(viewer->PageIndex);
+            pages.append(viewer->pageIndex);
         };
         note();
         QTest::keyClick(viewer, Qt::Key_Down);  // past the last: the first
@@ -197,8 +197,8 @@ void tst_ScreenshotWindows::viewerPagingWraps()
     QCOMPARE(sizes, (QList<QSize>{{60, 70}, {40, 30}, {60, 70}, {50, 20}, {60, 70}}));
     QCOMPARE(caption, QStringLiteral("Скриншот к Doom"));
     // Paging leaves the shared path and the picker's selection alone.
-    QCOMPARE(app().ScreenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
-    QCOMPARE(picker.File1->currentRow(), 2);
+    QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom_3.png"));
+    QCOMPARE(picker.fileList->currentRow(), 2);
 }
 
 void tst_ScreenshotWindows::viewerCaption_data()
@@ -218,14 +218,14 @@ void tst_ScreenshotWindows::viewerCaption()
     if (!lang.isEmpty())
         f.dir.write(QStringLiteral("Options.ini"), toAnsi(QStringLiteral("[Main]\r\nLang=") + lang));
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().SelectedTitle = QStringLiteral("Doom");
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    app().selectedTitle = QStringLiteral("Doom");
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QCOMPARE(viewer.windowTitle(), caption);
     QCOMPARE(viewer.objectName(), QStringLiteral("frmScreen"));
-    QCOMPARE(viewer.Image1->objectName(), QStringLiteral("Image1"));
-    QCOMPARE(viewer.Image1->pos(), QPoint(0, 0));
+    QCOMPARE(viewer.screenshotLabel->objectName(), QStringLiteral("Image1"));
+    QCOMPARE(viewer.screenshotLabel->pos(), QPoint(0, 0));
 }
 
 void tst_ScreenshotWindows::viewerLook()
@@ -233,8 +233,8 @@ void tst_ScreenshotWindows::viewerLook()
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(viewer.load());
     QVERIFY(qAbs(viewer.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
     QVERIFY(viewer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -248,43 +248,43 @@ void tst_ScreenshotWindows::viewerUnreadablePicture()
     picture(f, QStringLiteral("Doom.png"), QSize(40, 30));
     f.dir.write(QStringLiteral("ScreenShots/Doom.txt"), "not a picture");
     picture(f, QStringLiteral("Doom_3.png"), QSize(60, 70));
-    app().SelectedTitle = QStringLiteral("Doom");
+    app().selectedTitle = QStringLiteral("Doom");
 
     // Opened on it: the window says so rather than staying empty.
-    app().OpenedFromPicker = false;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.txt");
+    app().openedFromPicker = false;
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.txt");
     {
-        frmScreen viewer(f.services, f.main.get());
+        ScreenshotViewer viewer(f.services, f.main.get());
         QVERIFY(viewer.load());
         QVERIFY(!viewer.showsPicture());
-        QVERIFY(viewer.Image1->text().contains(QStringLiteral("Doom.txt")));
+        QVERIFY(viewer.screenshotLabel->text().contains(QStringLiteral("Doom.txt")));
         QVERIFY(viewer.width() > 50 && viewer.height() > 30);
     }
 
     // Paging onto it stops there and says so; the next key goes on.
-    app().OpenedFromPicker = true;
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
+    app().openedFromPicker = true;
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
     const QStringList list{QStringLiteral("Doom.png"), QStringLiteral("Doom.txt"),
                            QStringLiteral("Doom_3.png")};
-    frmScreen viewer(f.services, f.main.get(), list, 0);
+    ScreenshotViewer viewer(f.services, f.main.get(), list, 0);
     QVERIFY(viewer.load());
     QVERIFY(viewer.showsPicture());
     viewer.page(+1);
-    QCOMPARE(viewer.PageIndex, qint16(1));
+    QCOMPARE(viewer.pageIndex, qint16(1));
     QVERIFY(!viewer.showsPicture());
-    QVERIFY(viewer.Image1->text().startsWith(QStringLiteral("Не удалось показать скриншот\nDoom.txt")));
+    QVERIFY(viewer.screenshotLabel->text().startsWith(QStringLiteral("Не удалось показать скриншот\nDoom.txt")));
     viewer.page(+1);
     QVERIFY(viewer.showsPicture());
     QCOMPARE(viewer.size(), QSize(60, 70));
-    QVERIFY(viewer.Image1->text().isEmpty());
+    QVERIFY(viewer.screenshotLabel->text().isEmpty());
 }
 
 void tst_ScreenshotWindows::viewerMissingFile()
 {
     MainFixture f({QStringLiteral("Doom")});
     f.dir.write(QStringLiteral("Options.ini"), "[Main]\r\nTraspLevel=200\r\nOnTop=True\r\n");
-    app().ScreenshotPath = shots(f) + QStringLiteral("Doom.png");
-    frmScreen viewer(f.services, f.main.get());
+    app().screenshotPath = shots(f) + QStringLiteral("Doom.png");
+    ScreenshotViewer viewer(f.services, f.main.get());
     QVERIFY(!viewer.load());
     // A viewer that is never shown gets no look either.
     QCOMPARE(viewer.windowOpacity(), 1.0);
@@ -320,7 +320,7 @@ void tst_ScreenshotWindows::pagingPosition()
     QFETCH(QSize, outer);
     QFETCH(QSize, allowance);
     QFETCH(QPoint, expected);
-    QCOMPARE(frmScreen::pagingPosition(screen, outer, allowance), expected);
+    QCOMPARE(ScreenshotViewer::pagingPosition(screen, outer, allowance), expected);
 }
 
 QTEST_MAIN(tst_ScreenshotWindows)

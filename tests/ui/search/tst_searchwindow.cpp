@@ -2,9 +2,9 @@
 
 #include "OffscreenWarnings.h"
 
-#include "ui/controls/VistaButton.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/search/SearchWindows.h"
-#include "ui/search/frmSearch.h"
+#include "ui/search/TextSearchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +24,7 @@ namespace {
 // A search window over the fixture's main window, with records in three
 // categories; the main window shows "Программы".
 struct SearchFixture : MainFixture {
-    std::unique_ptr<frmSearch> search;
+    std::unique_ptr<TextSearchWindow> search;
 
     SearchFixture()
     {
@@ -33,7 +33,7 @@ struct SearchFixture : MainFixture {
             QStringLiteral("Games"));
         add(QStringLiteral("Ёлка"), QStringLiteral("Огоньки"), QStringLiteral("Other"));
         load();
-        search = std::make_unique<frmSearch>(services, *main);
+        search = std::make_unique<TextSearchWindow>(services, *main);
         search->show();
     }
 
@@ -56,18 +56,18 @@ private slots:
     {
         MainFixture f;
         f.add(QStringLiteral("Блокнот"));
-        WriteOption(QStringLiteral("OnTop"), QStringLiteral("1"));
-        frmMain &main = f.load();
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        MainWindow &main = f.load();
         registerSearchWindows(f.services);
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(main.lstMenu->actions().contains(main.mnuFindInTexts));
-        QCOMPARE(main.mnuFindInTexts->text(), QStringLiteral("Найти в текстах..."));
+        QVERIFY(main.listMenu->actions().contains(main.findInTextsAction));
+        QCOMPARE(main.findInTextsAction->text(), QStringLiteral("Найти в текстах..."));
 
         int opened = 0;
         const auto inspect = [&] {
-            auto *dialog = qobject_cast<frmSearch *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<TextSearchWindow *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             ++opened;
             QCOMPARE(dialog->parentWidget(), &main);
@@ -77,46 +77,46 @@ private slots:
             dialog->reject();
         };
         QTimer::singleShot(0, &main, inspect);
-        QTest::keyClick(main.txtSearch, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(main.searchEdit, Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(opened, 1);
         QTimer::singleShot(0, &main, inspect);
-        main.mnuFindInTexts->trigger();
+        main.findInTextsAction->trigger();
         QCOMPARE(opened, 2);
-        QCOMPARE(main.txtSearch->text(), QString());  // Ctrl+F typed nothing
+        QCOMPARE(main.searchEdit->text(), QString());  // Ctrl+F typed nothing
     }
 
     void resultsFollowTheTyping()
     {
         SearchFixture f;
-        test::typeText(f.search->txtQuery, QStringLiteral("ВЫИГР"));
+        test::typeText(f.search->queryEdit, QStringLiteral("ВЫИГР"));
         QTRY_COMPARE(f.rows(), 2);
         // The shorter record weighs more; each result has its category,
         // title and text with the words marked, as written.
-        QCOMPARE(f.rowData(0, frmSearch::TitleRole), QStringLiteral("Блокнот"));
-        QCOMPARE(f.rowData(1, frmSearch::TitleRole), QStringLiteral("Тайный уровень"));
-        QCOMPARE(f.rowData(1, frmSearch::TableRole), QStringLiteral("Games"));
-        const QString marked = f.rowData(1, frmSearch::MarkedRole);
+        QCOMPARE(f.rowData(0, TextSearchWindow::TitleRole), QStringLiteral("Блокнот"));
+        QCOMPARE(f.rowData(1, TextSearchWindow::TitleRole), QStringLiteral("Тайный уровень"));
+        QCOMPARE(f.rowData(1, TextSearchWindow::TableRole), QStringLiteral("Games"));
+        const QString marked = f.rowData(1, TextSearchWindow::MarkedRole);
         QVERIFY2(marked.contains(QStringLiteral("Игры")) &&
                      marked.contains(QStringLiteral(">выиграть</span>.")) &&
                      marked.contains(QStringLiteral("Нажмите Alt+Shift+2")),
                  qPrintable(marked));
-        QCOMPARE(f.search->lstResults->currentIndex().row(), 0);
-        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Найдено записей: 2"));
+        QCOMPARE(f.search->resultList->currentIndex().row(), 0);
+        QCOMPARE(f.search->foundLabel->text(), QStringLiteral("Найдено записей: 2"));
 
-        test::typeText(f.search->txtQuery, QStringLiteral(" <b>"));
+        test::typeText(f.search->queryEdit, QStringLiteral(" <b>"));
         QTRY_COMPARE(f.rows(), 0);
-        QCOMPARE(f.search->lblFound->text(), QStringLiteral("Ничего не найдено."));
+        QCOMPARE(f.search->foundLabel->text(), QStringLiteral("Ничего не найдено."));
 
-        f.search->txtQuery->setText(QStringLiteral("ёлк"));
+        f.search->queryEdit->setText(QStringLiteral("ёлк"));
         QTRY_COMPARE(f.rows(), 1);
-        QVERIFY(f.rowData(0, frmSearch::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
+        QVERIFY(f.rowData(0, TextSearchWindow::MarkedRole).contains(QStringLiteral(">Ёлка</span>")));
         // Written by another program while the window is open.
         MainFixture::sql("INSERT INTO Tech (Name, Ref) VALUES ('Плита', 'Елка на экране')");
-        f.search->txtQuery->setText(QStringLiteral("елка"));
+        f.search->queryEdit->setText(QStringLiteral("елка"));
         QTRY_COMPARE(f.rows(), 2);
-        f.search->txtQuery->clear();
+        f.search->queryEdit->clear();
         QTRY_COMPARE(f.rows(), 0);
-        QCOMPARE(f.search->lblFound->text(), QString());
+        QCOMPARE(f.search->foundLabel->text(), QString());
     }
 
     void choosingShowsTheRecord_data()
@@ -140,34 +140,34 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, text);
         SearchFixture f;
-        test::typeText(f.search->txtQuery, QStringLiteral("выиграть"));
+        test::typeText(f.search->queryEdit, QStringLiteral("выиграть"));
         if (how > 0)
             QTRY_COMPARE(f.rows(), 2);
         if (how == 2) {
-            const QRect second = f.search->lstResults->visualRect(f.search->results()->index(1, 0));
+            const QRect second = f.search->resultList->visualRect(f.search->results()->index(1, 0));
             // The click a double click begins with, then the double click.
-            QTest::mouseClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseClick(f.search->resultList->viewport(), Qt::LeftButton, {}, second.center());
             QVERIFY(f.search->isVisible());
-            QTest::mouseDClick(f.search->lstResults->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseDClick(f.search->resultList->viewport(), Qt::LeftButton, {}, second.center());
         } else {
             if (how == 1)
-                test::pressKey(f.search->txtQuery, Qt::Key_Down);
-            QTest::keyClick(f.search->txtQuery, Qt::Key_Return);
+                test::pressKey(f.search->queryEdit, Qt::Key_Down);
+            QTest::keyClick(f.search->queryEdit, Qt::Key_Return);
         }
         QCOMPARE(f.search->result(), int(QDialog::Accepted));
         QVERIFY(!f.search->isVisible());
-        frmMain &main = *f.main;
-        QCOMPARE(main.Combo1->currentText(), category);
+        MainWindow &main = *f.main;
+        QCOMPARE(main.categoryBox->currentText(), category);
         QCOMPARE(main.selectedTitle(), title);
-        QCOMPARE(main.txtText->toPlainText(), text);
-        QVERIFY(main.EditButton->isEnabled());
+        QCOMPARE(main.textEdit->toPlainText(), text);
+        QVERIFY(main.editButton->isEnabled());
         QCOMPARE(f.prompter.calls.size(), 0);
     }
 
     void aResultDeletedMeanwhile()
     {
         SearchFixture f;
-        f.search->txtQuery->setText(QStringLiteral("огоньки"));
+        f.search->queryEdit->setText(QStringLiteral("огоньки"));
         f.search->runSearch();
         QCOMPARE(f.rows(), 1);
         MainFixture::sql("DELETE FROM Other");
@@ -176,7 +176,7 @@ private slots:
                  QStringList{"Запись «Ёлка» не найдена в базе: возможно, её уже удалили."});
         QVERIFY(f.search->isVisible());
         QCOMPARE(f.rows(), 0);  // searched again
-        QCOMPARE(app().CurrentTable, QStringLiteral("Other"));
+        QCOMPARE(app().currentTable, QStringLiteral("Other"));
     }
 };
 

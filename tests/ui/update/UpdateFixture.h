@@ -1,6 +1,6 @@
 #pragma once
 
-// The update window over a temporary ProgramDir, a main window showing
+// The update window over a temporary programDir, a main window showing
 // "Программы", recording fakes, and a real update server on 127.0.0.1.
 
 #include "../../update/QuickDownloads.h"
@@ -12,9 +12,9 @@
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
 #include "platform/WindowRegistry.h"
-#include "ui/controls/VistaButton.h"
-#include "ui/main/frmMain.h"
-#include "ui/update/frmUpdate.h"
+#include "ui/controls/AnimatedButton.h"
+#include "ui/main/MainWindow.h"
+#include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
 
@@ -43,11 +43,11 @@ public:
     // Called after the window took in a finished file of a batch.
     std::function<void(const QString &url, const DownloadResult &result)> afterFinished;
 
-    DownloadResult DownloadFile(const QString &url, const QString &path) override
+    DownloadResult downloadFile(const QString &url, const QString &path) override
     {
         urls.append(url);
         statuses.append(statusText());
-        return m_inner.DownloadFile(url, path);
+        return m_inner.downloadFile(url, path);
     }
 
     void fetchAll(const QList<DownloadJob> &jobs, int count, const Finished &finished,
@@ -82,18 +82,18 @@ struct UpdateFixture {
     CurlDownloader curl{quickDownloads()};
     RecordingDownloader downloader{curl};
     Services services;
-    std::unique_ptr<frmMain> main;
-    std::unique_ptr<frmUpdate> window;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<UpdateWindow> window;
 
     UpdateFixture()
     {
-        app().CategoryTables = QStringList{
+        app().categoryTables = QStringList{
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().VersionShort = QStringLiteral("6.0");
-        app().VersionFull = QStringLiteral("6.0.670");
-        CreateRecordDatabase(databasePath());
+        app().versionShort = QStringLiteral("6.0");
+        app().versionFull = QStringLiteral("6.0.670");
+        createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -111,15 +111,15 @@ struct UpdateFixture {
 
     // The main window showing Programs, then the update window over it,
     // shown and pointed at the test server.
-    frmUpdate &open()
+    UpdateWindow &open()
     {
-        main = std::make_unique<frmMain>(services);
+        main = std::make_unique<MainWindow>(services);
         main->load();
-        window = std::make_unique<frmUpdate>(services, main.get());
-        window->cmbServer->addItem(server.base());
-        window->cmbServer->setCurrentIndex(window->cmbServer->count() - 1);
+        window = std::make_unique<UpdateWindow>(services, main.get());
+        window->serverBox->addItem(server.base());
+        window->serverBox->setCurrentIndex(window->serverBox->count() - 1);
         window->show();
-        downloader.status = window->stat;
+        downloader.status = window->statusLabel;
         return *window;
     }
 
@@ -142,7 +142,7 @@ struct UpdateFixture {
         for (const QString &line : lines) {
             const QString t = update::trimBlanks(line);
             if (!t.isEmpty())
-                record(table, t, textFor(DecodeStoredText(t)));
+                record(table, t, textFor(decodeStoredText(t)));
         }
     }
     void record(const QString &table, const QString &titleLine, const QString &text,
@@ -158,31 +158,31 @@ struct UpdateFixture {
     // Empty lists for every table not given one yet.
     void emptyLists(const QStringList &except)
     {
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             if (!except.contains(table))
                 list(table, {});
     }
 
-    void clickUpdate() { emit window->cmdUpdBase->Click(); }
-    void clickProgram() { emit window->cmdUpdProgram->Click(); }
+    void clickUpdate() { emit window->updateButton->clicked(); }
+    void clickProgram() { emit window->versionCheckButton->clicked(); }
 
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        ListTitles(table, titles);
+        listTitles(table, titles);
         return titles;
     }
     QString storedText(const QString &table, const QString &title) const
     {
         std::optional<QString> text;
-        ReadRecordText(table, title, text);
+        readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
     bool idle() const
     {
-        return window->cmdUpdBase->isEnabled() && window->cmdUpdProgram->isEnabled() &&
-               window->cmbServer->isEnabled() && window->chkUpdAll->isEnabled() &&
-               window->cmdUpdBase->caption() == QStringLiteral("Обновить базу");
+        return window->updateButton->isEnabled() && window->versionCheckButton->isEnabled() &&
+               window->serverBox->isEnabled() && window->allCategoriesCheck->isEnabled() &&
+               window->updateButton->caption() == QStringLiteral("Обновить базу");
     }
 };
 

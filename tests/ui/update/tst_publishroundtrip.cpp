@@ -66,7 +66,7 @@ private slots:
 
         QTemporaryDir source;
         const QString catalogue = source.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(CreateRecordDatabase(catalogue));
+        QVERIFY(createRecordDatabase(catalogue));
         {
             RecordBatch batch;
             QVERIFY(batch.open(catalogue));

@@ -26,16 +26,16 @@ const QString Ask11 = QStringLiteral("Новых записей 11, обнови
 const QString Added = QStringLiteral("Записи успешно добавлены!");
 const QString News = QStringLiteral("Читать что нового? (будет выполнен переход на сайт)");
 
-QString marked(const char *title) { return EncodeStoredText(QString::fromUtf8(title)); }
+QString marked(const char *title) { return encodeStoredText(QString::fromUtf8(title)); }
 
 // The catalogue before the run and the server's lists: titles present in
 // another letter case or with blanks, marked titles, a duplicate, empty lists.
 void fullServer(UpdateFixture &f)
 {
-    QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-    QVERIFY(InsertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+    QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
     f.list(QStringLiteral("Games"), {QStringLiteral("DOOM"), QStringLiteral("  Quake III  "),
                                      marked("Герои меча и магии"), QStringLiteral("Duke Nukem"),
                                      QStringLiteral("Duke Nukem")});
@@ -61,35 +61,35 @@ private slots:
     void windowAsLoaded()
     {
         UpdateFixture f;
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QCOMPARE(w.objectName(), QStringLiteral("frmUpdate"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Обновление базы - Программы"));
         QCOMPARE(w.size(), QSize(tw(4920), tw(1920)));
-        QCOMPARE(w.stat->text(), Greeting);
+        QCOMPARE(w.statusLabel->text(), Greeting);
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Сервер:"));
-        QCOMPARE(w.chkUpdAll->text(), QStringLiteral("Обновить все категории"));
-        QVERIFY(w.chkUpdAll->isChecked());
-        QCOMPARE(w.findChild<VistaButton *>(QStringLiteral("cmdUpdBase"))->caption(), QStringLiteral("Обновить базу"));
-        QCOMPARE(w.findChild<VistaButton *>(QStringLiteral("cmdUpdProgram"))->caption(), QStringLiteral("Обновить программу"));
-        QCOMPARE(w.cmdUpdProgram->geometry(), QRect(tw(1920), tw(1440), tw(1815), tw(375)));
+        QCOMPARE(w.allCategoriesCheck->text(), QStringLiteral("Обновить все категории"));
+        QVERIFY(w.allCategoriesCheck->isChecked());
+        QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdBase"))->caption(), QStringLiteral("Обновить базу"));
+        QCOMPARE(w.findChild<AnimatedButton *>(QStringLiteral("cmdUpdProgram"))->caption(), QStringLiteral("Обновить программу"));
+        QCOMPARE(w.versionCheckButton->geometry(), QRect(tw(1920), tw(1440), tw(1815), tw(375)));
         QVERIFY(w.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().width() == 48);
 
         // Opened afresh, the box shows the project site; the local server is last.
-        frmUpdate fresh(f.services, f.main.get());
-        QCOMPARE(fresh.cmbServer->currentIndex(), 1);
-        QCOMPARE(fresh.cmbServer->currentText(), site::projectSite() + QLatin1Char('/'));
+        UpdateWindow fresh(f.services, f.main.get());
+        QCOMPARE(fresh.serverBox->currentIndex(), 1);
+        QCOMPARE(fresh.serverBox->currentText(), site::projectSite() + QLatin1Char('/'));
         QStringList items;
-        for (int i = 0; i < fresh.cmbServer->count(); ++i)
-            items.append(fresh.cmbServer->itemText(i));
+        for (int i = 0; i < fresh.serverBox->count(); ++i)
+            items.append(fresh.serverBox->itemText(i));
         QCOMPARE(items, update::serverList());
-        QVERIFY(!fresh.cmbServer->isEditable());
+        QVERIFY(!fresh.serverBox->isEditable());
     }
 
     void fullRunOverAllTables()
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QStringList windowsOpenDuringAsk;
         f.prompter.onPrompt = [&](const test::PromptCall &call) {
             if (call.text == Ask11) {
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(req.size(), 1 + 9 + 11);
         QCOMPARE(req.at(0), QStringLiteral("//quirkvale_upd_new/ProgVer.ini"));
         QStringList lists;
-        for (const QString &table : app().CategoryTables)
+        for (const QString &table : app().categoryTables)
             lists.append(QStringLiteral("//quirkvale_upd_new//%1/spisok.txt").arg(table));
         QStringList listRequests = req.mid(1, 9);
         listRequests.sort();
@@ -167,8 +167,8 @@ private slots:
         // Only the shown category's list grew, each title in its sorted place.
         const QStringList shown = f.main->titleList();
         QCOMPARE(shown.size(), 5);
-        QCOMPARE(f.main->lblCount->text(), QStringLiteral("Записей: 5"));
-        f.main->LoadDB();
+        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 5"));
+        f.main->loadCategory();
         QCOMPARE(f.main->titleList(), shown);
 
         // The window closed and took the temporary folder with it.
@@ -181,8 +181,8 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
-        w.chkUpdAll->setChecked(false);
+        UpdateWindow &w = f.open();
+        w.allCategoriesCheck->setChecked(false);
         f.prompter.answers = {MsgResult::Yes, MsgResult::Ok, MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), (QStringList{QStringLiteral("Новых записей 3, обновить?"), Added, News}));
@@ -193,14 +193,14 @@ private slots:
         QVERIFY(f.downloader.progress.last().endsWith(QStringLiteral(" (3 из 3)")));
         QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        QCOMPARE(f.main->lblCount->text(), QStringLiteral("Записей: 5"));
+        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 5"));
     }
 
     void declinedThenAgain()
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{Ask11});
@@ -238,11 +238,11 @@ private slots:
         UpdateFixture f;
         f.version(build, QStringLiteral("6"), build == QLatin1String("680") ? QStringLiteral("1") : QStringLiteral("0"));
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {answer ? MsgResult::Yes : MsgResult::No};
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), texts);
-        QCOMPARE(w.stat->text(), status);
+        QCOMPARE(w.statusLabel->text(), status);
         QVERIFY(f.idle());
         // Declined before the lists: nothing but the version file was asked for.
         QCOMPARE(f.server.requests().size(), answer ? 10 : 1);
@@ -277,11 +277,11 @@ private slots:
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
-        QCOMPARE(w.stat->text(), QStringLiteral("Сверяем версию программы и обновлений"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
         QCOMPARE(f.server.requests().size(), tries);
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
@@ -300,11 +300,11 @@ private slots:
         fullServer(f);
         f.server.put(QStringLiteral("/quirkvale_upd_new/Tech/spisok.txt"), "<html>error</html>",
                      UpdateTestServer::Mode::Status, status);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Произошла ошибка!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::None);
-        QCOMPARE(w.stat->text(), QStringLiteral("Ошибка обновления!"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Ошибка обновления!"));
         QVERIFY(f.idle());
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
         // No record file was asked for; a server error was tried three times.
@@ -323,7 +323,7 @@ private slots:
         f.record(QStringLiteral("Programs"), QStringLiteral("Калькулятор"), errorPage, UpdateTestServer::Mode::Status, 500);
         f.record(QStringLiteral("OS"), QStringLiteral("Ubuntu"), errorPage.repeated(40), UpdateTestServer::Mode::Drop);
         f.record(QStringLiteral("Movie"), QStringLiteral("Матрица"), errorPage.repeated(40), UpdateTestServer::Mode::Stall);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
 
         const QString report = QStringLiteral("Добавлено записей: 7. Не добавлено записей: 4.\r\n"
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(f.stored(QStringLiteral("Programs")),
                  (QStringList{QStringLiteral("Excel 97"), QStringLiteral("Блокнот"),
                               QStringLiteral("Word 97"), QStringLiteral("Архиватор")}));
-        QCOMPARE(f.main->lblCount->text(), QStringLiteral("Записей: 4"));
+        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 4"));
         QCOMPARE(f.main->titleList().size(), 4);
         // The window is usable again for another try.
         QVERIFY(w.isVisible());
@@ -366,14 +366,14 @@ private slots:
                                QStringLiteral("WebSites/base/Google"), QStringLiteral("Movie/base/Матрица")};
         for (const QString &path : held)
             f.server.hold(QStringLiteral("/quirkvale_upd_new/") + path);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         int records = 0;
         f.downloader.afterFinished = [&](const QString &url, const DownloadResult &) {
             if (url.contains(QLatin1String("/base/")) && ++records == 2) {
                 // Clicked when the second file is in, while others come in.
-                QVERIFY(!w.cmdUpdProgram->isEnabled());
-                QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Остановить"));
-                QMetaObject::invokeMethod(w.cmdUpdBase, &VistaButton::Click, Qt::QueuedConnection);
+                QVERIFY(!w.versionCheckButton->isEnabled());
+                QCOMPARE(w.updateButton->caption(), QStringLiteral("Остановить"));
+                QMetaObject::invokeMethod(w.updateButton, &AnimatedButton::clicked, Qt::QueuedConnection);
             }
         };
         const QString stopQuestion = QStringLiteral("Вы действительно хотите остановить обновление базы?");
@@ -391,7 +391,7 @@ private slots:
         f.server.releaseAll();
         QVERIFY(!closedDuringDownload);
         // However the loops ended, the status line is painted again.
-        QVERIFY(w.stat->updatesEnabled());
+        QVERIFY(w.statusLabel->updatesEnabled());
         QCOMPARE(f.prompter.calls.at(1).text, stopQuestion);
         QCOMPARE(f.prompter.calls.at(1).icon, MsgIcon::Information);
         QCOMPARE(f.prompter.calls.at(1).buttons, MsgButtons::YesNo);
@@ -432,9 +432,9 @@ private slots:
         QVERIFY(authority.isValid());
         UpdateTestServer tls(authority.serverCertificate(), authority.serverKey());
         tls.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nBuild=670\r\n");
-        frmUpdate &w = f.open();
-        w.cmbServer->addItem(tls.base());
-        w.cmbServer->setCurrentIndex(w.cmbServer->count() - 1);
+        UpdateWindow &w = f.open();
+        w.serverBox->addItem(tls.base());
+        w.serverBox->setCurrentIndex(w.serverBox->count() - 1);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(),
                  QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСертификат сервера не прошёл "
@@ -448,7 +448,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         // Fires at every yield; while records are added it tries a new run,
         // a stop and a close, none of which may touch the temporary folder.
         QTimer poke;
@@ -458,11 +458,11 @@ private slots:
         bool reported = false;
         f.prompter.onPrompt = [&](const test::PromptCall &call) { reported = reported || call.text == Added; };
         QObject::connect(&poke, &QTimer::timeout, [&] {
-            if (reported || !w.stat->text().startsWith(u"Добавляем"))
+            if (reported || !w.statusLabel->text().startsWith(u"Добавляем"))
                 return;
             ++pokes;
-            emit w.cmdUpdBase->Click();
-            emit w.cmdUpdProgram->Click();
+            emit w.updateButton->clicked();
+            emit w.versionCheckButton->clicked();
             w.close();
             stillOpen = stillOpen && w.isVisible();
             tmpKept = tmpKept && QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Games/base/Quake III")));
@@ -490,8 +490,8 @@ private slots:
         f.server.put(QStringLiteral("/quirkvale_upd_new/Games/base/a/b"), "nested");
         f.emptyLists({QStringLiteral("Games")});
         const QByteArray dbBefore = f.dir.read(QStringLiteral("Quirkvale.dat"));
-        frmUpdate &w = f.open();
-        w.chkUpdAll->setChecked(true);
+        UpdateWindow &w = f.open();
+        w.allCategoriesCheck->setChecked(true);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(0), QStringLiteral("Новых записей 5, обновить?"));
         QCOMPARE(f.prompter.texts().at(1),
@@ -516,7 +516,7 @@ private slots:
         const QString fiftyOne = QString(51, QChar(u'ж'));
         f.list(QStringLiteral("Programs"), {fifty, fiftyOne});
         f.emptyLists({QStringLiteral("Programs")});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(1),
                  QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1.\r\n"
@@ -556,7 +556,7 @@ private slots:
         QFETCH(bool, duringCheck);
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         sql::Database::setBusyTimeoutMs(100);
         const auto restore = qScopeGuard([] { sql::Database::setBusyTimeoutMs(3000); });
         sqlite3 *other = nullptr;
@@ -597,7 +597,7 @@ private slots:
     {
         UpdateFixture f;
         fullServer(f);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         // The last table of the run disappears between the check and the adding:
         // its insert fails after the other tables' records went in.
         f.prompter.onPrompt = [&](const test::PromptCall &call) {

@@ -63,7 +63,7 @@ private slots:
         QFETCH(QStringList, opened);
         UpdateFixture f;
         f.version(build);
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         f.prompter.answers = {answer};
         f.clickProgram();
         QCOMPARE(f.prompter.texts(), QStringList{text});
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(f.server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini")});
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
-        QCOMPARE(w.stat->text(), QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"));
         QVERIFY(f.idle());
     }
 
@@ -151,13 +151,13 @@ private slots:
         QFETCH(QByteArray, body);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
-        frmUpdate &w = f.open();
-        w.stat->setText(QStringLiteral("Обновлений нет."));
+        UpdateWindow &w = f.open();
+        w.statusLabel->setText(QStringLiteral("Обновлений нет."));
         f.clickProgram();
         QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
-        QCOMPARE(w.stat->text(), QStringLiteral("Обновлений нет."));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
         QVERIFY(f.idle());
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
     }
@@ -165,34 +165,34 @@ private slots:
     void slangTexts()
     {
         UpdateFixture f;
-        WriteOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
         f.dir.write(QStringLiteral("Language.ini"),
                     toAnsi(QStringLiteral("[Тюлькин]\r\nCaption=Квирквейл\r\nCaption_frmUpdate=Качалка\r\nfrmUpdate_Greet=Здорово!\r\n"
                                           "frmUpdate_Download=Качнуть базу\r\nfrmUpdate_Program=Качнуть прогу\r\n")));
         f.version(QStringLiteral("670"));
         f.emptyLists({});
-        frmUpdate &w = f.open();
+        UpdateWindow &w = f.open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Качалка"));
-        QCOMPARE(w.stat->text(), QStringLiteral("Здорово!"));
-        QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Качнуть базу"));
-        QCOMPARE(w.cmdUpdProgram->caption(), QStringLiteral("Качнуть прогу"));
+        QCOMPARE(w.statusLabel->text(), QStringLiteral("Здорово!"));
+        QCOMPARE(w.updateButton->caption(), QStringLiteral("Качнуть базу"));
+        QCOMPARE(w.versionCheckButton->caption(), QStringLiteral("Качнуть прогу"));
         // A run ends with the idle caption of the language in use.
         f.clickUpdate();
-        QCOMPARE(w.cmdUpdBase->caption(), QStringLiteral("Качнуть базу"));
+        QCOMPARE(w.updateButton->caption(), QStringLiteral("Качнуть базу"));
     }
 
     void openedByNameFromTheMainWindow()
     {
         UpdateFixture f;
         registerUpdateWindows(f.services);
-        f.main = std::make_unique<frmMain>(f.services);
+        f.main = std::make_unique<MainWindow>(f.services);
         f.main->load();
         bool seen = false;
         // Closes the modal window from inside its own event loop.
         QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<frmUpdate *>(QApplication::activeModalWidget());
+            auto *w = qobject_cast<UpdateWindow *>(QApplication::activeModalWidget());
             if (!w)
-                w = f.main->findChild<frmUpdate *>();
+                w = f.main->findChild<UpdateWindow *>();
             seen = w && w->parentWidget() == f.main.get() && w->isModal() &&
                    w->windowTitle() == QStringLiteral("Обновление базы - Программы");
             if (w)

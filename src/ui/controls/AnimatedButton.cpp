@@ -1,0 +1,408 @@
+#include "AnimatedButton.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+
+namespace qv {
+namespace {
+
+const QColor kCaptionColour(Qt::black);
+const QColor kDisabledCaptionColour(161, 161, 146);
+
+std::function<QPoint()> &cursorPosSource()
+{
+    static std::function<QPoint()> source;
+    return source;
+}
+
+QPoint currentCursorPos()
+{
+    const auto &source = cursorPosSource();
+    return source ? source() : QCursor::pos();
+}
+
+int buttonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int heldCode(Qt::MouseButtons held)
+{
+    return (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0)
+           | (held & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers mods)
+{
+    return (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0)
+           | (mods & Qt::AltModifier ? 4 : 0);
+}
+
+// Windows virtual-key codes for the keys handlers are likely to test. Letters
+// and digits already share their codes with Qt's.
+int virtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return 0x10;
+    case Qt::Key_Control: return 0x11;
+    case Qt::Key_Alt: return 0x12;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_CapsLock: return 0x14;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+    }
+}
+
+// The character a key press types, as the keyPress event reports it; control
+// keys that type nothing visible still have their ASCII codes.
+int typedCode(const QKeyEvent *event)
+{
+    if (!event->text().isEmpty())
+        return event->text().at(0).unicode();
+    switch (event->key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: return 0;
+    }
+}
+
+// "&&" stands for one ampersand; a single "&" marks the access key.
+QString withoutMnemonic(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i;
+        out.append(caption.at(i));
+    }
+    return out;
+}
+
+}  // namespace
+
+AnimatedButton::AnimatedButton(const QString &caption, QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lbl"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAutoFillBackground(false);
+    m_label->setAttribute(Qt::WA_TranslucentBackground);
+    m_label->setMouseTracking(true);
+    m_label->installEventFilter(this);
+
+    m_animationTimer = new QTimer(this);
+    m_animationTimer->setObjectName(QStringLiteral("MoveIn"));
+    m_animationTimer->setInterval(100);
+    connect(m_animationTimer, &QTimer::timeout, this, &AnimatedButton::stepAnimation);
+
+    m_leaveTimer = new QTimer(this);
+    m_leaveTimer->setObjectName(QStringLiteral("Timer1"));
+    m_leaveTimer->setInterval(10);
+    connect(m_leaveTimer, &QTimer::timeout, this, &AnimatedButton::checkPointerLeft);
+
+    m_accessKey = new QShortcut(this);
+    m_accessKey->setEnabled(false);
+    connect(m_accessKey, &QShortcut::activated, this, &AnimatedButton::clicked);
+
+    applyEnabledLook();
+    setCaption(caption);
+    m_surface = QImage(size(), QImage::Format_RGB32);
+    m_surface.fill(palette().color(QPalette::Base));
+    refreshFace();
+}
+
+AnimatedButton::~AnimatedButton() = default;
+
+QString AnimatedButton::caption() const
+{
+    return m_caption;
+}
+
+void AnimatedButton::setCaption(const QString &text)
+{
+    m_caption = text;
+    m_label->setText(withoutMnemonic(text));
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    m_accessKey->setKey(key);
+    m_accessKey->setEnabled(!key.isEmpty());
+    relayout();
+}
+
+void AnimatedButton::setEnabled(bool enabled)
+{
+    // The look follows in changeEvent, so disabling the holding window
+    // greys the button the same way.
+    QWidget::setEnabled(enabled);
+}
+
+void AnimatedButton::setButtonFont(const QFont &font)
+{
+    // The label inherits the control's font; the font change relayouts.
+    setFont(font);
+}
+
+void AnimatedButton::setCursorPosSource(std::function<QPoint()> source)
+{
+    cursorPosSource() = std::move(source);
+}
+
+void AnimatedButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_surface);
+}
+
+void AnimatedButton::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QImage grown(size(), QImage::Format_RGB32);
+    grown.fill(palette().color(QPalette::Base));
+    m_surface = grown;
+    refreshFace();
+    relayout();
+}
+
+void AnimatedButton::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshFace();
+}
+
+void AnimatedButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (!isEnabled()) {
+            // A disabled button keeps its disabled face: an animation left
+            // running would paint hover frames over it.
+            m_animationTimer->stop();
+            m_leaveTimer->stop();
+            m_hovering = false;
+            m_pressed = false;
+            m_clickArmed = false;
+        }
+        refreshFace();
+        applyEnabledLook();
+        break;
+    case QEvent::FontChange:
+        relayout();
+        break;
+    default:
+        break;
+    }
+}
+
+void AnimatedButton::applyEnabledLook()
+{
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, isEnabled() ? kCaptionColour : kDisabledCaptionColour);
+    m_label->setPalette(pal);
+}
+
+void AnimatedButton::relayout()
+{
+    m_label->adjustSize();
+    m_label->move((width() - m_label->width()) / 2, (height() - m_label->height()) / 2);
+}
+
+void AnimatedButton::drawStrip(ButtonFaceSet set, int index)
+{
+    const QImage &face = buttonFace(set, index);
+    if (face.isNull())
+        return;
+    drawNineSlice(m_surface, face);
+    m_lastDrawn = {set, index};
+    update();
+}
+
+void AnimatedButton::drawFace(int index)
+{
+    drawStrip(ButtonFaceSet::Pc, index);
+}
+
+void AnimatedButton::refreshFace()
+{
+    drawFace(isEnabled() ? FaceNormal : FaceDisabled);
+}
+
+void AnimatedButton::stepAnimation()
+{
+    drawStrip(m_pressed ? ButtonFaceSet::Downs : ButtonFaceSet::Moves, m_frame);
+    m_frame += m_forward ? 1 : -1;
+    if (m_frame == 5 || m_frame == -1) {
+        m_pressed = false;
+        m_animationTimer->stop();
+    }
+}
+
+void AnimatedButton::checkPointerLeft()
+{
+    const QPoint p = mapFromGlobal(currentCursorPos());
+    if (p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height())
+        return;
+    m_leaveTimer->stop();
+    emit mouseOut();
+    m_hovering = false;
+    m_pressed = false;
+    m_frame = 4;
+    m_forward = false;
+    m_animationTimer->start();
+}
+
+void AnimatedButton::pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers mods, QPointF pos)
+{
+    m_leaveTimer->start();
+    if (pos.x() < 0 || pos.y() < 0 || pos.x() > width() || pos.y() > height())
+        return;
+    emit mouseMove(heldCode(held), shiftCode(mods), float(pos.x()), float(pos.y()));
+    if (held & Qt::LeftButton) {
+        drawFace(FacePressed);
+    } else if (!m_hovering) {
+        m_hovering = true;
+        m_frame = 0;
+        m_pressed = false;
+        m_forward = true;
+        m_animationTimer->start();
+    }
+}
+
+void AnimatedButton::buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_clickArmed = true;
+    emit mouseDown(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
+    m_animationTimer->stop();
+    drawFace(FacePressed);
+}
+
+void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
+                              bool overControl)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const bool click = m_clickArmed && overControl;
+    m_clickArmed = false;
+    emit mouseUp(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
+    if (m_animationTimer->isActive()) {
+        m_pressed = false;
+        m_animationTimer->stop();
+        drawFace(FaceHover);
+    } else {
+        m_pressed = true;
+        m_forward = true;
+        m_frame = 0;
+        m_animationTimer->start();
+    }
+    if (click)
+        emit clicked();
+}
+
+void AnimatedButton::mousePressEvent(QMouseEvent *event)
+{
+    buttonDown(event->button(), event->modifiers(), event->position());
+}
+
+void AnimatedButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is not a press of its own: no
+    // mouseDown, no pressed face, and its release raises no second click.
+    event->accept();
+}
+
+void AnimatedButton::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerMoved(event->buttons(), event->modifiers(), event->position());
+}
+
+void AnimatedButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    buttonUp(event->button(), event->modifiers(), event->position(),
+             rect().contains(event->position().toPoint()));
+}
+
+void AnimatedButton::keyPressEvent(QKeyEvent *event)
+{
+    // Tab and Backtab keep moving the focus; everything else is reported,
+    // and no key clicks the button.
+    emit keyDown(virtualKey(event->key()), shiftCode(event->modifiers()));
+    if (const int typed = typedCode(event))
+        emit keyPress(typed);
+    event->accept();
+}
+
+void AnimatedButton::keyReleaseEvent(QKeyEvent *event)
+{
+    emit keyUp(virtualKey(event->key()), shiftCode(event->modifiers()));
+    event->accept();
+}
+
+bool AnimatedButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_label || !isEnabled())
+        return QWidget::eventFilter(watched, event);
+    // The label passes its mouse traffic on with its own coordinates, as the
+    // holding window expects from a click on the caption.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        buttonDown(me->button(), me->modifiers(), me->position());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        pointerMoved(me->buttons(), me->modifiers(), me->position());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint inControl = m_label->mapToParent(me->position().toPoint());
+        buttonUp(me->button(), me->modifiers(), me->position(), rect().contains(inControl));
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "AnimatedButtonFaces.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QShortcut;
+class QTimer;
+
+namespace qv {
+
+// The program's glossy animated push button. Windows react to clicked(); the
+// other events mirror the key and mouse traffic over the control.
+//
+// Mouse events carry the button as 1 (left), 2 (right), 4 (middle), the
+// modifiers as 1 (Shift), 2 (Ctrl), 4 (Alt), and coordinates in pixels; key
+// events carry Windows virtual-key codes so handlers read the same numbers on
+// every platform.
+class AnimatedButton : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+
+public:
+    explicit AnimatedButton(const QString &caption = QString(), QWidget *parent = nullptr);
+    ~AnimatedButton() override;
+    Q_DISABLE_COPY_MOVE(AnimatedButton)
+
+    QString caption() const;
+    void setCaption(const QString &text);
+    // Enabled: Qt's enabled state, with the disabled face and a grey label.
+    void setEnabled(bool enabled);
+    // Without a call the label follows the font of the window that holds it.
+    void setButtonFont(const QFont &font);
+
+    // What the surface shows last, and the animation's variables: read-only
+    // views so tests can follow the animation without reading pixels.
+    struct DrawnFace {
+        ButtonFaceSet set = ButtonFaceSet::Pc;
+        int index = FaceNormal;
+        friend bool operator==(const DrawnFace &, const DrawnFace &) = default;
+    };
+    struct AnimationState {
+        int frame = 0;
+        bool forward = false;
+        bool pressed = false;
+        bool hovering = false;
+    };
+    DrawnFace lastDrawn() const { return m_lastDrawn; }
+    AnimationState animationState() const { return {m_frame, m_forward, m_pressed, m_hovering}; }
+    const QImage &surface() const { return m_surface; }
+
+    // Timer handlers, public so tests can step the animation and the leave
+    // watch without waiting on the clock.
+    void stepAnimation();
+    void checkPointerLeft();
+
+    // Where the leave watch reads the pointer (global coordinates). Tests put
+    // their own source here; an empty function restores QCursor::pos().
+    static void setCursorPosSource(std::function<QPoint()> source);
+
+signals:
+    void clicked();
+    void keyDown(int keyCode, int shift);
+    void keyPress(int keyAscii);
+    void keyUp(int keyCode, int shift);
+    void mouseOut();
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseMove(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers mods, QPointF pos);
+    void buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos);
+    void buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
+                  bool overControl);
+    void drawStrip(ButtonFaceSet set, int index);
+    void drawFace(int index);
+    void refreshFace();
+    void relayout();
+    void applyEnabledLook();
+
+    QLabel *m_label = nullptr;
+    QTimer *m_animationTimer = nullptr;
+    QTimer *m_leaveTimer = nullptr;
+    QShortcut *m_accessKey = nullptr;
+
+    // The animation: the next strip frame, its direction, which strip, and
+    // whether the pointer is inside.
+    int m_frame = 0;
+    bool m_forward = false;
+    bool m_pressed = false;
+    bool m_hovering = false;
+
+    // A left press on the control or its label that a release may turn into
+    // a click; a double-click press never arms it.
+    bool m_clickArmed = false;
+
+    QString m_caption;
+    QImage m_surface;
+    DrawnFace m_lastDrawn;
+};
+
+}  // namespace qv

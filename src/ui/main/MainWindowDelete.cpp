@@ -1,0 +1,87 @@
+// Deleting the selected record and moving it into another category.
+#include "ui/main/TitleListModel.h"
+#include "ui/main/MainWindow.h"
+
+#include "core/AppState.h"
+#include "core/RecordDatabase.h"
+#include "ui/controls/AnimatedButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+
+namespace qv {
+
+void MainWindow::disableRecordButtons()
+{
+    editButton->setEnabled(false);
+    printButton->setEnabled(false);
+    deleteButton->setEnabled(false);
+}
+
+void MainWindow::deleteSelectedOrDisable()
+{
+    if (selectedRow() < 0)
+        disableRecordButtons();
+    else
+        deleteSelected();
+}
+
+void MainWindow::deleteSelected()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString title = m_titles->title(row);
+    if (m_services.prompter->message(
+            this, QStringLiteral("Вы действительно хотите удалить запись ") + title +
+                      QStringLiteral(" ?"),
+            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+
+    const DbResult deleted = deleteRecord(app().currentTable, title);
+    if (!deleted) {
+        reportDbFailure(QStringLiteral("Не удалось удалить запись «%1».").arg(title),
+                        deleted.error);
+        return;
+    }
+    removeRow(row);
+    searchEdit->clear();  // when it held text, the first title is selected
+    showCount();
+    textEdit->clear();
+}
+
+void MainWindow::moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
+                              const QString &moveName)
+{
+    if (title.isEmpty())
+        return;
+    if (m_services.prompter->message(
+            this,
+            QStringLiteral("Вы действительно хотите переместить запись ") + title +
+                QStringLiteral(" в категорию ") + moveName + QStringLiteral(" ?"),
+            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+
+    // Put in and taken out in one transaction, carrying the text the box
+    // shows: a failure leaves the record where it was.
+    const DbResult moved = moveRecord(app().currentTable, targetTable, title, text);
+    if (!moved) {
+        reportDbFailure(QStringLiteral("Не удалось перенести запись «%1» в категорию %2. "
+                                       "Запись осталась на месте.")
+                            .arg(title, moveName),
+                        moved.error);
+        return;
+    }
+
+    int row = selectedRow();
+    if (row < 0 || m_titles->title(row) != title)
+        row = m_titles->findExact(title);
+    removeRow(row);
+    searchEdit->clear();
+    showCount();
+    textEdit->clear();
+}
+
+}  // namespace qv

@@ -1,0 +1,514 @@
+#include "ui/controls/AnimatedButton.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using qv::ButtonFaceSet;
+using qv::AnimatedButton;
+
+namespace {
+
+QString faceName(AnimatedButton::DrawnFace f)
+{
+    static const char *const sets[] = {"pc", "moves", "downs"};
+    return QLatin1String(sets[int(f.set)]) + QString::number(f.index);
+}
+
+// Every signal of the control in the order it was raised.
+struct EventLog {
+    QStringList entries;
+
+    explicit EventLog(AnimatedButton &b)
+    {
+        auto mouse = [this](const char *name) {
+            return [this, name](int button, int shift, float x, float y) {
+                entries << QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(QLatin1String(name))
+                               .arg(button)
+                               .arg(shift)
+                               .arg(double(x))
+                               .arg(double(y));
+            };
+        };
+        QObject::connect(&b, &AnimatedButton::clicked, &b, [this] { entries << u"Click"_s; });
+        QObject::connect(&b, &AnimatedButton::mouseOut, &b, [this] { entries << u"MouseOut"_s; });
+        QObject::connect(&b, &AnimatedButton::mouseDown, &b, mouse("MouseDown"));
+        QObject::connect(&b, &AnimatedButton::mouseMove, &b, mouse("MouseMove"));
+        QObject::connect(&b, &AnimatedButton::mouseUp, &b, mouse("MouseUp"));
+        QObject::connect(&b, &AnimatedButton::keyDown, &b, [this](int key, int shift) {
+            entries << QStringLiteral("KeyDown %1 %2").arg(key).arg(shift);
+        });
+        QObject::connect(&b, &AnimatedButton::keyPress, &b, [this](int ascii) {
+            entries << QStringLiteral("KeyPress %1").arg(ascii);
+        });
+        QObject::connect(&b, &AnimatedButton::keyUp, &b, [this](int key, int shift) {
+            entries << QStringLiteral("KeyUp %1 %2").arg(key).arg(shift);
+        });
+    }
+    qsizetype count(const QString &name) const
+    {
+        qsizetype n = 0;
+        for (const QString &e : entries)
+            n += e == name || e.startsWith(name + u' ');
+        return n;
+    }
+    QString take()
+    {
+        const QString all = entries.join(u"; "_s);
+        entries.clear();
+        return all;
+    }
+};
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    QMouseEvent ev(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &ev);
+}
+
+void move(QWidget *w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+{
+    sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
+}
+void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonPress, pos, b, b);
+}
+void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
+{
+    sendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+}
+
+QTimer *animationTimer(AnimatedButton &b) { return b.findChild<QTimer *>(u"MoveIn"_s); }
+QTimer *leaveTimer(AnimatedButton &b) { return b.findChild<QTimer *>(u"Timer1"_s); }
+
+// Steps the animation timer by hand; returns the frames drawn, in order.
+QString tick(AnimatedButton &b, int times)
+{
+    QStringList drawn;
+    for (int i = 0; i < times && animationTimer(b)->isActive(); ++i) {
+        b.stepAnimation();
+        drawn << faceName(b.lastDrawn());
+    }
+    return drawn.join(u' ');
+}
+QString tickToEnd(AnimatedButton &b) { return tick(b, 100); }
+
+const QPoint kInside(50, 12);
+const QPoint kOutside(150, 12);
+
+}  // namespace
+
+class tst_AnimatedButton final : public QObject {
+    Q_OBJECT
+
+    QPoint m_cursor;  // global position the leave watch sees
+
+    // Where the leave watch should see the pointer, in the button's pixels.
+    void pointAt(AnimatedButton &b, QPoint local) { m_cursor = b.mapToGlobal(local); }
+
+private slots:
+    void init()
+    {
+        AnimatedButton::setCursorPosSource([this] { return m_cursor; });
+    }
+    void cleanup() { AnimatedButton::setCursorPosSource({}); }
+
+    void surfaceFollowsSize();
+
+    void hoverPressRelease();
+    void pressDuringHoverStopsIt();
+    void doubleClickClicksOnce();
+    void leaveFadesBack_data();
+    void leaveFadesBack();
+    void pressLeaveRelease_data();
+    void pressLeaveRelease();
+    void otherButtonsRaiseNothing_data();
+    void otherButtonsRaiseNothing();
+    void keysDoNotClick_data();
+    void keysDoNotClick();
+    void disabledButton();
+    void labelForwardsMouse();
+    void captionRecentres();
+    void accessKeyClicks();
+    void fontFollowsWindowUntilSet();
+    void realTimersRunAnimationAndLeaveWatch();
+};
+
+// ---- surface ---------------------------------------------------------------
+
+void tst_AnimatedButton::surfaceFollowsSize()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(60, 24);
+    b.show();
+    QCOMPARE(b.surface().size(), QSize(60, 24));
+    QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
+    QImage expected(60, 24, QImage::Format_RGB32);
+    qv::drawNineSlice(expected, qv::buttonFace(ButtonFaceSet::Pc, 0));
+    QCOMPARE(b.surface(), expected);
+    QCOMPARE(b.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(0, 0) & 0xFFFFFF,
+             QRgb(0xDDD7C5));
+}
+
+// ---- animation and events -------------------------------------------------
+
+void tst_AnimatedButton::hoverPressRelease()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    QCOMPARE(animationTimer(b)->interval(), 100);
+    QCOMPARE(leaveTimer(b)->interval(), 10);
+    QVERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
+
+    move(&b, kInside);
+    QCOMPARE(log.take(), u"MouseMove 0 0 50 12"_s);
+    QVERIFY(leaveTimer(b)->isActive());
+    QVERIFY(b.animationState().hovering);
+    // Further moves while hovering do not restart the animation.
+    QCOMPARE(tick(b, 2), u"moves0 moves1"_s);
+    move(&b, kInside + QPoint(1, 0));
+    QCOMPARE(b.animationState().frame, 2);
+    log.take();
+    QCOMPARE(tickToEnd(b), u"moves2 moves3 moves4"_s);
+    QVERIFY(!animationTimer(b)->isActive());
+
+    press(&b, kInside);
+    QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
+    move(&b, kInside + QPoint(3, 1), Qt::LeftButton);
+    QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
+    release(&b, kInside);
+    QCOMPARE(log.take(), u"MouseDown 1 0 50 12; MouseMove 1 0 53 13; MouseUp 1 0 50 12; Click"_s);
+
+    const auto s = b.animationState();
+    QVERIFY(s.pressed);
+    QVERIFY(s.forward);
+    QCOMPARE(s.frame, 0);
+    QCOMPARE(tickToEnd(b), u"downs0 downs1 downs2 downs3 downs4"_s);
+    QVERIFY(!b.animationState().pressed);
+    QVERIFY(b.animationState().hovering);
+    QVERIFY(log.entries.isEmpty());
+}
+
+void tst_AnimatedButton::pressDuringHoverStopsIt()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    move(&b, kInside);
+    tick(b, 2);
+    press(&b, kInside);
+    QVERIFY(!animationTimer(b)->isActive());
+    QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
+    QCOMPARE(log.count(u"MouseDown"_s), 1);
+}
+
+void tst_AnimatedButton::doubleClickClicksOnce()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    press(&b, kInside);
+    release(&b, kInside);
+    tick(b, 1);
+    sendMouse(&b, QEvent::MouseButtonDblClick, kInside, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(faceName(b.lastDrawn()), u"downs0"_s);  // no pressed face for it
+    release(&b, kInside);
+    QCOMPARE(faceName(b.lastDrawn()), u"pc3"_s);
+    QVERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!b.animationState().pressed);
+    QCOMPARE(log.take(), u"MouseDown 1 0 50 12; MouseUp 1 0 50 12; Click; MouseUp 1 0 50 12"_s);
+}
+
+void tst_AnimatedButton::leaveFadesBack_data()
+{
+    QTest::addColumn<int>("ticksBeforeLeave");
+    QTest::newRow("after the hover animation") << 5;
+    QTest::newRow("during the hover animation") << 2;
+    QTest::newRow("before the first frame") << 0;
+}
+
+void tst_AnimatedButton::leaveFadesBack()
+{
+    QFETCH(int, ticksBeforeLeave);
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    move(&b, kInside);
+    tick(b, ticksBeforeLeave);
+
+    // Edges count as inside.
+    for (QPoint edge : {QPoint(0, 0), QPoint(100, 25), kInside}) {
+        pointAt(b, edge);
+        b.checkPointerLeft();
+    }
+    QVERIFY(leaveTimer(b)->isActive());
+    QCOMPARE(log.count(u"MouseOut"_s), 0);
+
+    pointAt(b, QPoint(101, 12));
+    b.checkPointerLeft();
+    QVERIFY(!leaveTimer(b)->isActive());  // so MouseOut comes once
+    QCOMPARE(log.count(u"MouseOut"_s), 1);
+    const auto s = b.animationState();
+    QVERIFY(!s.hovering);
+    QVERIFY(!s.forward);
+    QCOMPARE(s.frame, 4);
+    QCOMPARE(tickToEnd(b), u"moves4 moves3 moves2 moves1 moves0"_s);
+
+    // Coming back starts the hover strip from its first frame.
+    pointAt(b, kInside);
+    move(&b, kInside);
+    QCOMPARE(tick(b, 1), u"moves0"_s);
+    QVERIFY(b.animationState().hovering);
+    QCOMPARE(log.count(u"MouseOut"_s), 1);
+}
+
+void tst_AnimatedButton::pressLeaveRelease_data()
+{
+    QTest::addColumn<int>("ticksBeforeRelease");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("releaseAnimation");
+    QTest::newRow("released while fading") << 2 << u"pc3"_s << false;
+    QTest::newRow("released after fading") << 5 << u"moves0"_s << true;
+}
+
+void tst_AnimatedButton::pressLeaveRelease()
+{
+    QFETCH(int, ticksBeforeRelease);
+    QFETCH(QString, face);
+    QFETCH(bool, releaseAnimation);
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    move(&b, kInside);
+    press(&b, kInside);
+    // Dragged out with the button held: the move is outside, the watch sees it.
+    move(&b, kOutside, Qt::LeftButton);
+    pointAt(b, kOutside);
+    b.checkPointerLeft();
+    tick(b, ticksBeforeRelease);
+    release(&b, kOutside);
+    QCOMPARE(faceName(b.lastDrawn()), face);
+    QCOMPARE(animationTimer(b)->isActive(), releaseAnimation);
+    QCOMPARE(b.animationState().pressed, releaseAnimation);
+    if (releaseAnimation)
+        QCOMPARE(tickToEnd(b), u"downs0 downs1 downs2 downs3 downs4"_s);
+    QCOMPARE(log.take(),
+             u"MouseMove 0 0 50 12; MouseDown 1 0 50 12; MouseOut; MouseUp 1 0 150 12"_s);
+}
+
+void tst_AnimatedButton::otherButtonsRaiseNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void tst_AnimatedButton::otherButtonsRaiseNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    press(&b, kInside, button);
+    release(&b, kInside, button);
+    QVERIFY2(log.entries.isEmpty(), qPrintable(log.take()));
+    QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
+    QVERIFY(!animationTimer(b)->isActive());
+}
+
+void tst_AnimatedButton::keysDoNotClick_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("space") << Qt::Key_Space << u"KeyDown 32 0; KeyPress 32; KeyUp 32 0"_s;
+    QTest::newRow("enter") << Qt::Key_Return << u"KeyDown 13 0; KeyPress 13; KeyUp 13 0"_s;
+    QTest::newRow("letter") << Qt::Key_A << u"KeyDown 65 0; KeyPress 97; KeyUp 65 0"_s;
+}
+
+void tst_AnimatedButton::keysDoNotClick()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, expected);
+    AnimatedButton b(u"OK"_s);
+    EventLog log(b);
+    QTest::keyClick(&b, key);
+    QCOMPARE(log.take(), expected);
+    // Modifiers arrive as the Shift argument.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, u"A"_s);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, u"A"_s);
+    QCoreApplication::sendEvent(&b, &down);
+    QCoreApplication::sendEvent(&b, &up);
+    QCOMPARE(log.take(), u"KeyDown 65 3; KeyPress 65; KeyUp 65 1"_s);
+}
+
+void tst_AnimatedButton::disabledButton()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    auto *lbl = b.findChild<QLabel *>(u"lbl"_s);
+    QVERIFY(lbl);
+    QCOMPARE(lbl->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    EventLog log(b);
+    move(&b, kInside);
+    QVERIFY(animationTimer(b)->isActive());
+    b.setEnabled(false);
+    // A running animation stops rather than painting over the disabled face.
+    QVERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
+    QCOMPARE(faceName(b.lastDrawn()), u"pc2"_s);
+    QCOMPARE(lbl->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(161, 161, 146));
+    log.take();
+
+    for (QWidget *target : {static_cast<QWidget *>(&b), static_cast<QWidget *>(lbl)}) {
+        move(target, QPoint(2, 2));
+        press(target, QPoint(2, 2));
+        release(target, QPoint(2, 2));
+    }
+    QVERIFY2(log.entries.isEmpty(), qPrintable(log.take()));
+    QCOMPARE(faceName(b.lastDrawn()), u"pc2"_s);
+
+    b.setEnabled(true);
+    QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
+    QCOMPARE(lbl->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    // Disabling the holding window greys the button the same way.
+    QWidget window;
+    b.setParent(&window);
+    window.setEnabled(false);
+    QCOMPARE(faceName(b.lastDrawn()), u"pc2"_s);
+    b.setParent(nullptr);
+}
+
+void tst_AnimatedButton::labelForwardsMouse()
+{
+    AnimatedButton b(u"Сохранить"_s);
+    b.resize(100, 25);
+    b.show();
+    auto *lbl = b.findChild<QLabel *>(u"lbl"_s);
+    EventLog log(b);
+    move(lbl, QPoint(2, 3));
+    QVERIFY(b.animationState().hovering);
+    press(lbl, QPoint(2, 3));
+    QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
+    release(lbl, QPoint(4, 3));
+    QCOMPARE(log.take(), u"MouseMove 0 0 2 3; MouseDown 1 0 2 3; MouseUp 1 0 4 3; Click"_s);
+
+    // The label's coordinates are its own, but the release counts as over
+    // the control wherever the control lies under it.
+    QVERIFY(lbl->x() > 5);
+    press(lbl, QPoint(2, 3));
+    release(lbl, QPoint(-5, 3));
+    QCOMPARE(log.count(u"Click"_s), 1);
+    log.take();
+    press(lbl, QPoint(2, 3));
+    release(lbl, QPoint(2, 200));
+    QCOMPARE(log.count(u"Click"_s), 0);
+}
+
+void tst_AnimatedButton::captionRecentres()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(120, 25);
+    b.show();
+    auto *lbl = b.findChild<QLabel *>(u"lbl"_s);
+    QCOMPARE(lbl->text(), u"OK"_s);
+    QCOMPARE(lbl->alignment(), Qt::AlignCenter);
+    auto centred = [&] {
+        return lbl->x() == (b.width() - lbl->width()) / 2
+               && lbl->y() == (b.height() - lbl->height()) / 2;
+    };
+    QVERIFY(centred());
+    const int narrow = lbl->width();
+    QCOMPARE(lbl->sizeHint().width(), narrow);
+
+    b.setCaption(u"Команда Quirkvale, очень длинная надпись"_s);
+    QCOMPARE(b.caption(), u"Команда Quirkvale, очень длинная надпись"_s);
+    QVERIFY(lbl->width() > narrow);
+    QCOMPARE(b.width(), 120);
+    QVERIFY(centred());
+
+    b.resize(300, 40);
+    QVERIFY(centred());
+    QCOMPARE(faceName(b.lastDrawn()), u"pc0"_s);
+    QCOMPARE(b.property("caption").toString(), b.caption());
+}
+
+void tst_AnimatedButton::accessKeyClicks()
+{
+    QWidget window;
+    auto *b = new AnimatedButton(u"&Save"_s, &window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(b->findChild<QLabel *>(u"lbl"_s)->text(), u"Save"_s);
+    QSignalSpy clicks(b, &AnimatedButton::clicked);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(clicks.size(), 1);
+    b->setCaption(u"Tom && Jerry"_s);
+    QCOMPARE(b->findChild<QLabel *>(u"lbl"_s)->text(), u"Tom & Jerry"_s);
+}
+
+void tst_AnimatedButton::fontFollowsWindowUntilSet()
+{
+    QWidget window;
+    QFont windowFont = window.font();
+    windowFont.setPointSize(15);
+    window.setFont(windowFont);
+    auto *b = new AnimatedButton(u"OK"_s, &window);
+    b->resize(100, 40);
+    auto *lbl = b->findChild<QLabel *>(u"lbl"_s);
+    QCOMPARE(lbl->font().pointSize(), 15);
+
+    QFont big = windowFont;
+    big.setPointSize(24);
+    const int before = lbl->height();
+    b->setButtonFont(big);
+    QCOMPARE(lbl->font().pointSize(), 24);
+    QVERIFY(lbl->height() > before);
+    QCOMPARE(lbl->y(), (b->height() - lbl->height()) / 2);
+    QCOMPARE(lbl->x(), (b->width() - lbl->width()) / 2);
+}
+
+void tst_AnimatedButton::realTimersRunAnimationAndLeaveWatch()
+{
+    AnimatedButton b(u"OK"_s);
+    b.resize(100, 25);
+    b.show();
+    EventLog log(b);
+    pointAt(b, kInside);
+    QElapsedTimer clock;
+    clock.start();
+    move(&b, kInside);
+    QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves4"_s, 3000);
+    QVERIFY(clock.elapsed() >= 450);  // five frames, one per 100 ms
+    QTRY_VERIFY(!animationTimer(b)->isActive());
+    QVERIFY(leaveTimer(b)->isActive());
+    QCOMPARE(log.count(u"MouseOut"_s), 0);
+
+    pointAt(b, kOutside);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(u"MouseOut"_s), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves0"_s, 3000);
+    QTRY_VERIFY(!animationTimer(b)->isActive());
+    QVERIFY(!leaveTimer(b)->isActive());
+    QCOMPARE(log.count(u"MouseOut"_s), 1);
+}
+
+QTEST_MAIN(tst_AnimatedButton)
+#include "tst_animatedbutton.moc"
