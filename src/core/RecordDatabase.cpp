@@ -584,9 +584,12 @@ DbResult checkRecordDatabase(const QString &path)
 
 DbResult upgradeRecordDatabase(const QString &path)
 {
-    Database db;
-    if (auto r = openDatabase(db, path); !r)
+    // Through the shared connection, so that the first operations after the
+    // start find the schema already read.
+    CatalogueUse use;
+    if (auto r = use.open(path); !r)
         return r;
+    Database &db = use.db();
     if (!db.exec("BEGIN IMMEDIATE"))
         return failure(db, path);
     const int version = userVersion(db);
