@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/CataloguePreparation.h"
+
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/DataDir.h"
@@ -33,13 +35,19 @@ namespace {
 const QString Title = QStringLiteral("Quirkvale");
 }
 
-bool ensureDatabase(Prompter &prompter)
+namespace {
+
+// A file of no bytes (an interrupted copy) holds nothing to keep: it is
+// treated as missing and becomes a new, empty catalogue.
+bool isMissing(const QFileInfo &file) { return !file.exists() || (file.isFile() && file.size() == 0); }
+
+}  // namespace
+
+bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
 {
     const QString path = databasePath();
     const QFileInfo file(path);
-    // A file of no bytes (an interrupted copy) holds nothing to keep: it is
-    // treated as missing and becomes a new, empty catalogue.
-    if (!file.exists() || (file.isFile() && file.size() == 0)) {
+    if (isMissing(file)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -55,9 +63,14 @@ bool ensureDatabase(Prompter &prompter)
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    DbResult ready = checkRecordDatabase(path);
-    if (ready)
-        ready = upgradeRecordDatabase(path);
+    DbResult ready;
+    if (prepared) {
+        ready = prepared->ready();
+    } else {
+        ready = checkRecordDatabase(path);
+        if (ready)
+            ready = upgradeRecordDatabase(path);
+    }
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
@@ -69,15 +82,20 @@ bool ensureDatabase(Prompter &prompter)
 bool startProgram(Services &services)
 {
     app().categoryTables = categoryTableNames();
-    if (!ensureDatabase(*services.prompter))
+    std::shared_ptr<CataloguePreparation> prepared;
+    if (!isMissing(QFileInfo(databasePath())))
+        prepared = std::make_shared<CataloguePreparation>(databasePath(), MainWindow::firstTable());
+    if (!ensureDatabase(*services.prompter, prepared.get()))
         return false;
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
 
-    auto showMain = [&services] {
+    auto showMain = [&services, prepared] {
         auto *window = new MainWindow(services);
+        if (prepared)
+            window->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
         window->load();
         window->show();
     };

@@ -6,6 +6,7 @@
 #include "ui/main/TitleListModel.h"
 
 #include "core/AppState.h"
+#include "core/Categories.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
@@ -167,7 +168,7 @@ void MainWindow::load()
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     runCountLabel->setPalette(red);
 
-    selectCategory(QStringLiteral("Программы"));
+    selectCategory(categoryByTable(firstTable())->display);
     applyMainLook();
 
     if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
