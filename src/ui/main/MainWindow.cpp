@@ -332,6 +332,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched == searchEdit && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
         break;
+    case QEvent::Show:
+        // The banner starts hidden and mostly stays so: its pictures are
+        // decoded when it first shows, not at every start.
+        if (watched == bannerPicture && !m_bannerLoaded) {
+            m_bannerLoaded = true;
+            loadBannerPictures();
+        }
+        break;
     case QEvent::FocusIn:
         if (watched == searchEdit) {
             // A click places the cursor after the focus arrives; select after it.

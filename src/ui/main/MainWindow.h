@@ -180,6 +180,7 @@ private:
     std::future<TitlesRead> m_titlesRead;
     QHash<QString, QAction *> m_moveEntries;
     bool m_compact = false;
+    bool m_bannerLoaded = false;
     // Set while the list changes by code in ways that are no click (clearing,
     // removing an entry), so the record selection does not run.
     bool m_quietSelection = false;
