@@ -1,7 +1,8 @@
+#include "Fakes.h"
+
 #include "core/Modules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,29 +12,22 @@ using namespace qv;
 class tst_Modules : public QObject {
     Q_OBJECT
 
-    static void touch(const QString &path)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-
 private slots:
     void cleanup() { setModuleDirForTests(QString()); }
 
     void firstFolderThatHoldsItWins()
     {
-        QTemporaryDir root;
-        const QStringList dirs = {root.filePath(QStringLiteral("bin")), root.filePath(QStringLiteral("lib"))};
+        test::TempProgramDir root;
+        const QStringList dirs = {root.file(QStringLiteral("bin")), root.file(QStringLiteral("lib"))};
         const QString name = QStringLiteral("quirkvale-x.so");
         QCOMPARE(findModule(name, dirs), QString());
-        touch(dirs.at(1) + u'/' + name);
-        QCOMPARE(findModule(name, dirs), dirs.at(1) + u'/' + name);
-        touch(dirs.at(0) + u'/' + name);
-        QCOMPARE(findModule(name, dirs), dirs.at(0) + u'/' + name);
+        root.write(QStringLiteral("lib/") + name, "module");
+        QCOMPARE(findModule(name, dirs), root.file(QStringLiteral("lib/") + name));
+        root.write(QStringLiteral("bin/") + name, "module");
+        QCOMPARE(findModule(name, dirs), root.file(QStringLiteral("bin/") + name));
         // A folder of that name is no module.
-        QDir().mkpath(root.filePath(QStringLiteral("other/") + name));
-        QCOMPARE(findModule(name, {root.filePath(QStringLiteral("other"))}), QString());
+        QDir().mkpath(root.file(QStringLiteral("other/") + name));
+        QCOMPARE(findModule(name, {root.file(QStringLiteral("other"))}), QString());
     }
 
     // A copy installed under any prefix finds the modules installed with it,

@@ -1,3 +1,4 @@
+#include "Fakes.h"
 #include "UpdateTestServer.h"
 
 #include "core/Modules.h"
@@ -9,16 +10,6 @@
 
 using namespace qv;
 using qv::test::UpdateTestServer;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-}  // namespace
 
 class tst_LazyDownloader : public QObject {
     Q_OBJECT
@@ -33,24 +24,24 @@ private slots:
         QVERIFY(server.isValid());
         server.put(QStringLiteral("/a"), "first file\r\n");
         server.put(QStringLiteral("/b"), "second file\r\n");
-        QTemporaryDir dir;
+        test::TempProgramDir dir;
         LazyDownloader downloader;
 
         const DownloadResult single =
-            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")));
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.file(QStringLiteral("a")));
         QVERIFY2(single.ok, qPrintable(single.error));
         QCOMPARE(single.httpStatus, 200);
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), QByteArray("first file\r\n"));
+        QCOMPARE(dir.read(QStringLiteral("a")), QByteArray("first file\r\n"));
 
         QList<qsizetype> reported;
-        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b"))}}, 6,
+        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.file(QStringLiteral("b"))}}, 6,
                             [&](qsizetype job, const DownloadResult &r) {
                                 QVERIFY2(r.ok, qPrintable(r.error));
                                 reported.append(job);
                             },
                             [] { return false; });
         QCOMPARE(reported, QList<qsizetype>{0});
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("b"))), QByteArray("second file\r\n"));
+        QCOMPARE(dir.read(QStringLiteral("b")), QByteArray("second file\r\n"));
     }
 
     void withoutTheModuleEveryDownloadFails_data()
@@ -64,12 +55,9 @@ private slots:
     {
         QFETCH(QByteArray, moduleBytes);
         QFETCH(QString, reason);
-        QTemporaryDir modules;
-        if (!moduleBytes.isEmpty()) {
-            QFile file(modules.filePath(QStringLiteral(QV_NETWORK_MODULE)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(moduleBytes);
-        }
+        test::TempProgramDir modules;
+        if (!moduleBytes.isEmpty())
+            modules.write(QStringLiteral(QV_NETWORK_MODULE), moduleBytes);
         setModuleDirForTests(modules.path());
         UpdateTestServer server;
         QVERIFY(server.isValid());
