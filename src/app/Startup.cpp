@@ -18,7 +18,7 @@
 #include "ui/screenshots/ScreenshotWindows.h"
 #include "ui/search/SearchWindows.h"
 #include "ui/update/UpdateWindows.h"
-#include "update/CurlDownloader.h"
+#include "update/LazyDownloader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,7 +151,7 @@ int runProgram(QApplication &application, const QString &explicitDir)
     QtPrompter prompter;
     DesktopShell shell;
     QtProcessLauncher launcher;
-    CurlDownloader downloader;
+    LazyDownloader downloader;  // loads libcurl at the first download
     QtDialogBackend dialogs;
     Services services;
     services.prompter = &prompter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Downloader.h"
+#include "update/NetworkModule.h"
 
 #include <QtGlobal>
 
@@ -11,7 +11,7 @@ namespace qv {
 // Downloads over libcurl. Single files share one easy handle, batches one
 // multi handle, each for as long as the object lives, so that connections to
 // the server are kept and reused from one download (or batch) to the next.
-class CurlDownloader final : public Downloader, public BatchDownloader {
+class CurlDownloader final : public Downloads {
 public:
     struct Options {
         long connectTimeoutMs = 15000;  // no answer to the connection attempt

@@ -3,8 +3,9 @@
 #include "platform/WindowHelpers.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/Team.h"
-#include "ui/extras/TrackerPlayer.h"
+#include "ui/extras/MusicPlayer.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,7 +58,9 @@ CreditsRoll::CreditsRoll(Services &services, QWidget *owner)
     scrollTimer->setInterval(10);
     connect(scrollTimer, &QTimer::timeout, this, &CreditsRoll::scrollStep);
 
-    m_player = TrackerPlayer::fromFile(u":/music/credits.xm"_s);
+    QFile music(u":/music/credits.xm"_s);
+    if (music.open(QIODevice::ReadOnly))
+        m_player = openMusicPlayer(music.readAll());
     load();
     scrollTimer->start();
 }
@@ -66,8 +69,9 @@ CreditsRoll::~CreditsRoll() { stopMusic(); }
 
 void CreditsRoll::load()
 {
-    // Without a sound device the roll simply runs silently.
-    m_player->play();
+    // Without a sound device or the music module the roll simply runs silently.
+    if (m_player)
+        m_player->play();
     castHeading->move(0, 0);
     setTopmost(this);
     // The text box keeps the lines with plain line feeds, as a label wants them.

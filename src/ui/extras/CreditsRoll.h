@@ -13,7 +13,7 @@ class QTimer;
 
 namespace qv {
 
-class TrackerPlayer;
+class MusicPlayer;
 
 // The full-screen credits roll: the credits text scrolls up from below the
 // screen, over and over, while the tracker music loops. A click or a
@@ -37,7 +37,8 @@ public:
     int castTopTwips() const { return m_topTw; }
     int castHeightTwips() const { return m_heightTw; }
     int screenHeightTwips() const { return m_screenHeightTw; }
-    TrackerPlayer *player() const { return m_player.get(); }
+    // Null when the music module is missing: the roll is silent then.
+    MusicPlayer *player() const { return m_player.get(); }
 
     void scrollStep();
     void done(int result) override;
@@ -52,7 +53,7 @@ private:
     void stopMusic();
 
     Services &m_services;
-    std::unique_ptr<TrackerPlayer> m_player;
+    std::unique_ptr<MusicPlayer> m_player;
     int m_topTw = 0;
     int m_heightTw = 0;
     int m_screenHeightTw = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/extras/MusicPlayer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,14 +20,14 @@ namespace qv {
 // Loops a tracker module through the sound device on an audio thread of its
 // own. Nothing here ever reports a failure to the user: without a sound
 // device, or with a module that does not load, playing is simply silent.
-class TrackerPlayer final {
+class TrackerPlayer final : public MusicPlayer {
 public:
     static constexpr int SampleRate = 48000;
 
     explicit TrackerPlayer(const QByteArray &moduleBytes);
     // Loads the module from a file or resource path (":/music/credits.xm").
     static std::unique_ptr<TrackerPlayer> fromFile(const QString &path);
-    ~TrackerPlayer();
+    ~TrackerPlayer() override;
     TrackerPlayer(const TrackerPlayer &) = delete;
     TrackerPlayer &operator=(const TrackerPlayer &) = delete;
 
@@ -33,10 +35,10 @@ public:
 
     // Opens the sound device and starts the module from its beginning; returns
     // at once. False (and silence) when there is no device or no module.
-    bool play();
+    bool play() override;
     // Ends the audio thread and releases the device. Safe to call at any time.
-    void stop();
-    bool isPlaying() const { return m_device != 0; }
+    void stop() override;
+    bool isPlaying() const override { return m_device != 0; }
 
     // Back to the first row, with no notes still ringing.
     void restart();
@@ -46,7 +48,7 @@ public:
     void render(float *out, std::size_t frames, int rate = SampleRate);
 
     // Frames handed to the sound device since the last play().
-    std::uint64_t framesPlayed() const { return m_framesPlayed.load(); }
+    std::uint64_t framesPlayed() const override { return m_framesPlayed.load(); }
 
 private:
     static void audioCallback(void *self, std::uint8_t *stream, int length);

@@ -1,10 +1,11 @@
 #include "Fakes.h"
 
+#include "core/Modules.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/Team.h"
-#include "ui/extras/TrackerPlayer.h"
+#include "ui/extras/MusicPlayer.h"
 #include "ui/extras/CreditsRoll.h"
 
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ class TestCredits : public QObject {
     }
 
 private slots:
+    // The music comes from the module the build put beside the program.
+    void initTestCase() { setModuleDirForTests(QStringLiteral(QV_BUILD_DIR)); }
     void init() { dir = std::make_unique<test::TempProgramDir>(); }
     void cleanup()
     {
@@ -141,6 +145,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, closes);
         auto roll = openRoll();
+        QVERIFY(roll->player());
         QTest::keyClick(roll.get(), Qt::Key(key));
         QCOMPARE(roll->isVisible(), !closes);
         QCOMPARE(roll->player()->isPlaying(), !closes);
@@ -168,7 +173,8 @@ private slots:
     void musicPlaysWhileOpenAndStopsOnClose()
     {
         auto roll = openRoll();
-        TrackerPlayer *player = roll->player();
+        MusicPlayer *player = roll->player();
+        QVERIFY(player);
         QVERIFY(player->isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(player->framesPlayed() > 0, 3000);
         QTest::keyClick(roll.get(), Qt::Key_Q);
@@ -180,13 +186,27 @@ private slots:
         QVERIFY(again->player()->framesPlayed() < player->framesPlayed() + 1);
     }
 
-    void runsSilentlyWithoutSoundDevice()
+    void runsSilentlyWithoutMusic_data()
     {
+        QTest::addColumn<bool>("soundDevice");
+        QTest::addColumn<bool>("musicModule");
+        QTest::newRow("no sound device") << false << true;
+        QTest::newRow("no music module") << true << false;
+    }
+    void runsSilentlyWithoutMusic()
+    {
+        QFETCH(bool, soundDevice);
+        QFETCH(bool, musicModule);
         const QByteArray old = qgetenv("SDL_AUDIODRIVER");
-        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        if (!soundDevice)
+            qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        QTemporaryDir noModules;
+        if (!musicModule)
+            setModuleDirForTests(noModules.path());
         {
             auto roll = openRoll();
-            QVERIFY(!roll->player()->isPlaying());
+            QCOMPARE(roll->player() != nullptr, musicModule);
+            QVERIFY(!roll->player() || !roll->player()->isPlaying());
             const int top = roll->castTopTwips();
             roll->scrollStep();
             QCOMPARE(roll->castTopTwips(), top - 20);
@@ -194,6 +214,7 @@ private slots:
             QVERIFY(!roll->isVisible());
         }
         qputenv("SDL_AUDIODRIVER", old);
+        setModuleDirForTests(QStringLiteral(QV_BUILD_DIR));
         QVERIFY(prompter.calls.isEmpty());
     }
 
