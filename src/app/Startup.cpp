@@ -32,22 +32,24 @@
 namespace qv {
 
 namespace {
-const QString Title = QStringLiteral("Quirkvale");
-}
 
-namespace {
+const QString Title = QStringLiteral("Quirkvale");
 
 // A file of no bytes (an interrupted copy) holds nothing to keep: it is
 // treated as missing and becomes a new, empty catalogue.
-bool isMissing(const QFileInfo &file) { return !file.exists() || (file.isFile() && file.size() == 0); }
+bool isMissing(const QString &path)
+{
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.size() == 0);
+}
 
 }  // namespace
 
 bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
 {
     const QString path = databasePath();
-    const QFileInfo file(path);
-    if (isMissing(file)) {
+    // A preparation was started on a file that was there: its verdict stands.
+    if (!prepared && isMissing(path)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -83,7 +85,7 @@ bool startProgram(Services &services)
 {
     app().categoryTables = categoryTableNames();
     std::shared_ptr<CataloguePreparation> prepared;
-    if (!isMissing(QFileInfo(databasePath())))
+    if (!isMissing(databasePath()))
         prepared = std::make_shared<CataloguePreparation>(databasePath(), MainWindow::firstTable());
     if (!ensureDatabase(*services.prompter, prepared.get()))
         return false;
