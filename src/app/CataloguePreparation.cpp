@@ -10,6 +10,8 @@ CataloguePreparation::CataloguePreparation(const QString &path, const QString &f
         if (ready)
             ready = upgradeRecordDatabase(path);
         m_ready.set_value(ready);
+        if (m_firstTable.isEmpty())
+            return;
         MainWindow::TitlesRead read;
         // A catalogue that is not ready is never read: the program ends.
         read.listed = ready ? read.list.load(m_firstTable) : ready;
@@ -21,7 +23,7 @@ CataloguePreparation::~CataloguePreparation() { m_thread.join(); }
 
 std::future<MainWindow::TitlesRead> CataloguePreparation::takeTitles()
 {
-    if (m_titlesTaken)
+    if (m_titlesTaken || m_firstTable.isEmpty())
         return {};
     m_titlesTaken = true;
     return m_titles.get_future();

@@ -15,7 +15,8 @@ namespace qv {
 // whichever ends last rather than for both in turn.
 class CataloguePreparation {
 public:
-    // Starts at once on the existing catalogue file at path.
+    // Starts at once on the existing catalogue file at path; reads no
+    // titles when firstTable is empty.
     CataloguePreparation(const QString &path, const QString &firstTable);
     ~CataloguePreparation();  // waits for the thread
     Q_DISABLE_COPY_MOVE(CataloguePreparation)
@@ -23,7 +24,7 @@ public:
     // Whether the file is ours and ready; waits for the check and upgrade.
     DbResult ready();
     // The first table's titles, for the main window to take; nothing after
-    // the first call.
+    // the first call, nor without a first table.
     std::future<MainWindow::TitlesRead> takeTitles();
     QString firstTable() const { return m_firstTable; }
 

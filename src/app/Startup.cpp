@@ -84,9 +84,15 @@ bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
 bool startProgram(Services &services)
 {
     app().categoryTables = categoryTableNames();
+    // A value that is no truth value counts as missing: the splash is shown.
+    const bool splash =
+        iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
+    // Behind the splash the list is read when the main window opens, as
+    // the catalogue is then: a list read seconds earlier could be stale.
     std::shared_ptr<CataloguePreparation> prepared;
     if (!isMissing(databasePath()))
-        prepared = std::make_shared<CataloguePreparation>(databasePath(), MainWindow::firstTable());
+        prepared = std::make_shared<CataloguePreparation>(
+            databasePath(), splash ? QString() : MainWindow::firstTable());
     if (!ensureDatabase(*services.prompter, prepared.get()))
         return false;
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
@@ -101,8 +107,7 @@ bool startProgram(Services &services)
         window->load();
         window->show();
     };
-    // A value that is no truth value counts as missing: the splash is shown.
-    if (iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
+    if (splash)
         showSplash(services, showMain);  // it opens the main window when grown
     else
         showMain();

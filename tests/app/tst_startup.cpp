@@ -143,6 +143,21 @@ private slots:
         QVERIFY(prompter.calls.isEmpty());
     }
 
+    // Behind the splash the list is read when the main window opens: what
+    // changed meanwhile is in it.
+    void behindTheSplashTheListIsReadWhenTheWindowOpens()
+    {
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Раньше"), QStringLiteral("x")));
+        QVERIFY(startProgram(services));
+        QVERIFY(topLevel(QStringLiteral("frmLogo")));
+        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Позже"), QStringLiteral("x")));
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("frmMain")), 10000);
+        QCOMPARE(mainWindow()->titleList(),
+                 (QStringList{QStringLiteral("Позже"), QStringLiteral("Раньше")}));
+    }
+
     void foreignFilesAreReportedAndKept_data()
     {
         QTest::addColumn<QByteArray>("content");
