@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/CataloguePreparation.h"
+
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/DataDir.h"
@@ -30,16 +32,24 @@
 namespace qv {
 
 namespace {
+
 const QString Title = QStringLiteral("Quirkvale");
+
+// A file of no bytes (an interrupted copy) holds nothing to keep: it is
+// treated as missing and becomes a new, empty catalogue.
+bool isMissing(const QString &path)
+{
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
-bool ensureDatabase(Prompter &prompter)
+}  // namespace
+
+bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
 {
     const QString path = databasePath();
-    const QFileInfo file(path);
-    // A file of no bytes (an interrupted copy) holds nothing to keep: it is
-    // treated as missing and becomes a new, empty catalogue.
-    if (!file.exists() || (file.isFile() && file.size() == 0)) {
+    // A preparation was started on a file that was there: its verdict stands.
+    if (!prepared && isMissing(path)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -55,9 +65,14 @@ bool ensureDatabase(Prompter &prompter)
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    DbResult ready = checkRecordDatabase(path);
-    if (ready)
-        ready = upgradeRecordDatabase(path);
+    DbResult ready;
+    if (prepared) {
+        ready = prepared->ready();
+    } else {
+        ready = checkRecordDatabase(path);
+        if (ready)
+            ready = upgradeRecordDatabase(path);
+    }
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
@@ -69,20 +84,30 @@ bool ensureDatabase(Prompter &prompter)
 bool startProgram(Services &services)
 {
     app().categoryTables = categoryTableNames();
-    if (!ensureDatabase(*services.prompter))
+    // A value that is no truth value counts as missing: the splash is shown.
+    const bool splash =
+        iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
+    // Behind the splash the list is read when the main window opens, as
+    // the catalogue is then: a list read seconds earlier could be stale.
+    std::shared_ptr<CataloguePreparation> prepared;
+    if (!isMissing(databasePath()))
+        prepared = std::make_shared<CataloguePreparation>(
+            databasePath(), splash ? QString() : MainWindow::firstTable());
+    if (!ensureDatabase(*services.prompter, prepared.get()))
         return false;
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
 
-    auto showMain = [&services] {
+    auto showMain = [&services, prepared] {
         auto *window = new MainWindow(services);
+        if (prepared)
+            window->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
         window->load();
         window->show();
     };
-    // A value that is no truth value counts as missing: the splash is shown.
-    if (iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
+    if (splash)
         showSplash(services, showMain);  // it opens the main window when grown
     else
         showMain();

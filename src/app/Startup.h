@@ -11,9 +11,12 @@ class QApplication;
 
 namespace qv {
 
+class CataloguePreparation;
+
 // Makes sure the record database exists, telling the user when it had to be
 // created. False when the program cannot go on (the user was told why).
-bool ensureDatabase(Prompter &prompter);
+// With prepared, the check and upgrade are the ones it ran.
+bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared = nullptr);
 
 // Registers every window the main window opens by name.
 void registerWindows(Services &services);

@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -157,12 +158,13 @@ std::optional<FileIdentity> fileIdentity(const QString &path)
 // would be most of the work. Between operations it holds no lock and no
 // transaction, so other programs find the file as if it were closed. It is
 // opened afresh when the file at the path is another one (replaced, deleted)
-// and after any failure. The program asks the catalogue from one thread.
+// and after any failure. One operation holds it at a time; another, on
+// another thread (the start reads the first list on one), opens its own.
 struct SharedConnection {
     Database db;
     QString path;
     std::optional<FileIdentity> identity;
-    bool held = false;
+    std::atomic<bool> held = false;  // only its holder touches the rest
 };
 
 SharedConnection &sharedConnection()
@@ -183,10 +185,11 @@ public:
     DbResult open(const QString &path)
     {
         SharedConnection &shared = sharedConnection();
-        if (shared.held) {
+        if (shared.held.exchange(true, std::memory_order_acquire)) {
             m_db = &m_own;
             return openDatabase(m_own, path);
         }
+        m_db = &shared.db;  // released as held on every way out
         const std::optional<FileIdentity> identity = fileIdentity(path);
         if (!shared.db.handle() || shared.path != path || !identity || shared.identity != identity) {
             shared.db.close();
@@ -199,8 +202,6 @@ public:
         }
         shared.db.applyBusyTimeout();
         shared.db.clearFailure();
-        shared.held = true;
-        m_db = &shared.db;
         return {};
     }
     Database &db() { return *m_db; }
@@ -216,7 +217,7 @@ private:
             SharedConnection &shared = sharedConnection();
             if (shared.db.hasFailed())
                 shared.db.close();
-            shared.held = false;
+            shared.held.store(false, std::memory_order_release);
         }
         m_db = nullptr;
     }

@@ -5,6 +5,8 @@
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TitleList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,6 +119,43 @@ private slots:
         QVERIFY(topLevel(firstWindow));
         if (firstWindow == QStringLiteral("frmLogo"))
             QVERIFY(!topLevel(QStringLiteral("frmMain")));
+    }
+
+    // The first list, read while the windows were built, is the one a load
+    // of the category gives: the catalogue's order, every title.
+    void theFirstListIsTheCataloguesOwn()
+    {
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        const QStringList titles = {QStringLiteral("яблоко"), QStringLiteral("Арбуз"),
+                                    QStringLiteral("apple"),  QStringLiteral("Apple"),
+                                    QStringLiteral("арбуз"),  QStringLiteral("Zebra")};
+        for (const QString &title : titles)
+            QVERIFY(insertRecord(QStringLiteral("Programs"), title, QStringLiteral("x")));
+        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Игра"), QStringLiteral("x")));
+        QVERIFY(startProgram(services));
+        QVERIFY(mainWindow());
+        TitleList expected;
+        QVERIFY(expected.load(QStringLiteral("Programs")));
+        QCOMPARE(mainWindow()->titleList(), expected.titles());
+        QCOMPARE(mainWindow()->titleCount(), titles.size());
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    // Behind the splash the list is read when the main window opens: what
+    // changed meanwhile is in it.
+    void behindTheSplashTheListIsReadWhenTheWindowOpens()
+    {
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Раньше"), QStringLiteral("x")));
+        QVERIFY(startProgram(services));
+        QVERIFY(topLevel(QStringLiteral("frmLogo")));
+        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Позже"), QStringLiteral("x")));
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("frmMain")), 10000);
+        QCOMPARE(mainWindow()->titleList(),
+                 (QStringList{QStringLiteral("Позже"), QStringLiteral("Раньше")}));
     }
 
     void foreignFilesAreReportedAndKept_data()

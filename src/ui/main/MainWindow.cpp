@@ -6,6 +6,7 @@
 #include "ui/main/TitleListModel.h"
 
 #include "core/AppState.h"
+#include "core/Categories.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
@@ -167,7 +168,7 @@ void MainWindow::load()
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     runCountLabel->setPalette(red);
 
-    selectCategory(QStringLiteral("Программы"));
+    selectCategory(categoryByTable(firstTable())->display);
     applyMainLook();
 
     if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
@@ -330,6 +331,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == searchEdit && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
+        break;
+    case QEvent::Show:
+        // The banner starts hidden and mostly stays so: its pictures are
+        // decoded when it first shows, not at every start.
+        if (watched == bannerPicture && !m_bannerLoaded) {
+            m_bannerLoaded = true;
+            loadBannerPictures();
+        }
         break;
     case QEvent::FocusIn:
         if (watched == searchEdit) {

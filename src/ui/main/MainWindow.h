@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/Services.h"
+#include "ui/main/TitleList.h"
 
 #include <QHash>
 #include <QWidget>
 
+#include <future>
 #include <optional>
 
 class QAction;
@@ -84,6 +86,15 @@ public:
 
     // Runs the load sequence; the program calls it once before showing.
     void load();
+    // The table load() shows first.
+    static QString firstTable() { return QStringLiteral("Programs"); }
+    // The titles of table, being read elsewhere, for the list to take the
+    // next time it is filled with table instead of reading them itself.
+    struct TitlesRead {
+        DbResult listed;
+        TitleList list;
+    };
+    void takeTitlesWhenLoading(const QString &table, std::future<TitlesRead> titles);
 
     // Fills titleListView with the titles of currentTable.
     void loadCategory();
@@ -165,8 +176,11 @@ private:
 
     Services &m_services;
     TitleListModel *m_titles = nullptr;
+    QString m_titlesReadTable;
+    std::future<TitlesRead> m_titlesRead;
     QHash<QString, QAction *> m_moveEntries;
     bool m_compact = false;
+    bool m_bannerLoaded = false;
     // Set while the list changes by code in ways that are no click (clearing,
     // removing an entry), so the record selection does not run.
     bool m_quietSelection = false;

@@ -110,7 +110,6 @@ void MainWindow::createControls()
     bannerPicture->setGeometry(twipsRect(360, 720, 9810, 2490));
     bannerCloseMark = named(new ClickLabel(bannerPicture), QStringLiteral("Picture2"));
     bannerCloseMark->setGeometry(twipsRect(9120, 120, 465, 480));
-    loadBannerPictures();
     bannerPicture->raise();
     bannerPicture->hide();
 

@@ -1,78 +1,10 @@
 #include "ui/main/TitleListModel.h"
 
-#include "core/TitleOrder.h"
-
-#include <algorithm>
-#include <numeric>
-
 namespace qv {
 
-namespace {
-// The characters whose lower case the table of each list holds: Latin,
-// Greek, Cyrillic, and the punctuation and symbols up to the box drawings.
-constexpr char16_t LowerTableSize = 0x2500;
-// Room for this many characters a title is made before a load; the
-// catalogue holds at most 50.
-constexpr size_t TypicalLength = 24;
-
-// The room of a vector given back when it is far more than the list needs,
-// as after a category of many titles one of a few is loaded. Otherwise it
-// stays for the next load.
-template <typename T>
-void trim(std::vector<T> &v)
-{
-    if (v.capacity() > 4 * v.size() + 4096)
-        std::vector<T>(v.begin(), v.end()).swap(v);
-}
-}  // namespace
-
-TitleListModel::TitleListModel(QObject *parent)
-    : QAbstractListModel(parent), m_order(TitleOrder::current())
-{
-    buildLowerTable();
-}
+TitleListModel::TitleListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 TitleListModel::~TitleListModel() = default;
-
-void TitleListModel::buildLowerTable()
-{
-    // Σ lowers to ς at the end of a word. Turkish and Lithuanian rules (the
-    // locale shows whether it has them) make I, J, Į and the combining dot
-    // above depend on the characters around them.
-    m_contextual = QStringLiteral("\u03a3");
-    if (m_locale.toLower(QStringLiteral("I\u0307I\u0300")) != QStringLiteral("i\u0307i\u0300"))
-        m_contextual += QStringLiteral("IJ\u012e\u0307");
-
-    // One lowering of every character between line breaks, which no rule
-    // looks across, gives each one's lower case on its own.
-    QString probe;
-    probe.reserve(2 * LowerTableSize);
-    for (char16_t c = 1; c < LowerTableSize; ++c) {
-        if (c != u'\n') {
-            probe += QChar(c);
-            probe += QLatin1Char('\n');
-        }
-    }
-    const QString lowered = m_locale.toLower(probe);
-    m_lowerOf.assign(LowerTableSize, u'\0');
-    qsizetype at = 0;
-    for (char16_t c = 1; c < LowerTableSize; ++c) {
-        if (c == u'\n') {
-            m_lowerOf[c] = c;
-            continue;
-        }
-        const qsizetype end = lowered.indexOf(QLatin1Char('\n'), at);
-        if (end < 0) {  // not what a lowering does: no character is taken from the table
-            m_lowerOf.assign(LowerTableSize, u'\0');
-            return;
-        }
-        if (end == at + 1)
-            m_lowerOf[c] = lowered.at(at).unicode();
-        at = end + 1;
-    }
-    for (const QChar c : std::as_const(m_contextual))
-        m_lowerOf[c.unicode()] = u'\0';
-}
 
 int TitleListModel::rowCount(const QModelIndex &parent) const
 {
@@ -84,151 +16,46 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return textOf(m_rows[size_t(index.row())]).toString();
+        return titleView(index.row()).toString();
     return {};
-}
-
-QStringView TitleListModel::foldedOf(const Row &row) const
-{
-    return QStringView(m_folded.data() + row.at, qsizetype(row.length));
-}
-
-bool TitleListModel::isPlain(QStringView title, QStringView lower) const
-{
-    // The copy answers every prefix when each character lowers on its own
-    // to one unit, and a prefix ending inside a surrogate pair ends in the
-    // same unit as the copy's.
-    if (lower.size() != title.size())
-        return false;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const QChar c = title.at(i);
-        if (m_contextual.contains(c))
-            return false;
-        if (c.isHighSurrogate() && lower.at(i) != c)
-            return false;
-    }
-    return true;
-}
-
-TitleListModel::Row TitleListModel::store(QStringView title, char16_t &first, bool &plain)
-{
-    const size_t at = m_text.size();
-    const auto length = size_t(title.size());
-    const char16_t *in = title.utf16();
-    m_text.insert(m_text.end(), in, in + length);
-    m_folded.resize(at + length);
-    char16_t *out = m_folded.data() + at;
-    size_t i = 0;
-    for (; i < length; ++i) {
-        const char16_t lower = in[i] < LowerTableSize ? m_lowerOf[in[i]] : u'\0';
-        if (!lower)
-            break;
-        out[i] = lower;
-    }
-    plain = i == length;
-    if (!plain) {
-        const QString lower = m_locale.toLower(title.toString());
-        plain = isPlain(title, lower);
-        if (plain)  // then of the title's length
-            std::copy(lower.utf16(), lower.utf16() + length, out);
-    }
-    first = plain && length ? out[0] : u'\0';
-    return Row{quint32(at), quint32(length)};
-}
-
-void TitleListModel::insertRow(size_t at, QStringView title)
-{
-    char16_t first;
-    bool plain;
-    const Row row = store(title, first, plain);
-    m_rows.insert(m_rows.begin() + qsizetype(at), row);
-    m_first.insert(m_first.begin() + qsizetype(at), first);
-    m_plain.insert(m_plain.begin() + qsizetype(at), plain);
-}
-
-void TitleListModel::clearRows()
-{
-    m_text.clear();
-    m_folded.clear();
-    m_rows.clear();
-    m_first.clear();
-    m_plain.clear();
 }
 
 DbResult TitleListModel::load(const QString &table)
 {
     beginResetModel();
-    clearRows();
-    const auto take = [this](QStringView title) {
-        char16_t first;
-        bool plain;
-        m_rows.push_back(store(title, first, plain));
-        m_first.push_back(first);
-        m_plain.push_back(plain);
-    };
-    // Room made once spares growing the arrays copy by copy, and the pages
-    // each copy touches.
-    const auto expect = [this](qsizetype titles) {
-        const auto rows = size_t(titles);
-        m_rows.reserve(rows);
-        m_first.reserve(rows);
-        m_plain.reserve(rows);
-        m_text.reserve(rows * TypicalLength);
-        m_folded.reserve(rows * TypicalLength);
-    };
-    const DbResult listed = listTitlesInOrder(table, *m_order, take, expect);
-    trimRoom();
+    const DbResult listed = m_list.load(table);
     endResetModel();
     return listed;
 }
 
-void TitleListModel::setTitles(const QStringList &titles)
+void TitleListModel::adopt(TitleList &&list)
 {
-    std::vector<QByteArray> keys;
-    keys.reserve(size_t(titles.size()));
-    for (const QString &t : titles)
-        keys.push_back(m_order->key(t));
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // Stable, so titles that sort equal keep the order they came in.
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
     beginResetModel();
-    clearRows();
-    for (const qsizetype i : order)
-        insertRow(m_rows.size(), titles.at(i));
-    trimRoom();
+    m_list = std::move(list);
     endResetModel();
 }
 
-void TitleListModel::trimRoom()
+void TitleListModel::setTitles(const QStringList &titles)
 {
-    trim(m_text);
-    trim(m_folded);
-    trim(m_rows);
-    trim(m_first);
-    trim(m_plain);
+    beginResetModel();
+    m_list.setTitles(titles);
+    endResetModel();
 }
 
 void TitleListModel::clear()
 {
-    if (m_rows.empty())
+    if (m_list.count() == 0)
         return;
     beginResetModel();
-    clearRows();
+    m_list.clear();
     endResetModel();
 }
 
 int TitleListModel::insertTitle(const QString &title)
 {
-    // After the titles that sort equal, as a sorted list box adds them.
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), title,
-                                     [this](const QString &t, const Row &r) {
-                                         return m_order->compare(t, textOf(r)) < 0;
-                                     });
-    const int row = int(at - m_rows.begin());
+    const int row = m_list.insertionRow(title);
     beginInsertRows(QModelIndex(), row, row);
-    insertRow(size_t(row), title);
+    m_list.insertAt(row, title);
     endInsertRows();
     return row;
 }
@@ -238,60 +65,8 @@ void TitleListModel::removeTitle(int row)
     if (row < 0 || row >= count())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
-    m_first.erase(m_first.begin() + row);
-    m_plain.erase(m_plain.begin() + row);
+    m_list.removeAt(row);
     endRemoveRows();
-}
-
-QString TitleListModel::title(int row) const { return titleView(row).toString(); }
-
-QStringList TitleListModel::titles() const
-{
-    QStringList out;
-    out.reserve(count());
-    for (const Row &row : m_rows)
-        out.append(textOf(row).toString());
-    return out;
-}
-
-int TitleListModel::findPrefix(const QString &prefix) const
-{
-    // As many characters of each title as the prefix has, both lowered and
-    // compared. For a plain title that is a prefix test on its copy, which
-    // cannot match when lowering the prefix changed its length.
-    const QString wanted = m_locale.toLower(prefix);
-    const qsizetype n = prefix.size();
-    const bool wantedPlain = wanted.size() == n;
-    const char16_t first = wanted.isEmpty() ? u'\0' : wanted.front().unicode();
-    const size_t rows = m_rows.size();
-    for (size_t i = 0; i < rows; ++i) {
-        if (m_plain[i]) {
-            if (wantedPlain && (n == 0 || m_first[i] == first) &&
-                foldedOf(m_rows[i]).startsWith(wanted))
-                return int(i);
-        } else {
-            const QStringView title = textOf(m_rows[i]);
-            if (title.size() >= n && m_locale.toLower(title.left(n).toString()) == wanted)
-                return int(i);
-        }
-    }
-    return -1;
-}
-
-int TitleListModel::findExact(const QString &title) const
-{
-    // Equal texts sort equal, so the exact title lies among the titles that
-    // sort equal to it.
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), title,
-                               [this](const Row &r, const QString &t) {
-                                   return m_order->compare(textOf(r), t) < 0;
-                               });
-    for (; it != m_rows.end() && m_order->compare(textOf(*it), title) == 0; ++it) {
-        if (textOf(*it) == title)
-            return int(it - m_rows.begin());
-    }
-    return -1;
 }
 
 }  // namespace qv

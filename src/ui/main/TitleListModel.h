@@ -1,22 +1,12 @@
 #pragma once
 
-#include "core/RecordDatabase.h"
+#include "ui/main/TitleList.h"
 
 #include <QAbstractListModel>
-#include <QLocale>
-#include <QStringList>
-
-#include <memory>
-#include <vector>
 
 namespace qv {
 
-class TitleOrder;
-
-// The main list's titles, kept in the order of TitleOrder (the user's locale, letter
-// case ignored), with duplicates. Beside each title it keeps a lower-cased
-// copy for prefix search. Titles and copies lie packed in two arrays of
-// characters that the rows point into: no string object per title.
+// The main list's titles (see TitleList) as the list view shows them.
 class TitleListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -38,62 +28,24 @@ public:
     // Replaces all with the titles of table in the catalogue; what was read
     // before a failure stays.
     DbResult load(const QString &table);
+    // Replaces all with a list read elsewhere (in the current locale).
+    void adopt(TitleList &&list);
     void setTitles(const QStringList &titles);  // replaces all and sorts
     void clear();
     int insertTitle(const QString &title);  // sorted place; the new row
     void removeTitle(int row);
-    QString title(int row) const;
+    QString title(int row) const { return titleView(row).toString(); }
     // The title without a copy, valid until the list changes.
-    QStringView titleView(int row) const
-    {
-        return row >= 0 && row < count() ? textOf(m_rows[size_t(row)]) : QStringView();
-    }
-    int count() const { return int(m_rows.size()); }
-    QStringList titles() const;
+    QStringView titleView(int row) const { return m_list.titleView(row); }
+    int count() const { return m_list.count(); }
+    QStringList titles() const { return m_list.titles(); }
     // First row whose lower-cased title begins with the lower-cased prefix, or -1.
-    int findPrefix(const QString &prefix) const;
+    int findPrefix(const QString &prefix) const { return m_list.findPrefix(prefix); }
     // First row equal to title (exactly), or -1.
-    int findExact(const QString &title) const;
+    int findExact(const QString &title) const { return m_list.findExact(title); }
 
 private:
-    struct Row {
-        quint32 at;  // where the title begins in m_text, its copy in m_folded
-        quint32 length;
-    };
-    void clearRows();  // keeps the arrays' room for the next load
-    void trimRoom();
-    // Stores title and its lower-cased copy at the end of the arrays; plain
-    // tells whether the copy answers prefixes (see findPrefix).
-    Row store(QStringView title, char16_t &first, bool &plain);
-    void insertRow(size_t at, QStringView title);
-    QStringView textOf(const Row &row) const
-    {
-        return QStringView(m_text.data() + row.at, qsizetype(row.length));
-    }
-    QStringView foldedOf(const Row &row) const;
-    bool isPlain(QStringView title, QStringView lower) const;
-    void buildLowerTable();
-
-    // Titles in the order they came in; rows removed leave theirs behind
-    // until the next load. Beside each title, at the same place, its
-    // lower-cased copy when that answers prefixes: the two then have the
-    // same length. Other titles are lowered when searched.
-    std::vector<char16_t> m_text;
-    std::vector<char16_t> m_folded;
-    std::vector<Row> m_rows;  // in list order
-    // Beside each row, kept apart so that a search streams through them
-    // alone: the first unit of the lower-cased copy, and whether there is one.
-    std::vector<char16_t> m_first;
-    std::vector<quint8> m_plain;
-
-    QLocale m_locale;  // letter case is lowered by the user's locale
-    std::shared_ptr<const TitleOrder> m_order;
-    // The lower case of each character that the locale lowers to one
-    // character whatever surrounds it, or 0; most titles are lowered by it
-    // alone.
-    std::vector<char16_t> m_lowerOf;
-    // Characters whose lower case depends on their neighbours in this locale.
-    QString m_contextual;
+    TitleList m_list;
 };
 
 }  // namespace qv
