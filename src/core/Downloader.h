@@ -43,6 +43,9 @@ public:
     // every transfer still running at once, and those jobs are never reported.
     using StopRequested = std::function<bool()>;
 
+    // The most transfers a batch runs at once, whatever it is asked for.
+    static constexpr int MaxConnections = 16;
+
     virtual ~BatchDownloader() = default;
     // Returns when every job was reported or a stop ended the batch. The
     // calling thread's event loop runs meanwhile, so a window stays usable.

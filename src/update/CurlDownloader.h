@@ -44,8 +44,6 @@ public:
 
     const Options &options() const { return m_options; }
 
-    static constexpr int MaxConnections = 16;
-
 private:
     struct Impl;
     class Batch;

@@ -1,9 +1,9 @@
 #include "update/UpdateServer.h"
 
 #include "core/AppState.h"
+#include "core/Downloader.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
-#include "update/CurlDownloader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -56,7 +56,7 @@ int downloadConnections()
     const QString value = readOption(QStringLiteral("Connections"), QString()).trimmed();
     if (value.isEmpty())
         return DefaultConnections;
-    return std::clamp<int>(iniInt16(value), 1, CurlDownloader::MaxConnections);
+    return std::clamp<int>(iniInt16(value), 1, BatchDownloader::MaxConnections);
 }
 
 int runningRevision()
