@@ -403,6 +403,56 @@ int userVersion(Database &db)
     return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
 }
 
+// Each table's list version: random bytes made anew, by triggers, at every
+// write that changes what the table lists (a title added, removed, renamed
+// or given another sort key), whichever SQLite client writes. A copy of a
+// list kept with its version is known to be the table's own list while the
+// two are equal (see readTitleListVersion).
+const QString ListVersions = QStringLiteral("qv_list_versions");
+
+QStringList listVersionObjects(const QStringList &tables)
+{
+    QStringList names = {ListVersions};
+    for (const QString &table : tables)
+        for (const QString &write : {QStringLiteral("Insert"), QStringLiteral("Delete"),
+                                     QStringLiteral("Update")})
+            names += table + QStringLiteral("_ListChangedBy") + write;
+    return names;
+}
+
+QString listVersionDdl(const QStringList &tables)
+{
+    QString ddl = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 "
+                                 "(TableName TEXT PRIMARY KEY, Version BLOB NOT NULL);")
+                      .arg(ListVersions);
+    for (const QString &table : tables) {
+        const QStringList names = listVersionObjects({table}).mid(1);
+        const QString renew =
+            QStringLiteral(" BEGIN INSERT OR REPLACE INTO %1 VALUES ('%2', randomblob(16)); END;")
+                .arg(ListVersions, table);
+        const QString on = quotedName(table);
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2")
+                   .arg(quotedName(names[0]), on) + renew;
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2")
+                   .arg(quotedName(names[1]), on) + renew;
+        // A new text alone changes no list.
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF Name, SortKey ON %2 "
+                              "WHEN NEW.Name IS NOT OLD.Name OR NEW.SortKey IS NOT OLD.SortKey")
+                   .arg(quotedName(names[2]), on) + renew;
+    }
+    return ddl;
+}
+
+// A version for every table that has none.
+QString listVersionRowsSql(const QStringList &tables)
+{
+    QString sql;
+    for (const QString &table : tables)
+        sql += QStringLiteral("INSERT OR IGNORE INTO %1 VALUES ('%2', randomblob(16));")
+                   .arg(ListVersions, table);
+    return sql;
+}
+
 // The statement is finished before the tables change: one still reading
 // would lock them.
 DbResult tableExists(Database &db, const QString &path, const QString &table, bool &exists)
@@ -414,6 +464,19 @@ DbResult tableExists(Database &db, const QString &path, const QString &table, bo
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
 }
 
+// How many of the named tables, indexes and triggers the file has, or -1.
+int countSchemaObjects(Database &db, const QStringList &names)
+{
+    QStringList places;
+    for (qsizetype i = 1; i <= names.size(); ++i)
+        places.append(QStringLiteral("?%1").arg(i));
+    Statement st(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
+                         .arg(places.join(QLatin1Char(','))));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        st.bind(int(i + 1), names.at(i));
+    return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
+}
+
 // Makes the full-text index whole: a file from before the index, or one where
 // another program took a part of it away (a table it made anew has lost its
 // triggers, a table it added has none), gets it made afresh and filled from
@@ -421,24 +484,28 @@ DbResult tableExists(Database &db, const QString &path, const QString &table, bo
 DbResult ensureSearchIndex(Database &db, const QString &path, const QStringList &tables)
 {
     const QStringList objects = searchIndexObjects(tables);
-    int present = -1;
-    {
-        QStringList places;
-        for (qsizetype i = 1; i <= objects.size(); ++i)
-            places.append(QStringLiteral("?%1").arg(i));
-        Statement st(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
-                             .arg(places.join(QLatin1Char(','))));
-        for (qsizetype i = 0; i < objects.size(); ++i)
-            st.bind(int(i + 1), objects.at(i));
-        if (st.step() == SQLITE_ROW)
-            present = int(st.integer(0));
-    }
+    const int present = countSchemaObjects(db, objects);
     if (present < 0)
         return failure(db, path);
     if (present == objects.size())
         return {};
     const QString ddl = dropSearchIndexDdl() + searchIndexDdl(tables) + rebuildSearchIndexSql();
     return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path);
+}
+
+// Makes the list versions whole. Where a trigger was missing, writes may have
+// gone unrecorded: every version is then made anew.
+DbResult ensureListVersions(Database &db, const QString &path, const QStringList &tables)
+{
+    const QStringList objects = listVersionObjects(tables);
+    const int present = countSchemaObjects(db, objects);
+    if (present < 0)
+        return failure(db, path);
+    QString sql;
+    if (present != objects.size())
+        sql = listVersionDdl(tables) + QStringLiteral("DELETE FROM %1;").arg(ListVersions);
+    sql += listVersionRowsSql(tables);
+    return db.exec(sql.toUtf8().constData()) ? DbResult{} : failure(db, path);
 }
 
 // Brings the nine tables (those the file has) from an earlier schema to the
@@ -476,6 +543,8 @@ DbResult upgradeTables(Database &db, const QString &path, int version)
     }
     // Before any write to the tables: their triggers need the index whole.
     if (auto r = ensureSearchIndex(db, path, present); !r)
+        return r;
+    if (auto r = ensureListVersions(db, path, present); !r)
         return r;
     for (const QString &table : std::as_const(present)) {
         DbResult r;
@@ -553,6 +622,7 @@ DbResult createRecordDatabase(const QString &path)
         ddl += titleKeyDdl(table);
     }
     ddl += searchIndexDdl(categoryTableNames());
+    ddl += listVersionDdl(categoryTableNames()) + listVersionRowsSql(categoryTableNames());
     ddl += QStringLiteral("PRAGMA user_version = %1; COMMIT;").arg(SchemaVersion);
     if (!db.exec(ddl.toUtf8().constData())) {
         db.close();
@@ -633,6 +703,42 @@ DbResult listTitles(const QString &table, QStringList &titles)
             titles.append(*name);
     }
     return rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+}
+
+DbResult readTitleListVersion(const QString &table, QByteArray &version)
+{
+    version.clear();
+    const QString path = databasePath();
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
+        return r;
+    Database &db = use.db();
+    if (!db.exec("BEGIN"))
+        return failure(db, path, table);
+    // A newer program's file may not renew the versions at its writes.
+    const int schema = userVersion(db);
+    if (schema != SchemaVersion)
+        return schema < 0 ? failure(db, path, table) : DbResult{};
+    // Any change of the schema (a trigger dropped, a table made anew) makes
+    // the version another one too.
+    Statement cookie(db, QStringLiteral("PRAGMA schema_version"));
+    if (cookie.step() != SQLITE_ROW)
+        return failure(db, path, table);
+    const qint64 schemaCookie = cookie.integer(0);
+    Statement st(db, QStringLiteral("SELECT Version FROM %1 WHERE TableName = ?1").arg(ListVersions));
+    if (!st.isValid())
+        return failure(db, path, table);
+    st.bind(1, table);
+    const int rc = st.step();
+    if (rc == SQLITE_DONE)
+        return {};
+    if (rc != SQLITE_ROW)
+        return failure(db, path, table);
+    const QByteArrayView renewed = st.blobView(0);
+    if (renewed.isEmpty())
+        return {};
+    version = QByteArray::number(schemaCookie) + ':' + renewed.toByteArray();
+    return {};
 }
 
 namespace {

@@ -137,17 +137,21 @@ DbResult TitleList::load(const QString &table)
     // Room made once spares growing the arrays copy by copy, and the pages
     // each copy touches.
     const auto expect = [this](qsizetype titles) {
-        const auto rows = size_t(titles);
-        m_rows.reserve(rows);
-        m_first.reserve(rows);
-        m_plain.reserve(rows);
-        m_text.reserve(rows * TypicalLength);
-        m_folded.reserve(rows * TypicalLength);
+        reserve(size_t(titles), size_t(titles) * TypicalLength);
     };
     const DbResult listed =
         listTitlesInOrder(table, *m_order, [this](QStringView title) { append(title); }, expect);
     trimRoom();
     return listed;
+}
+
+void TitleList::reserve(size_t titles, size_t characters)
+{
+    m_rows.reserve(titles);
+    m_first.reserve(titles);
+    m_plain.reserve(titles);
+    m_text.reserve(characters);
+    m_folded.reserve(characters);
 }
 
 void TitleList::setTitles(const QStringList &titles)

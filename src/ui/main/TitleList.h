@@ -30,6 +30,11 @@ public:
     // before a failure stays.
     DbResult load(const QString &table);
     void setTitles(const QStringList &titles);  // replaces all and sorts
+    // Adds title at the end, for titles known to come in this list's order:
+    // a copy of a list it gave before, in the same locale.
+    void appendInOrder(QStringView title) { append(title); }
+    // Room for so many titles of so many characters in all.
+    void reserve(size_t titles, size_t characters);
     void clear();                               // keeps the room for the next load
 
     // Where title goes: after the titles that sort equal, as a sorted list
@@ -39,6 +44,7 @@ public:
     void removeAt(int row);
 
     int count() const { return int(m_rows.size()); }
+    const TitleOrder &order() const { return *m_order; }
     // The title without a copy, valid until the list changes.
     QStringView titleView(int row) const
     {
