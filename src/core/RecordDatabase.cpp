@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -226,6 +227,13 @@ private:
     Database m_own;
 };
 
+// The names of what titleKeyDdl below makes for table.
+QStringList titleKeyObjects(const QString &table)
+{
+    return {table + QStringLiteral("_NameKey"), table + QStringLiteral("_SortKey"),
+            table + QStringLiteral("_NameKeyStale"), table + QStringLiteral("_SortKeyStale")};
+}
+
 // The schema objects that keep a table's keys: for each of NameKey and
 // SortKey an index (the look-ups use the first; the second holds the titles
 // too, so the list is read in order from it alone), and a trigger that clears
@@ -233,16 +241,16 @@ private:
 // key is never trusted.
 QString titleKeyDdl(const QString &table)
 {
+    const QStringList names = titleKeyObjects(table);
     QString ddl = QStringLiteral("CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
                                  "CREATE INDEX IF NOT EXISTS %3 ON %1 (SortKey, Name);")
-                      .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
-                           quotedName(table + QStringLiteral("_SortKey")));
-    for (const QString &key : {QStringLiteral("NameKey"), QStringLiteral("SortKey")})
+                      .arg(quotedName(table), quotedName(names[0]), quotedName(names[1]));
+    for (const auto &[key, trigger] : {std::pair{QStringLiteral("NameKey"), names[2]},
+                                       std::pair{QStringLiteral("SortKey"), names[3]}})
         ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
                               "WHEN NEW.Name IS NOT OLD.Name AND NEW.%2 IS OLD.%2 "
                               "BEGIN UPDATE %1 SET %2 = NULL WHERE rowid = NEW.rowid; END;")
-                   .arg(quotedName(table), key, quotedName(table + QLatin1Char('_') + key +
-                                                           QStringLiteral("Stale")));
+                   .arg(quotedName(table), key, quotedName(trigger));
     return ddl;
 }
 
@@ -508,6 +516,59 @@ DbResult ensureListVersions(Database &db, const QString &path, const QStringList
     return db.exec(sql.toUtf8().constData()) ? DbResult{} : failure(db, path);
 }
 
+// Whether a file of the current schema needs nothing made or mended: every
+// object of its tables there, no index of the first schema, every list
+// version there and no title without its keys. Most starts find it so; the
+// check is one read of the schema and one query, where mending costs dozens
+// of statements. present gets the nine tables the file has.
+DbResult isUpToDate(Database &db, const QString &path, QStringList &present, bool &upToDate)
+{
+    upToDate = false;
+    present.clear();
+    QSet<QString> objects;
+    {
+        Statement st(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        if (!st.isValid())
+            return failure(db, path);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            objects.insert(st.text(0).value_or(QString()));
+        if (rc != SQLITE_DONE)
+            return failure(db, path);
+    }
+    QStringList needed;
+    for (const QString &table : categoryTableNames()) {
+        if (!objects.contains(table))
+            continue;
+        present.append(table);
+        if (objects.contains(table + QStringLiteral("_Name")))
+            return {};
+        needed += titleKeyObjects(table);
+    }
+    needed += searchIndexObjects(present) + listVersionObjects(present);
+    for (const QString &name : std::as_const(needed)) {
+        if (!objects.contains(name))
+            return {};
+    }
+    // One statement asks every table, so that it is made once.
+    QStringList loose = {QStringLiteral("(SELECT count(*) FROM %1 WHERE TableName IN ('%2')) <> %3")
+                             .arg(ListVersions, present.join(QStringLiteral("', '")))
+                             .arg(present.size())};
+    for (const QString &table : std::as_const(present)) {
+        loose += QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE NameKey IS NULL AND Name IS NOT NULL)")
+                     .arg(quotedName(table));
+        loose += QStringLiteral("EXISTS (SELECT 1 %1)").arg(looseSortKeys(table));
+    }
+    Statement st(db, QStringLiteral("SELECT ") + loose.join(QStringLiteral(" OR ")));
+    if (!st.isValid())
+        return failure(db, path);
+    bindTagRange(st, *TitleOrder::current());
+    if (st.step() != SQLITE_ROW)
+        return failure(db, path);
+    upToDate = st.integer(0) == 0;
+    return {};
+}
+
 // Brings the nine tables (those the file has) from an earlier schema to the
 // current one, and mends what other programs left: a table they made anew
 // without the key columns, indexes or triggers, empty or foreign keys, a
@@ -515,6 +576,12 @@ DbResult ensureListVersions(Database &db, const QString &path, const QStringList
 DbResult upgradeTables(Database &db, const QString &path, int version)
 {
     QStringList present;
+    if (version == SchemaVersion) {
+        bool upToDate = false;
+        if (auto r = isUpToDate(db, path, present, upToDate); !r || upToDate)
+            return r;
+        present.clear();
+    }
     QStringList unkeyed;
     for (const QString &table : categoryTableNames()) {
         bool exists = false;
