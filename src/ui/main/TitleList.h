@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+
 namespace qv {
 
 class TitleOrder;
@@ -30,11 +32,15 @@ public:
     // before a failure stays.
     DbResult load(const QString &table);
     void setTitles(const QStringList &titles);  // replaces all and sorts
-    // Adds title at the end, for titles known to come in this list's order:
-    // a copy of a list it gave before, in the same locale.
-    void appendInOrder(QStringView title) { append(title); }
-    // Room for so many titles of so many characters in all.
-    void reserve(size_t titles, size_t characters);
+    // The list in a form for a file, in the machine's byte order: the
+    // number of titles and of their characters, each title's length and
+    // whether its copy answers prefixes, then the titles and their copies.
+    bool writePacked(QIODevice &out) const;
+    qint64 packedSize() const;  // the bytes writePacked writes
+    // Replaces all with what writePacked wrote in the same locale (which the
+    // caller makes sure of); fails, the list left empty, on anything it can
+    // tell is not that.
+    bool readPacked(QIODevice &in);
     void clear();                               // keeps the room for the next load
 
     // Where title goes: after the titles that sort equal, as a sorted list

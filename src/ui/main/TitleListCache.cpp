@@ -4,12 +4,10 @@
 #include "core/TitleOrder.h"
 #include "ui/main/TitleList.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-
-#include <cstring>
-#include <limits>
 
 namespace qv::TitleListCache {
 
@@ -17,104 +15,62 @@ namespace {
 
 // The format's name and version. Numbers are in the machine's byte order:
 // the file never leaves it, and one from another order fails this check.
-constexpr char Magic[8] = {'Q', 'V', 'T', 'L', 'S', 'T', '0', '1'};
+constexpr char Magic[8] = {'Q', 'V', 'T', 'L', 'S', 'T', '0', '2'};
 constexpr quint32 ByteOrderMark = 0x01020304;
 // Larger than any list the catalogue can hold (four million titles of 50
 // characters): a bigger file is not ours.
 constexpr qint64 MaxFileSize = qint64(1) << 30;
+constexpr qint64 MaxFieldSize = 4096;
 
-// What the titles' order depends on besides the catalogue.
+// What the titles' order and their lower-cased copies depend on besides the
+// catalogue: the collation, the locale and the library that lowers.
 QByteArray orderName(const TitleList &list)
 {
-    return list.order().tag() + QLocale().name().toUtf8();
+    return list.order().tag() + QLocale().name().toUtf8() + ' ' + qVersion();
 }
 
-void put(QByteArray &out, quint32 n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); }
-void putBytes(QByteArray &out, QByteArrayView bytes)
+QByteArrayView bytesOf(const QString &text)
 {
-    put(out, quint32(bytes.size()));
-    out.append(bytes);
+    return QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
-// Reads the file's fields in turn; every read past its end fails, and so
-// does every later one.
-class Reader {
-public:
-    explicit Reader(QByteArrayView data) : m_data(data) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_at == m_data.size(); }
-    // Skips the zero byte that puts the next field at an even place.
-    void alignToUnits()
-    {
-        if (m_at % 2 && take(1) != QByteArrayView("\0", 1))
-            m_ok = false;
-    }
+bool writeField(QIODevice &out, QByteArrayView bytes)
+{
+    const auto size = quint32(bytes.size());
+    return out.write(reinterpret_cast<const char *>(&size), sizeof size) == sizeof size &&
+           out.write(bytes.data(), bytes.size()) == bytes.size();
+}
 
-    QByteArrayView take(qint64 size)
-    {
-        if (!m_ok || size < 0 || size > m_data.size() - m_at) {
-            m_ok = false;
-            return {};
-        }
-        const QByteArrayView out = m_data.sliced(m_at, size);
-        m_at += size;
-        return out;
-    }
-    quint32 number()
-    {
-        quint32 n = 0;
-        const QByteArrayView bytes = take(sizeof n);
-        if (m_ok)
-            std::memcpy(&n, bytes.data(), sizeof n);
-        return n;
-    }
-    QByteArrayView bytes() { return take(number()); }
-
-private:
-    QByteArrayView m_data;
-    qint64 m_at = 0;
-    bool m_ok = true;
-};
+// Whether the next field holds exactly bytes.
+bool fieldIs(QIODevice &in, QByteArrayView bytes)
+{
+    quint32 size = 0;
+    if (in.read(reinterpret_cast<char *>(&size), sizeof size) != sizeof size || size > MaxFieldSize)
+        return false;
+    return in.read(size) == bytes;
+}
 
 }  // namespace
 
 QString path() { return programPath(QStringLiteral("TitleCache.bin")); }
 
-// Layout: the magic, the byte order mark, the table, the order's name and the
-// version (each a length and its bytes), the number of titles, then each
-// title's length in UTF-16 units, then, from an even place, all their units
-// one after another.
+// Layout: the magic, the byte order mark, the table, the order's name and
+// the version (each a length and its bytes), then the list as TitleList
+// packs it.
 QByteArray encode(const QString &table, const QByteArray &version, const TitleList &list)
 {
-    if (version.isEmpty())
+    if (version.isEmpty() || version.size() > MaxFieldSize)
         return {};
-    const int count = list.count();
-    qsizetype units = 0;
-    for (int row = 0; row < count; ++row) {
-        const qsizetype length = list.titleView(row).size();
-        if (length > std::numeric_limits<quint16>::max())
-            return {};
-        units += length;
-    }
-    QByteArray out;
-    out.reserve(128 + table.size() * 2 + version.size() + qsizetype(count) * 2 + units * 2);
-    out.append(Magic, sizeof Magic);
-    put(out, ByteOrderMark);
-    putBytes(out, QByteArrayView(reinterpret_cast<const char *>(table.utf16()), table.size() * 2));
-    putBytes(out, orderName(list));
-    putBytes(out, version);
-    put(out, quint32(count));
-    for (int row = 0; row < count; ++row) {
-        const auto length = quint16(list.titleView(row).size());
-        out.append(reinterpret_cast<const char *>(&length), sizeof length);
-    }
-    if (out.size() % 2)  // the titles' units lie at even places
-        out.append('\0');
-    for (int row = 0; row < count; ++row) {
-        const QStringView title = list.titleView(row);
-        out.append(reinterpret_cast<const char *>(title.utf16()), title.size() * 2);
-    }
-    return out;
+    QByteArray bytes;
+    bytes.reserve(256 + table.size() * 2 + version.size() + list.packedSize());
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    const bool written = out.write(Magic, sizeof Magic) == sizeof Magic &&
+                         out.write(reinterpret_cast<const char *>(&ByteOrderMark),
+                                   sizeof ByteOrderMark) == sizeof ByteOrderMark &&
+                         writeField(out, bytesOf(table)) && writeField(out, orderName(list)) &&
+                         writeField(out, version) && list.writePacked(out);
+    return written ? bytes : QByteArray();
 }
 
 bool read(const QString &file, const QString &table, const QByteArray &version, TitleList &list)
@@ -124,39 +80,11 @@ bool read(const QString &file, const QString &table, const QByteArray &version, 
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > MaxFileSize)
         return false;
-    const QByteArray data = in.readAll();
-    Reader reader(data);
-    if (reader.take(sizeof Magic) != QByteArrayView(Magic, sizeof Magic) ||
-        reader.number() != ByteOrderMark)
-        return false;
-    const QByteArrayView tableName = reader.bytes();
-    if (tableName != QByteArrayView(reinterpret_cast<const char *>(table.utf16()), table.size() * 2) ||
-        reader.bytes() != orderName(list) || reader.bytes() != version)
-        return false;
-    const quint32 count = reader.number();
-    const QByteArrayView lengths = reader.take(qint64(count) * 2);
-    if (!reader.ok())
-        return false;
-    qint64 units = 0;
-    for (quint32 i = 0; i < count; ++i) {
-        quint16 length;
-        std::memcpy(&length, lengths.data() + i * 2, sizeof length);
-        units += length;
-    }
-    reader.alignToUnits();
-    const QByteArrayView text = reader.take(units * 2);
-    if (!reader.ok() || !reader.atEnd())
-        return false;
-    list.reserve(count, size_t(units));
-    // The buffer is aligned and the units lie at an even place in it.
-    const auto *at = reinterpret_cast<const char16_t *>(text.data());
-    for (quint32 i = 0; i < count; ++i) {
-        quint16 length;
-        std::memcpy(&length, lengths.data() + i * 2, sizeof length);
-        list.appendInOrder(QStringView(at, length));
-        at += length;
-    }
-    return true;
+    quint32 byteOrder = 0;
+    return in.read(sizeof Magic) == QByteArrayView(Magic, sizeof Magic) &&
+           in.read(reinterpret_cast<char *>(&byteOrder), sizeof byteOrder) == sizeof byteOrder &&
+           byteOrder == ByteOrderMark && fieldIs(in, bytesOf(table)) &&
+           fieldIs(in, orderName(list)) && fieldIs(in, version) && list.readPacked(in);
 }
 
 bool write(const QString &file, const QByteArray &bytes)

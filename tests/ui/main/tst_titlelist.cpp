@@ -314,9 +314,11 @@ private slots:
         list.setTitles({QStringLiteral("Арбуз"), QStringLiteral("b"), QStringLiteral("😀 смайл")});
         const QByteArray version = "7:version";
         const QByteArray good = TitleListCache::encode(Programs, version, list);
-        qsizetype units = 0;
-        for (const QString &t : list.titles())
-            units += t.size();
+        // Where the first title's text begins: the bytes before it are all checked.
+        const QString first = list.titles().constFirst();
+        const qsizetype textAt =
+            good.indexOf(QByteArrayView(reinterpret_cast<const char *>(first.utf16()), first.size() * 2));
+        QVERIFY(textAt > 0);
         const QString file = TitleListCache::path();
         const auto taken = [&file, &version](const QByteArray &bytes) {
             QFile out(file);
@@ -331,7 +333,7 @@ private slots:
         for (qsizetype size = 0; size < good.size(); ++size)
             QVERIFY2(taken(good.left(size)).isEmpty(), qPrintable(QStringLiteral("cut to %1").arg(size)));
         QVERIFY(taken(good + '\0').isEmpty());
-        for (qsizetype at = 0; at < good.size() - 2 * units; ++at) {
+        for (qsizetype at = 0; at < textAt; ++at) {
             QByteArray changed = good;
             changed[at] = char(changed[at] ^ 0x5a);
             QVERIFY2(taken(changed).isEmpty(), qPrintable(QStringLiteral("byte %1 changed").arg(at)));
