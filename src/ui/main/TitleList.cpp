@@ -2,9 +2,8 @@
 
 #include "core/TitleOrder.h"
 
-#include <QLocale>
-
 #include <QIODevice>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -198,8 +197,6 @@ qint64 TitleList::packedSize() const
 
 bool TitleList::writePacked(QIODevice &out) const
 {
-    // Rows point anywhere in the arrays once the list has changed: the
-    // titles are gathered in list order.
     std::vector<quint16> lengths;
     lengths.reserve(m_rows.size());
     size_t units = 0;

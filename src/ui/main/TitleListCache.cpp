@@ -20,6 +20,7 @@ constexpr quint32 ByteOrderMark = 0x01020304;
 // Larger than any list the catalogue can hold (four million titles of 50
 // characters): a bigger file is not ours.
 constexpr qint64 MaxFileSize = qint64(1) << 30;
+// Far longer than any table name, order name or version.
 constexpr qint64 MaxFieldSize = 4096;
 
 // What the titles' order and their lower-cased copies depend on besides the
