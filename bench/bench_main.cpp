@@ -176,12 +176,27 @@ void timeProbes(benchmark::State &state, const std::function<Probe()> &start)
 }
 
 // From the program's start to its painted main window, the 100,000 titles of
-// the shown category in its list.
+// the shown category in its list. The catalogue is as the last start left
+// it, as at most starts: the list comes from the copy that start kept.
 void BM_StartUp(benchmark::State &state)
 {
+    startProgram(fixture().dir.path());  // the copy made before the timing
     timeProbes(state, [] { return startProgram(fixture().dir.path()); });
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same start after the shown category's list changed (a title added and
+// taken away again): the list is read from the catalogue and a copy kept.
+void BM_StartUpAfterAChange(benchmark::State &state)
+{
+    timeProbes(state, [] {
+        const QString title = QStringLiteral("Запись на минуту");
+        insertRecord(Table, title, QStringLiteral("x"));
+        deleteRecord(Table, title);
+        return startProgram(fixture().dir.path());
+    });
+}
+BENCHMARK(BM_StartUpAfterAChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The same start-up over a catalogue without titles: what the program's
 // start-up costs besides its list.

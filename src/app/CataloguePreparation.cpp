@@ -1,11 +1,13 @@
 #include "app/CataloguePreparation.h"
 
+#include "ui/main/TitleListCache.h"
+
 namespace qv {
 
 CataloguePreparation::CataloguePreparation(const QString &path, const QString &firstTable)
     : m_firstTable(firstTable), m_readyResult(m_ready.get_future())
 {
-    m_thread = std::thread([this, path] {
+    m_thread = std::thread([this, path, cache = TitleListCache::path()] {
         DbResult ready = checkRecordDatabase(path);
         if (ready)
             ready = upgradeRecordDatabase(path);
@@ -13,9 +15,27 @@ CataloguePreparation::CataloguePreparation(const QString &path, const QString &f
         if (m_firstTable.isEmpty())
             return;
         MainWindow::TitlesRead read;
-        // A catalogue that is not ready is never read: the program ends.
-        read.listed = ready ? read.list.load(m_firstTable) : ready;
+        if (!ready) {  // a catalogue that is not ready is never read: the program ends
+            read.listed = ready;
+            m_titles.set_value(std::move(read));
+            return;
+        }
+        // Without a version (none kept, or not readable now) there is no copy
+        // to trust, and the titles are read as ever.
+        QByteArray version;
+        readTitleListVersion(m_firstTable, version);
+        m_fromCache = TitleListCache::read(cache, m_firstTable, version, read.list);
+        if (m_fromCache) {
+            m_titles.set_value(std::move(read));
+            return;
+        }
+        read.listed = read.list.load(m_firstTable);
+        const QByteArray copy =
+            read.listed ? TitleListCache::encode(m_firstTable, version, read.list) : QByteArray();
         m_titles.set_value(std::move(read));
+        // After the window has its list: the next start is the one to gain.
+        if (!copy.isEmpty())
+            TitleListCache::write(cache, copy);
     });
 }
 

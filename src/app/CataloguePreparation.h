@@ -12,7 +12,8 @@ namespace qv {
 // its windows: checked to be ours, brought to the current schema, then the
 // titles of the table the main window shows first read. Reading 100,000
 // titles takes longer than building every window, so the start waits for
-// whichever ends last rather than for both in turn.
+// whichever ends last rather than for both in turn. When the catalogue has
+// not changed since the last such start, the titles are that start's copy.
 class CataloguePreparation {
 public:
     // Starts at once on the existing catalogue file at path; reads no
@@ -27,6 +28,9 @@ public:
     // the first call, nor without a first table.
     std::future<MainWindow::TitlesRead> takeTitles();
     QString firstTable() const { return m_firstTable; }
+    // Whether the titles came from the copy the last start kept (see
+    // TitleListCache); known once they are taken.
+    bool titlesFromCache() const { return m_fromCache; }
 
 private:
     QString m_firstTable;
@@ -34,6 +38,7 @@ private:
     std::shared_future<DbResult> m_readyResult;
     std::promise<MainWindow::TitlesRead> m_titles;
     bool m_titlesTaken = false;
+    bool m_fromCache = false;  // set before the titles are handed over
     std::thread m_thread;
 };
 

@@ -43,6 +43,19 @@ bool isMissing(const QString &path)
     return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
+// Holds a preparation to the program's end, when its thread is joined: a
+// copy of the list it may still be writing holds up nothing before that.
+class PreparationKeeper : public QObject {
+public:
+    explicit PreparationKeeper(std::shared_ptr<CataloguePreparation> prepared)
+        : QObject(QCoreApplication::instance()), m_prepared(std::move(prepared))
+    {
+    }
+
+private:
+    std::shared_ptr<CataloguePreparation> m_prepared;
+};
+
 }  // namespace
 
 bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
@@ -93,24 +106,30 @@ bool startProgram(Services &services)
     if (!isMissing(databasePath()))
         prepared = std::make_shared<CataloguePreparation>(
             databasePath(), splash ? QString() : MainWindow::firstTable());
-    if (!ensureDatabase(*services.prompter, prepared.get()))
-        return false;
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
+    // While the catalogue is checked on its thread the main window is built,
+    // unseen: a catalogue that fails the check takes it away again.
+    std::unique_ptr<MainWindow> built;
+    if (prepared && !splash)
+        built = std::make_unique<MainWindow>(services);
+    if (!ensureDatabase(*services.prompter, prepared.get()))
+        return false;
 
-    auto showMain = [&services, prepared] {
-        auto *window = new MainWindow(services);
+    auto showMain = [prepared](MainWindow *window) {
         if (prepared)
             window->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
         window->load();
         window->show();
     };
-    if (splash)
-        showSplash(services, showMain);  // it opens the main window when grown
+    if (prepared)
+        new PreparationKeeper(prepared);
+    if (splash)  // it opens the main window when grown
+        showSplash(services, [&services, showMain] { showMain(new MainWindow(services)); });
     else
-        showMain();
+        showMain(built ? built.release() : new MainWindow(services));
     return true;
 }
 
@@ -155,6 +174,7 @@ int runProgram(QApplication &application, const QString &explicitDir)
     app().sharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                           QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
 
+    preloadProgramIcon();
     QtPrompter prompter;
     DesktopShell shell;
     QtProcessLauncher launcher;

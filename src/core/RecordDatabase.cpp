@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -226,6 +227,13 @@ private:
     Database m_own;
 };
 
+// The names of what titleKeyDdl below makes for table.
+QStringList titleKeyObjects(const QString &table)
+{
+    return {table + QStringLiteral("_NameKey"), table + QStringLiteral("_SortKey"),
+            table + QStringLiteral("_NameKeyStale"), table + QStringLiteral("_SortKeyStale")};
+}
+
 // The schema objects that keep a table's keys: for each of NameKey and
 // SortKey an index (the look-ups use the first; the second holds the titles
 // too, so the list is read in order from it alone), and a trigger that clears
@@ -233,16 +241,16 @@ private:
 // key is never trusted.
 QString titleKeyDdl(const QString &table)
 {
+    const QStringList names = titleKeyObjects(table);
     QString ddl = QStringLiteral("CREATE INDEX IF NOT EXISTS %2 ON %1 (NameKey);"
                                  "CREATE INDEX IF NOT EXISTS %3 ON %1 (SortKey, Name);")
-                      .arg(quotedName(table), quotedName(table + QStringLiteral("_NameKey")),
-                           quotedName(table + QStringLiteral("_SortKey")));
-    for (const QString &key : {QStringLiteral("NameKey"), QStringLiteral("SortKey")})
+                      .arg(quotedName(table), quotedName(names[0]), quotedName(names[1]));
+    for (const auto &[key, trigger] : {std::pair{QStringLiteral("NameKey"), names[2]},
+                                       std::pair{QStringLiteral("SortKey"), names[3]}})
         ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %3 AFTER UPDATE OF Name ON %1 "
                               "WHEN NEW.Name IS NOT OLD.Name AND NEW.%2 IS OLD.%2 "
                               "BEGIN UPDATE %1 SET %2 = NULL WHERE rowid = NEW.rowid; END;")
-                   .arg(quotedName(table), key, quotedName(table + QLatin1Char('_') + key +
-                                                           QStringLiteral("Stale")));
+                   .arg(quotedName(table), key, quotedName(trigger));
     return ddl;
 }
 
@@ -403,6 +411,56 @@ int userVersion(Database &db)
     return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
 }
 
+// Each table's list version: random bytes made anew, by triggers, at every
+// write that changes what the table lists (a title added, removed, renamed
+// or given another sort key), whichever SQLite client writes. A copy of a
+// list kept with its version is known to be the table's own list while the
+// two are equal (see readTitleListVersion).
+const QString ListVersions = QStringLiteral("qv_list_versions");
+
+QStringList listVersionObjects(const QStringList &tables)
+{
+    QStringList names = {ListVersions};
+    for (const QString &table : tables)
+        for (const QString &write : {QStringLiteral("Insert"), QStringLiteral("Delete"),
+                                     QStringLiteral("Update")})
+            names += table + QStringLiteral("_ListChangedBy") + write;
+    return names;
+}
+
+QString listVersionDdl(const QStringList &tables)
+{
+    QString ddl = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 "
+                                 "(TableName TEXT PRIMARY KEY, Version BLOB NOT NULL);")
+                      .arg(ListVersions);
+    for (const QString &table : tables) {
+        const QStringList names = listVersionObjects({table}).mid(1);
+        const QString renew =
+            QStringLiteral(" BEGIN INSERT OR REPLACE INTO %1 VALUES ('%2', randomblob(16)); END;")
+                .arg(ListVersions, table);
+        const QString on = quotedName(table);
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2")
+                   .arg(quotedName(names[0]), on) + renew;
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2")
+                   .arg(quotedName(names[1]), on) + renew;
+        // A new text alone changes no list.
+        ddl += QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF Name, SortKey ON %2 "
+                              "WHEN NEW.Name IS NOT OLD.Name OR NEW.SortKey IS NOT OLD.SortKey")
+                   .arg(quotedName(names[2]), on) + renew;
+    }
+    return ddl;
+}
+
+// A version for every table that has none.
+QString listVersionRowsSql(const QStringList &tables)
+{
+    QString sql;
+    for (const QString &table : tables)
+        sql += QStringLiteral("INSERT OR IGNORE INTO %1 VALUES ('%2', randomblob(16));")
+                   .arg(ListVersions, table);
+    return sql;
+}
+
 // The statement is finished before the tables change: one still reading
 // would lock them.
 DbResult tableExists(Database &db, const QString &path, const QString &table, bool &exists)
@@ -414,6 +472,19 @@ DbResult tableExists(Database &db, const QString &path, const QString &table, bo
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
 }
 
+// How many of the named tables, indexes and triggers the file has, or -1.
+int countSchemaObjects(Database &db, const QStringList &names)
+{
+    QStringList places;
+    for (qsizetype i = 1; i <= names.size(); ++i)
+        places.append(QStringLiteral("?%1").arg(i));
+    Statement st(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
+                         .arg(places.join(QLatin1Char(','))));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        st.bind(int(i + 1), names.at(i));
+    return st.step() == SQLITE_ROW ? int(st.integer(0)) : -1;
+}
+
 // Makes the full-text index whole: a file from before the index, or one where
 // another program took a part of it away (a table it made anew has lost its
 // triggers, a table it added has none), gets it made afresh and filled from
@@ -421,24 +492,81 @@ DbResult tableExists(Database &db, const QString &path, const QString &table, bo
 DbResult ensureSearchIndex(Database &db, const QString &path, const QStringList &tables)
 {
     const QStringList objects = searchIndexObjects(tables);
-    int present = -1;
-    {
-        QStringList places;
-        for (qsizetype i = 1; i <= objects.size(); ++i)
-            places.append(QStringLiteral("?%1").arg(i));
-        Statement st(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
-                             .arg(places.join(QLatin1Char(','))));
-        for (qsizetype i = 0; i < objects.size(); ++i)
-            st.bind(int(i + 1), objects.at(i));
-        if (st.step() == SQLITE_ROW)
-            present = int(st.integer(0));
-    }
+    const int present = countSchemaObjects(db, objects);
     if (present < 0)
         return failure(db, path);
     if (present == objects.size())
         return {};
     const QString ddl = dropSearchIndexDdl() + searchIndexDdl(tables) + rebuildSearchIndexSql();
     return db.exec(ddl.toUtf8().constData()) ? DbResult{} : failure(db, path);
+}
+
+// Makes the list versions whole. Where a trigger was missing, writes may have
+// gone unrecorded: every version is then made anew.
+DbResult ensureListVersions(Database &db, const QString &path, const QStringList &tables)
+{
+    const QStringList objects = listVersionObjects(tables);
+    const int present = countSchemaObjects(db, objects);
+    if (present < 0)
+        return failure(db, path);
+    QString sql;
+    if (present != objects.size())
+        sql = listVersionDdl(tables) + QStringLiteral("DELETE FROM %1;").arg(ListVersions);
+    sql += listVersionRowsSql(tables);
+    return db.exec(sql.toUtf8().constData()) ? DbResult{} : failure(db, path);
+}
+
+// Whether a file of the current schema needs nothing made or mended: every
+// object of its tables there, no index of the first schema, every list
+// version there and no title without its keys. Most starts find it so; the
+// check is one read of the schema and one query, where mending costs dozens
+// of statements. present gets the nine tables the file has.
+DbResult isUpToDate(Database &db, const QString &path, QStringList &present, bool &upToDate)
+{
+    upToDate = false;
+    present.clear();
+    QSet<QString> objects;
+    {
+        Statement st(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        if (!st.isValid())
+            return failure(db, path);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            objects.insert(st.text(0).value_or(QString()));
+        if (rc != SQLITE_DONE)
+            return failure(db, path);
+    }
+    QStringList needed;
+    for (const QString &table : categoryTableNames()) {
+        if (!objects.contains(table))
+            continue;
+        present.append(table);
+        if (objects.contains(table + QStringLiteral("_Name")))
+            return {};
+        needed += titleKeyObjects(table);
+    }
+    needed += searchIndexObjects(present) + listVersionObjects(present);
+    for (const QString &name : std::as_const(needed)) {
+        if (!objects.contains(name))
+            return {};
+    }
+    // One statement asks every table, so that it is made once.
+    QStringList loose = {QStringLiteral("(SELECT count(*) FROM %1 WHERE TableName IN ('%2')) <> %3")
+                             .arg(ListVersions, present.join(QStringLiteral("', '")))
+                             .arg(present.size())};
+    for (const QString &table : std::as_const(present)) {
+        loose += QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE NameKey IS NULL AND Name IS NOT NULL)")
+                     .arg(quotedName(table));
+        loose += QStringLiteral("EXISTS (SELECT 1 %1)").arg(looseSortKeys(table));
+    }
+    Statement st(db, QStringLiteral("SELECT ") + loose.join(QStringLiteral(" OR ")));
+    if (!st.isValid())
+        return failure(db, path);
+    bindTagRange(st, *TitleOrder::current());
+    if (st.step() != SQLITE_ROW)
+        return failure(db, path);
+    upToDate = st.integer(0) == 0;
+    return {};
 }
 
 // Brings the nine tables (those the file has) from an earlier schema to the
@@ -448,6 +576,12 @@ DbResult ensureSearchIndex(Database &db, const QString &path, const QStringList 
 DbResult upgradeTables(Database &db, const QString &path, int version)
 {
     QStringList present;
+    if (version == SchemaVersion) {
+        bool upToDate = false;
+        if (auto r = isUpToDate(db, path, present, upToDate); !r || upToDate)
+            return r;
+        present.clear();
+    }
     QStringList unkeyed;
     for (const QString &table : categoryTableNames()) {
         bool exists = false;
@@ -476,6 +610,8 @@ DbResult upgradeTables(Database &db, const QString &path, int version)
     }
     // Before any write to the tables: their triggers need the index whole.
     if (auto r = ensureSearchIndex(db, path, present); !r)
+        return r;
+    if (auto r = ensureListVersions(db, path, present); !r)
         return r;
     for (const QString &table : std::as_const(present)) {
         DbResult r;
@@ -553,6 +689,7 @@ DbResult createRecordDatabase(const QString &path)
         ddl += titleKeyDdl(table);
     }
     ddl += searchIndexDdl(categoryTableNames());
+    ddl += listVersionDdl(categoryTableNames()) + listVersionRowsSql(categoryTableNames());
     ddl += QStringLiteral("PRAGMA user_version = %1; COMMIT;").arg(SchemaVersion);
     if (!db.exec(ddl.toUtf8().constData())) {
         db.close();
@@ -633,6 +770,42 @@ DbResult listTitles(const QString &table, QStringList &titles)
             titles.append(*name);
     }
     return rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
+}
+
+DbResult readTitleListVersion(const QString &table, QByteArray &version)
+{
+    version.clear();
+    const QString path = databasePath();
+    CatalogueUse use;
+    if (auto r = openFor(use, table); !r)
+        return r;
+    Database &db = use.db();
+    if (!db.exec("BEGIN"))
+        return failure(db, path, table);
+    // A newer program's file may not renew the versions at its writes.
+    const int schema = userVersion(db);
+    if (schema != SchemaVersion)
+        return schema < 0 ? failure(db, path, table) : DbResult{};
+    // Any change of the schema (a trigger dropped, a table made anew) makes
+    // the version another one too.
+    Statement cookie(db, QStringLiteral("PRAGMA schema_version"));
+    if (cookie.step() != SQLITE_ROW)
+        return failure(db, path, table);
+    const qint64 schemaCookie = cookie.integer(0);
+    Statement st(db, QStringLiteral("SELECT Version FROM %1 WHERE TableName = ?1").arg(ListVersions));
+    if (!st.isValid())
+        return failure(db, path, table);
+    st.bind(1, table);
+    const int rc = st.step();
+    if (rc == SQLITE_DONE)
+        return {};
+    if (rc != SQLITE_ROW)
+        return failure(db, path, table);
+    const QByteArrayView renewed = st.blobView(0);
+    if (renewed.isEmpty())
+        return {};
+    version = QByteArray::number(schemaCookie) + ':' + renewed.toByteArray();
+    return {};
 }
 
 namespace {

@@ -51,6 +51,12 @@ DbResult checkRecordDatabase(const QString &path);
 // transaction, every record kept as it was, and fills the title keys other
 // programs left empty. Run once at start, after checkRecordDatabase.
 DbResult upgradeRecordDatabase(const QString &path);
+// What table lists now, as bytes that change at every write that adds,
+// removes, renames or re-sorts a title there, by this program or any other
+// SQLite client: equal bytes, an equal list. Empty when the catalogue keeps
+// no such version (a newer program's file). Read before the titles it is to
+// vouch for, so that a write in between makes it stale, never the titles.
+DbResult readTitleListVersion(const QString &table, QByteArray &version);
 // The titles of table in storage order.
 DbResult listTitles(const QString &table, QStringList &titles);
 // The titles of table in the order of the main list (order's, titles that

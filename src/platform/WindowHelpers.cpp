@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <future>
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -19,6 +22,33 @@ bool &transparencyFlag()
     static bool available =
         !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
     return available;
+}
+
+// A missing picture gives an empty image, and the windows an empty icon, as
+// a missing resource always did.
+QImage readProgramIcon() { return QImage(QStringLiteral(":/icons/app.png")); }
+
+// Read once and kept for every window; only the GUI thread touches it.
+struct ProgramIcon {
+    std::future<QImage> reading;
+    std::optional<QIcon> icon;
+};
+
+ProgramIcon &programIcon()
+{
+    // Never destroyed, so no pixmap outlives the application.
+    static auto *icon = new ProgramIcon;
+    return *icon;
+}
+
+QIcon theProgramIcon()
+{
+    ProgramIcon &p = programIcon();
+    if (!p.icon) {
+        const QImage image = p.reading.valid() ? p.reading.get() : readProgramIcon();
+        p.icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    }
+    return *p.icon;
 }
 
 void setStaysOnTop(QWidget *window, bool on)
@@ -78,14 +108,25 @@ void setWindowAlpha(QWidget *window, int level, Prompter *prompter)
 void setTopmost(QWidget *window) { setStaysOnTop(window, true); }
 void clearTopmost(QWidget *window) { setStaysOnTop(window, false); }
 
+void preloadProgramIcon()
+{
+    ProgramIcon &p = programIcon();
+    if (p.icon || p.reading.valid())
+        return;
+    p.reading = std::async(std::launch::async, readProgramIcon);
+    // A program that ends before its first window ends the reading first.
+    qAddPostRoutine([] {
+        if (programIcon().reading.valid())
+            programIcon().reading.wait();
+    });
+}
+
 void setProgramIcon(QWidget *window, const QString &iconName, bool alsoOwner)
 {
     Q_UNUSED(iconName);  // every window asks for the one application icon
     if (!window)
         return;
-    // One application icon for every window; a missing picture gives an empty
-    // icon, as a missing resource always did.
-    const QIcon icon(QStringLiteral(":/icons/app.png"));
+    const QIcon icon = theProgramIcon();
     if (alsoOwner) {
         QWidget *owner = window;
         while (owner->parentWidget())

@@ -35,6 +35,10 @@ int clampAlpha(int level);
 // Topmost band on or off, keeping position, size and visibility.
 void setTopmost(QWidget *window);
 void clearTopmost(QWidget *window);
+// Starts reading the program icon on a thread of its own: finding its image
+// format and decoding it take a few milliseconds the first window would
+// otherwise wait for.
+void preloadProgramIcon();
 // The program icon for the window and, with alsoOwner, its top-level owner.
 void setProgramIcon(QWidget *window, const QString &iconName = QStringLiteral("AAA"),
                     bool alsoOwner = true);

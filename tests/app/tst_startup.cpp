@@ -1,5 +1,6 @@
 #include "Fakes.h"
 
+#include "app/CataloguePreparation.h"
 #include "app/Startup.h"
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
@@ -7,6 +8,9 @@
 #include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TitleList.h"
+#include "ui/main/TitleListCache.h"
+
+#include "PlainClient.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,6 +145,57 @@ private slots:
         QCOMPARE(mainWindow()->titleList(), expected.titles());
         QCOMPARE(mainWindow()->titleCount(), titles.size());
         QVERIFY(prompter.calls.isEmpty());
+    }
+
+    // A start keeps the first list it read, and the next start shows that
+    // copy while the catalogue is as it was; after any change to the list,
+    // by whomever, or in another locale, the list is read anew.
+    void theFirstListIsKeptUntilTheCatalogueChanges()
+    {
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        const QString programs = QStringLiteral("Programs");
+        for (const QString &title : {QStringLiteral("яблоко"), QStringLiteral("Apple"), QStringLiteral("apple")})
+            QVERIFY(insertRecord(programs, title, QStringLiteral("x")));
+        struct Start {
+            QStringList titles;
+            bool fromCopy = false;
+        };
+        const auto start = [&programs] {
+            CataloguePreparation prepared(databasePath(), programs);
+            MainWindow::TitlesRead read = prepared.takeTitles().get();
+            return Start{read.listed ? read.list.titles() : QStringList{read.listed.error},
+                         prepared.titlesFromCache()};
+        };
+        const auto catalogueList = [&programs] {
+            TitleList list;
+            return list.load(programs) ? list.titles() : QStringList{QStringLiteral("<error>")};
+        };
+        const auto expectStart = [&](bool fromCopy, const char *step) {
+            const Start s = start();
+            QVERIFY2(s.fromCopy == fromCopy, step);
+            QVERIFY2(s.titles == catalogueList(), step);
+        };
+
+        expectStart(false, "first start");
+        QVERIFY(QFileInfo::exists(TitleListCache::path()));
+        expectStart(true, "unchanged");
+        QVERIFY(updateRecord(programs, QStringLiteral("Apple"), QStringLiteral("Apple"), QStringLiteral("new text")));
+        expectStart(true, "a new text only");
+        QVERIFY(insertRecord(programs, QStringLiteral("Банан"), QStringLiteral("x")));
+        expectStart(false, "after an add");
+        expectStart(true, "unchanged again");
+        QCOMPARE(test::PlainClient(databasePath())
+                     .exec(QStringLiteral("UPDATE Programs SET Name = 'Zebra' WHERE Name = 'яблоко'")),
+                 QString());
+        expectStart(false, "after another program's rename");
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        expectStart(false, "in another locale");
+        QLocale::setDefault(QLocale::system());
+        expectStart(false, "back in the first locale");
+        dir.write(QFileInfo(TitleListCache::path()).fileName(), QByteArray("not a list"));
+        expectStart(false, "with a damaged copy");
+        expectStart(true, "once more unchanged");
     }
 
     // Behind the splash the list is read when the main window opens: what

@@ -485,6 +485,81 @@ private slots:
             QCOMPARE(dir->read(QStringLiteral("Quirkvale.dat")), content);
     }
 
+    // A table's list version is another one after every write that changes
+    // its list, whoever writes, and the same after anything else.
+    void listVersionFollowsTheList_data()
+    {
+        QTest::addColumn<QString>("write");  // "sql:" and a plain client's statements
+        QTest::addColumn<bool>("listChanges");
+        QTest::newRow("add") << "add" << true;
+        QTest::newRow("rename") << "rename" << true;
+        QTest::newRow("new text") << "text" << false;
+        QTest::newRow("delete") << "delete" << true;
+        QTest::newRow("move away") << "move away" << true;
+        QTest::newRow("move in") << "move in" << true;
+        QTest::newRow("another table") << "other table" << false;
+        QTest::newRow("a start") << "start" << false;
+        QTest::newRow("client: insert") << "sql:INSERT INTO Programs (Name, Ref) VALUES ('Новая', 'r')" << true;
+        QTest::newRow("client: rename") << "sql:UPDATE Programs SET Name = 'Другая' WHERE Name = 'Paint'" << true;
+        QTest::newRow("client: new text") << "sql:UPDATE Programs SET Ref = 'r' WHERE Name = 'Paint'" << false;
+        QTest::newRow("client: delete all") << "sql:DELETE FROM Programs" << true;
+        QTest::newRow("client: trigger dropped") << "sql:DROP TRIGGER Programs_ListChangedByInsert" << true;
+        QTest::newRow("client: versions deleted") << "sql:DELETE FROM qv_list_versions" << true;
+    }
+    void listVersionFollowsTheList()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, listChanges);
+        const QString games = QStringLiteral("Games");
+        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
+        QVERIFY(insertRecord(games, QStringLiteral("Tetris"), QStringLiteral("t")));
+        QByteArray before;
+        QVERIFY(readTitleListVersion(Programs, before));
+        QVERIFY(!before.isEmpty());
+        if (write == QStringLiteral("add"))
+            QVERIFY(insertRecord(Programs, QStringLiteral("Word"), QStringLiteral("w")));
+        else if (write == QStringLiteral("rename"))
+            QVERIFY(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("Paint 2"), QStringLiteral("p")));
+        else if (write == QStringLiteral("text"))
+            QVERIFY(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("Paint"), QStringLiteral("q")));
+        else if (write == QStringLiteral("delete"))
+            QVERIFY(deleteRecord(Programs, QStringLiteral("Paint")));
+        else if (write == QStringLiteral("move away"))
+            QVERIFY(moveRecord(Programs, games, QStringLiteral("Paint"), QStringLiteral("p")));
+        else if (write == QStringLiteral("move in"))
+            QVERIFY(moveRecord(games, Programs, QStringLiteral("Tetris"), QStringLiteral("t")));
+        else if (write == QStringLiteral("other table"))
+            QVERIFY(insertRecord(games, QStringLiteral("Doom"), QStringLiteral("d")));
+        else if (write == QStringLiteral("start"))
+            QVERIFY(upgradeRecordDatabase(databasePath()));
+        else
+            QCOMPARE(PlainClient(databasePath()).exec(write.mid(4)), QString());
+        QByteArray after;
+        QVERIFY(readTitleListVersion(Programs, after));
+        QCOMPARE(after != before, listChanges);
+
+        // A start mends what another program took away; the versions follow
+        // every change again.
+        QVERIFY(upgradeRecordDatabase(databasePath()));
+        QByteArray started;
+        QVERIFY(readTitleListVersion(Programs, started));
+        QVERIFY(!started.isEmpty());
+        QCOMPARE(PlainClient(databasePath()).exec(QStringLiteral("INSERT INTO Programs (Name) VALUES ('x')")),
+                 QString());
+        QByteArray inserted;
+        QVERIFY(readTitleListVersion(Programs, inserted));
+        QVERIFY(inserted != started);
+    }
+
+    // A newer program's file may not keep the versions: it gives none.
+    void newerCatalogueHasNoListVersion()
+    {
+        QCOMPARE(PlainClient(databasePath()).exec(QStringLiteral("PRAGMA user_version = 99")), QString());
+        QByteArray version = "old";
+        QVERIFY(readTitleListVersion(Programs, version));
+        QVERIFY(version.isEmpty());
+    }
+
     void missingFileIsAnErrorNotANewFile()
     {
         QVERIFY(QFile::remove(databasePath()));

@@ -124,11 +124,13 @@ private slots:
 
     void iconGoesToTheWindowAndItsTopLevelOwner()
     {
+        // Read ahead on its thread, as at the start: the whole picture arrives.
+        preloadProgramIcon();
         QWidget owner;
         QDialog middle(&owner);
         QDialog dialog(&middle);
         setProgramIcon(&dialog, QStringLiteral("AAA"), false);
-        QVERIFY(!dialog.windowIcon().isNull());
+        QCOMPARE(dialog.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
         QVERIFY(owner.windowIcon().isNull());
         QVERIFY(middle.windowIcon().isNull());
 

@@ -2,9 +2,11 @@
 
 #include "core/TitleOrder.h"
 
+#include <QIODevice>
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <numeric>
 
@@ -21,11 +23,11 @@ constexpr size_t TypicalLength = 24;
 // The room of a vector given back when it is far more than the list needs,
 // as after a category of many titles one of a few is loaded. Otherwise it
 // stays for the next load.
-template <typename T>
-void trim(std::vector<T> &v)
+template <typename Vector>
+void trim(Vector &v)
 {
     if (v.capacity() > 4 * v.size() + 4096)
-        std::vector<T>(v.begin(), v.end()).swap(v);
+        Vector(v.begin(), v.end()).swap(v);
 }
 }  // namespace
 
@@ -167,6 +169,114 @@ void TitleList::setTitles(const QStringList &titles)
     trimRoom();
 }
 
+namespace {
+
+template <typename T>
+bool writeAll(QIODevice &out, const T *data, size_t count)
+{
+    const auto bytes = qint64(count * sizeof(T));
+    return out.write(reinterpret_cast<const char *>(data), bytes) == bytes;
+}
+
+template <typename T>
+bool readAll(QIODevice &in, T *data, size_t count)
+{
+    const auto bytes = qint64(count * sizeof(T));
+    return in.read(reinterpret_cast<char *>(data), bytes) == bytes;
+}
+
+}  // namespace
+
+qint64 TitleList::packedSize() const
+{
+    qint64 units = 0;
+    for (const Row &row : m_rows)
+        units += row.length;
+    return 2 * qint64(sizeof(quint32)) + qint64(m_rows.size()) * 3 + units * 4;
+}
+
+bool TitleList::writePacked(QIODevice &out) const
+{
+    std::vector<quint16> lengths;
+    lengths.reserve(m_rows.size());
+    size_t units = 0;
+    for (const Row &row : m_rows) {
+        if (row.length > std::numeric_limits<quint16>::max())
+            return false;
+        lengths.push_back(quint16(row.length));
+        units += row.length;
+    }
+    if (m_rows.size() > std::numeric_limits<quint32>::max() || units > std::numeric_limits<quint32>::max())
+        return false;
+    const quint32 counts[2] = {quint32(m_rows.size()), quint32(units)};
+    if (!writeAll(out, counts, 2) || !writeAll(out, lengths.data(), lengths.size()) ||
+        !writeAll(out, m_plain.data(), m_plain.size()))
+        return false;
+    // A list as loaded holds its titles in list order, one after another:
+    // the arrays go out as they are. Rows changed since point anywhere, and
+    // their titles are gathered.
+    size_t next = 0;
+    const bool inOrder = m_text.size() == units &&
+                         std::all_of(m_rows.begin(), m_rows.end(), [&next](const Row &row) {
+                             const bool follows = row.at == next;
+                             next += row.length;
+                             return follows;
+                         });
+    std::vector<char16_t> gathered;
+    for (const auto *array : {&m_text, &m_folded}) {
+        if (inOrder) {
+            if (!writeAll(out, array->data(), units))
+                return false;
+            continue;
+        }
+        gathered.clear();
+        gathered.reserve(units);
+        for (const Row &row : m_rows)
+            gathered.insert(gathered.end(), array->data() + row.at, array->data() + row.at + row.length);
+        if (!writeAll(out, gathered.data(), gathered.size()))
+            return false;
+    }
+    return true;
+}
+
+bool TitleList::readPacked(QIODevice &in)
+{
+    clear();
+    const auto fail = [this] {
+        clear();
+        trimRoom();
+        return false;
+    };
+    quint32 counts[2];
+    if (!readAll(in, counts, 2))
+        return fail();
+    const size_t rows = counts[0];
+    const size_t units = counts[1];
+    // Every title and copy must be there before any room is made for them.
+    const qint64 left = in.size() - in.pos();
+    if (qint64(rows) * 3 + qint64(units) * 4 != left)
+        return fail();
+    std::vector<quint16> lengths(rows);
+    m_plain.resize(rows);
+    m_text.resize(units);
+    m_folded.resize(units);
+    if (!readAll(in, lengths.data(), rows) || !readAll(in, m_plain.data(), rows) ||
+        !readAll(in, m_text.data(), units) || !readAll(in, m_folded.data(), units))
+        return fail();
+    m_rows.resize(rows);
+    m_first.resize(rows);
+    size_t at = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        const size_t length = lengths[i];
+        if (m_plain[i] > 1 || length > units - at)
+            return fail();
+        m_rows[i] = Row{quint32(at), quint32(length)};
+        m_first[i] = m_plain[i] && length ? m_folded[at] : u'\0';
+        at += length;
+    }
+    return at == units ? true : fail();
+}
+
 void TitleList::trimRoom()
 {
     trim(m_text);
@@ -197,6 +307,8 @@ TitleList::Row TitleList::store(QStringView title, char16_t &first, bool &plain)
         plain = m_lowering->isPlain(title, lower);
         if (plain)  // then of the title's length
             std::copy(lower.utf16(), lower.utf16() + length, out);
+        else  // no copy: the title is lowered when searched
+            std::fill(out, out + length, u'\0');
     }
     first = plain && length ? out[0] : u'\0';
     return Row{quint32(at), quint32(length)};

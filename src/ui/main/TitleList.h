@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+
 namespace qv {
 
 class TitleOrder;
@@ -30,6 +32,15 @@ public:
     // before a failure stays.
     DbResult load(const QString &table);
     void setTitles(const QStringList &titles);  // replaces all and sorts
+    // The list in a form for a file, in the machine's byte order: the
+    // number of titles and of their characters, each title's length and
+    // whether its copy answers prefixes, then the titles and their copies.
+    bool writePacked(QIODevice &out) const;
+    qint64 packedSize() const;  // the bytes writePacked writes
+    // Replaces all with what writePacked wrote in the same locale (which the
+    // caller makes sure of); fails, the list left empty, on anything it can
+    // tell is not that.
+    bool readPacked(QIODevice &in);
     void clear();                               // keeps the room for the next load
 
     // Where title goes: after the titles that sort equal, as a sorted list
@@ -39,6 +50,7 @@ public:
     void removeAt(int row);
 
     int count() const { return int(m_rows.size()); }
+    const TitleOrder &order() const { return *m_order; }
     // The title without a copy, valid until the list changes.
     QStringView titleView(int row) const
     {

@@ -6,11 +6,13 @@
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
 #include "core/TitleKey.h"
+#include "ui/main/TitleListCache.h"
 #include "ui/main/TitleListModel.h"
 
 #include <sqlite3.h>
 
 #include <QCollator>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -264,6 +266,81 @@ private slots:
         QVERIFY(reread.load(Programs));
         QVERIFY2(model.titles() == reread.titles(), qPrintable(firstDifference(model.titles(), reread.titles())));
         QCOMPARE(model.findExact(QStringLiteral("no such title")), -1);
+    }
+
+    // A list kept in a file and read back is the list it was made of, and
+    // searches as it does; it is taken only for its table, version and locale.
+    void aKeptListIsTheListItWasMadeOf()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        const QStringList titles = mixedTitles(3000, 21);
+        storeTitles(titles, 0, titles.size());
+        QByteArray version;
+        QVERIFY(readTitleListVersion(Programs, version));
+        QVERIFY(!version.isEmpty());
+        TitleList read;
+        QVERIFY(read.load(Programs));
+        const QString file = TitleListCache::path();
+        QVERIFY(TitleListCache::write(file, TitleListCache::encode(Programs, version, read)));
+
+        TitleList kept;
+        QVERIFY(TitleListCache::read(file, Programs, version, kept));
+        QVERIFY2(kept.titles() == read.titles(), qPrintable(firstDifference(kept.titles(), read.titles())));
+        QRandomGenerator rng(5);
+        for (int i = 0; i < 300; ++i) {
+            const QString text = titles.at(rng.bounded(int(titles.size()))).left(rng.bounded(1, 5));
+            QCOMPARE(kept.findPrefix(text.toUpper()), read.findPrefix(text.toUpper()));
+            QCOMPARE(kept.findPrefix(text), read.findPrefix(text));
+        }
+
+        TitleList other;
+        QVERIFY(!TitleListCache::read(file, QStringLiteral("Games"), version, other));
+        QVERIFY(!TitleListCache::read(file, Programs, version + 'x', other));
+        QVERIFY(!TitleListCache::read(file, Programs, QByteArray(), other));
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        TitleList turkish;
+        QVERIFY(!TitleListCache::read(file, Programs, version, turkish));
+        QCOMPARE(other.count() + turkish.count(), 0);
+    }
+
+    // A kept list cut short, grown, or with any byte before its titles'
+    // text changed is not taken, and leaves the list empty.
+    void aDamagedKeptListIsNeverTaken()
+    {
+        test::TempProgramDir dir;
+        TitleList list;
+        list.setTitles({QStringLiteral("Арбуз"), QStringLiteral("b"), QStringLiteral("😀 смайл")});
+        const QByteArray version = "7:version";
+        const QByteArray good = TitleListCache::encode(Programs, version, list);
+        // Where the first title's text begins: the bytes before it are all checked.
+        const QString first = list.titles().constFirst();
+        const qsizetype textAt =
+            good.indexOf(QByteArrayView(reinterpret_cast<const char *>(first.utf16()), first.size() * 2));
+        QVERIFY(textAt > 0);
+        const QString file = TitleListCache::path();
+        const auto taken = [&file, &version](const QByteArray &bytes) {
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                return QStringLiteral("not written");
+            out.close();
+            TitleList into;
+            const bool ok = TitleListCache::read(file, Programs, version, into);
+            return ok || into.count() ? QStringLiteral("taken") : QString();
+        };
+        QCOMPARE(taken(good), QStringLiteral("taken"));
+        for (qsizetype size = 0; size < good.size(); ++size)
+            QVERIFY2(taken(good.left(size)).isEmpty(), qPrintable(QStringLiteral("cut to %1").arg(size)));
+        QVERIFY(taken(good + '\0').isEmpty());
+        for (qsizetype at = 0; at < textAt; ++at) {
+            QByteArray changed = good;
+            changed[at] = char(changed[at] ^ 0x5a);
+            QVERIFY2(taken(changed).isEmpty(), qPrintable(QStringLiteral("byte %1 changed").arg(at)));
+        }
+        QVERIFY(QFile::remove(file));
+        TitleList none;
+        QVERIFY(!TitleListCache::read(file, Programs, version, none));
     }
 };
 
