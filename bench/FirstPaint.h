@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include <unistd.h>
+#include <unistd.h>  // sysconf
 
 #include <cstdio>
 #include <ctime>
@@ -16,7 +16,8 @@ namespace qv::bench {
 // A process's own report of its first paint, for a benchmark that started it:
 // once the widget that watched() names has received its first paint event
 // and that paint is done, one line "<monotonic clock in ns> <resident bytes>"
-// goes to stdout and the process ends.
+// goes to stdout and the program ends as it always ends, so that what it
+// still does after its first paint (keeping a copy of its list) is done.
 class FirstPaintReport final : public QObject {
 public:
     explicit FirstPaintReport(std::function<QObject *()> watched) : m_watched(std::move(watched))
@@ -49,7 +50,7 @@ private:
         std::printf("%lld %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                     pages * sysconf(_SC_PAGESIZE));
         std::fflush(stdout);
-        _exit(0);
+        QCoreApplication::exit(0);
     }
 
     std::function<QObject *()> m_watched;

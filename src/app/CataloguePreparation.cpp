@@ -23,19 +23,25 @@ CataloguePreparation::CataloguePreparation(const QString &path, const QString &f
         // Without a version (none kept, or not readable now) there is no copy
         // to trust, and the titles are read as ever.
         QByteArray version;
-        readTitleListVersion(m_firstTable, version);
+        readTitleListVersion(m_firstTable, version, path);
         m_fromCache = TitleListCache::read(cache, m_firstTable, version, read.list);
         if (m_fromCache) {
             m_titles.set_value(std::move(read));
             return;
         }
-        read.listed = read.list.load(m_firstTable);
-        const QByteArray copy =
-            read.listed ? TitleListCache::encode(m_firstTable, version, read.list) : QByteArray();
+        read.listed = read.list.load(m_firstTable, path);
+        const bool listed = bool(read.listed);
+        TitleList again;  // in the same order as the first
         m_titles.set_value(std::move(read));
-        // After the window has its list: the next start is the one to gain.
-        if (!copy.isEmpty())
-            TitleListCache::write(cache, copy);
+        if (!listed || version.isEmpty())
+            return;
+        // The copy is made from a second read, once the window has its list:
+        // making it from the first would hold the window up. The version,
+        // read again, shows that both reads saw the same list.
+        QByteArray versionAfter;
+        if (again.load(m_firstTable, path) && readTitleListVersion(m_firstTable, versionAfter, path) &&
+            versionAfter == version)
+            TitleListCache::write(cache, TitleListCache::encode(m_firstTable, version, again));
     });
 }
 

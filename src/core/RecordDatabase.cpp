@@ -333,11 +333,11 @@ DbResult notFound(const QString &title)
 }
 
 // The database of programDir held for one operation on table.
-DbResult openFor(CatalogueUse &use, const QString &table)
+DbResult openFor(CatalogueUse &use, const QString &table, const QString &path = databasePath())
 {
     if (auto r = checkTable(table); !r)
         return r;
-    return use.open(databasePath());
+    return use.open(path);
 }
 
 // One statement run to its end, its values bound by bind.
@@ -772,12 +772,11 @@ DbResult listTitles(const QString &table, QStringList &titles)
     return rc == SQLITE_DONE ? DbResult{} : failure(db, path, table);
 }
 
-DbResult readTitleListVersion(const QString &table, QByteArray &version)
+DbResult readTitleListVersion(const QString &table, QByteArray &version, const QString &path)
 {
     version.clear();
-    const QString path = databasePath();
     CatalogueUse use;
-    if (auto r = openFor(use, table); !r)
+    if (auto r = openFor(use, table, path); !r)
         return r;
     Database &db = use.db();
     if (!db.exec("BEGIN"))
@@ -821,11 +820,10 @@ int compareKeys(QByteArrayView a, QByteArrayView b)
 
 DbResult listTitlesInOrder(const QString &table, const TitleOrder &order,
                            const std::function<void(QStringView)> &take,
-                           const std::function<void(qsizetype)> &expect)
+                           const std::function<void(qsizetype)> &expect, const QString &path)
 {
-    const QString path = databasePath();
     CatalogueUse use;
-    if (auto r = openFor(use, table); !r)
+    if (auto r = openFor(use, table, path); !r)
         return r;
     Database &db = use.db();
     // Both reads below see the same records.

@@ -56,7 +56,10 @@ DbResult upgradeRecordDatabase(const QString &path);
 // SQLite client: equal bytes, an equal list. Empty when the catalogue keeps
 // no such version (a newer program's file). Read before the titles it is to
 // vouch for, so that a write in between makes it stale, never the titles.
-DbResult readTitleListVersion(const QString &table, QByteArray &version);
+// This and listTitlesInOrder read the catalogue at path, for a thread that
+// must not follow the program's data folder.
+DbResult readTitleListVersion(const QString &table, QByteArray &version,
+                              const QString &path = databasePath());
 // The titles of table in storage order.
 DbResult listTitles(const QString &table, QStringList &titles);
 // The titles of table in the order of the main list (order's, titles that
@@ -68,7 +71,8 @@ DbResult listTitles(const QString &table, QStringList &titles);
 // bound of their number, at most about four million.
 DbResult listTitlesInOrder(const QString &table, const TitleOrder &order,
                            const std::function<void(QStringView)> &take,
-                           const std::function<void(qsizetype)> &expect = {});
+                           const std::function<void(qsizetype)> &expect = {},
+                           const QString &path = databasePath());
 // text is empty (nullopt) when no record matches or its Ref is null.
 DbResult readRecordText(const QString &table, const QString &title, std::optional<QString> &text);
 DbResult insertRecord(const QString &table, const QString &title, const QString &text);

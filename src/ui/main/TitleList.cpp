@@ -133,7 +133,7 @@ void TitleList::clear()
     m_plain.clear();
 }
 
-DbResult TitleList::load(const QString &table)
+DbResult TitleList::load(const QString &table, const QString &path)
 {
     clear();
     // Room made once spares growing the arrays copy by copy, and the pages
@@ -147,7 +147,7 @@ DbResult TitleList::load(const QString &table)
         m_folded.reserve(rows * TypicalLength);
     };
     const DbResult listed =
-        listTitlesInOrder(table, *m_order, [this](QStringView title) { append(title); }, expect);
+        listTitlesInOrder(table, *m_order, [this](QStringView title) { append(title); }, expect, path);
     trimRoom();
     return listed;
 }

@@ -28,9 +28,9 @@ public:
     TitleList(TitleList &&) noexcept;
     TitleList &operator=(TitleList &&) noexcept;
 
-    // Replaces all with the titles of table in the catalogue; what was read
-    // before a failure stays.
-    DbResult load(const QString &table);
+    // Replaces all with the titles of table in the catalogue (the one at
+    // path); what was read before a failure stays.
+    DbResult load(const QString &table, const QString &path = databasePath());
     void setTitles(const QStringList &titles);  // replaces all and sorts
     // The list in a form for a file, in the machine's byte order: the
     // number of titles and of their characters, each title's length and
