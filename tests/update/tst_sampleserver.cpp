@@ -37,7 +37,6 @@ private slots:
     {
         int records = 0;
         int marked = 0;
-        int emptyLists = 0;
         for (const QString &table : categoryTableNames()) {
             QFile list(folder() + table + QStringLiteral("/spisok.txt"));
             QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(table));
@@ -45,8 +44,8 @@ private slots:
             QVERIFY2(!bytes.contains("\n") || bytes.count("\n") == bytes.count("\r\n"), qPrintable(table));
             const auto lines = update::readTextLines(list.fileName());
             QVERIFY(lines);
-            if (lines->isEmpty())
-                ++emptyLists;
+            // A starter catalogue: every category has eggs to open.
+            QVERIFY2(lines->size() >= 10, qPrintable(table));
             QSet<QString> titles;
             for (const QString &raw : *lines) {
                 const QString line = update::trimBlanks(raw);
@@ -69,9 +68,8 @@ private slots:
                 ++records;
             }
         }
-        QVERIFY(records >= 60);
+        QVERIFY(records >= 300);
         QVERIFY(marked >= 3);
-        QVERIFY(emptyLists >= 2);
     }
 };
 
