@@ -60,10 +60,11 @@ QString askSavePath(MainWindow &main, const QString &title, const QString &propo
 {
     CommonDialog &dialog = commonDialog(&main.services());
     dialog.owner = &main;
-    // A plain file name in the folder the dialog shows: a title (which may
-    // come from an update server) could otherwise name another folder, and
-    // the dialog reads quotes in its name box as a list of names.
-    dialog.fileName = safeFileName(proposed);
+    // A plain, visible file name in the folder the dialog shows: a title
+    // (which may come from an update server) could otherwise name another
+    // folder or a hidden file, and the dialog reads quotes in its name box as
+    // a list of names.
+    dialog.fileName = visibleFileName(proposed);
     dialog.filter = textFilter;
     dialog.dialogTitle = title;
     try {
@@ -83,7 +84,8 @@ void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes
     if (info.exists() && refusalToReplace(info).isEmpty() &&
         main.services().prompter->message(
             &main, QStringLiteral("Файл ") + path + QStringLiteral(" уже существует.\nЗаменить его?"),
-            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo,
+            MsgDefault::Second) != MsgResult::Yes)
         return;
     QString error;
     if (!writeExportFile(path, bytes, &error)) {

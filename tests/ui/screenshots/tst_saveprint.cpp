@@ -155,7 +155,14 @@ void tst_SavePrint::proposalIsAPlainName_data()
     QTest::addColumn<QString>("proposal");
     QTest::newRow("slash, colon, quotes, brackets")
         << QStringLiteral("AC/DC: \"Back\" <in> Black?") << QStringLiteral("ACDC Back in Black");
-    QTest::newRow("parent folder") << QStringLiteral("../Назад") << QStringLiteral("..Назад");
+    // Leading dots would make a hidden file or name a folder; they become
+    // full-width dots, and dots further on stay as they are.
+    QTest::newRow("parent folder") << QStringLiteral("../Назад") << QStringLiteral("．．Назад");
+    QTest::newRow("two dots") << QStringLiteral("..") << QStringLiteral("．．");
+    QTest::newRow("one dot") << QStringLiteral(".") << QStringLiteral("．");
+    QTest::newRow("hidden-file name") << QStringLiteral(".bashrc") << QStringLiteral("．bashrc");
+    QTest::newRow("dots after a slash") << QStringLiteral("/..") << QStringLiteral("．．");
+    QTest::newRow("dots inside") << QStringLiteral("Ver. 1.0 ...") << QStringLiteral("Ver. 1.0 ...");
     QTest::newRow("forbidden characters only") << QStringLiteral("?*\"|") << QString();
     QTest::newRow("cyrillic") << QStringLiteral("Тетрис") << QStringLiteral("Тетрис");
 }
@@ -199,30 +206,34 @@ void tst_SavePrint::txtAlwaysAppended()
 void tst_SavePrint::replacingAsksFirst_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<MsgResult>("answer");
-    QTest::newRow("record, yes") << QStringLiteral("SaveRecord") << MsgResult::Yes;
-    QTest::newRow("record, no") << QStringLiteral("SaveRecord") << MsgResult::No;
-    QTest::newRow("list, no") << QStringLiteral("SaveList") << MsgResult::No;
+    QTest::addColumn<QList<MsgResult>>("answers");  // none: Enter on the question
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("record, yes") << QStringLiteral("SaveRecord") << QList{MsgResult::Yes} << true;
+    QTest::newRow("record, no") << QStringLiteral("SaveRecord") << QList{MsgResult::No} << false;
+    QTest::newRow("list, no") << QStringLiteral("SaveList") << QList{MsgResult::No} << false;
+    QTest::newRow("record, Enter") << QStringLiteral("SaveRecord") << QList<MsgResult>{} << false;
 }
 
 void tst_SavePrint::replacingAsksFirst()
 {
     QFETCH(QString, command);
-    QFETCH(MsgResult, answer);
+    QFETCH(QList<MsgResult>, answers);
+    QFETCH(bool, replaced);
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
     const QString target = f.dir.file(QStringLiteral("Doom.txt"));
     f.dir.write(QStringLiteral("Doom.txt"), QByteArray(5000, 'x'));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
-    f.prompter.answers = {answer};
+    f.prompter.answers = answers;
     openWindow(command, f.main.get());
 
     QCOMPARE(f.prompter.texts(),
              QStringList{QStringLiteral("Файл ") + target + QStringLiteral(" уже существует.\nЗаменить его?")});
     QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
     QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(f.prompter.last().defaultButton, MsgDefault::Second);  // "Нет"
     QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
-    if (answer == MsgResult::Yes)
+    if (replaced)
         QVERIFY(readFile(target).startsWith("Doom\r\n\xd2"));
     else
         QCOMPARE(readFile(target), QByteArray(5000, 'x'));
