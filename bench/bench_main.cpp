@@ -39,7 +39,7 @@ const QString Shown = QStringLiteral("Программы");
 class SilentPrompter final : public Prompter {
 public:
     MsgResult message(QWidget *, const QString &, const QString &, MsgIcon,
-                      MsgButtons buttons) override
+                      MsgButtons buttons, MsgDefault) override
     {
         return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgResult::Ok
                                                                             : MsgResult::Yes;

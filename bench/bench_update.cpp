@@ -70,7 +70,7 @@ public:
     qint64 yesAt = -1;    // ns on clock when the update question was answered
     qint64 addedAt = -1;  // ns when the success message came
     MsgResult message(QWidget *, const QString &text, const QString &, MsgIcon,
-                      MsgButtons buttons) override
+                      MsgButtons buttons, MsgDefault) override
     {
         texts.append(text);
         if (text.startsWith(QStringLiteral("Новых записей")))

@@ -43,13 +43,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
         }
         if (arg == QStringLiteral("--dir")) {
             if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
-                return failed(QStringLiteral("option --dir needs a folder"));
+                return failed(QStringLiteral("после --dir нужна папка"));
             command.dir = arguments.at(++i);
             continue;
         }
         if (arg == QStringLiteral("--find")) {
             if (i + 1 >= arguments.size())
-                return failed(QStringLiteral("option --find needs the words to search for"));
+                return failed(QStringLiteral("после --find нужны слова для поиска"));
             command.action = CommandLine::Action::Find;
             command.query = arguments.at(++i);
             continue;
@@ -57,7 +57,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (arg.startsWith(QStringLiteral("--dir="))) {
             command.dir = arg.mid(6);
             if (command.dir.isEmpty())
-                return failed(QStringLiteral("option --dir needs a folder"));
+                return failed(QStringLiteral("после --dir нужна папка"));
             continue;
         }
         // Qt accepts its options with one dash or two.
@@ -69,32 +69,34 @@ CommandLine parseCommandLine(const QStringList &arguments)
             continue;
         if (QtValueOptions.contains(bare)) {
             if (!name.contains(QLatin1Char('=')) && ++i >= arguments.size())
-                return failed(QStringLiteral("option %1 needs a value").arg(arg));
+                return failed(QStringLiteral("после %1 нужно значение").arg(arg));
             continue;
         }
         if (arg.startsWith(QLatin1Char('-')))
-            return failed(QStringLiteral("unknown option %1").arg(arg));
-        return failed(QStringLiteral("unexpected argument %1").arg(arg));
+            return failed(QStringLiteral("неизвестный ключ %1").arg(arg));
+        return failed(QStringLiteral("лишний аргумент %1").arg(arg));
     }
     return command;
 }
 
 QString usageText()
 {
+    // The program speaks Russian, its command line as well.
     return QStringLiteral(
-        "Usage: quirkvale [--dir DIR] [--find QUERY]\n"
-        "A catalogue of Easter eggs in programs, games, films, web sites and appliances.\n"
+        "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС]\n"
+        "Каталог пасхалок в программах, играх, фильмах, на сайтах и в бытовой технике.\n"
         "\n"
-        "  --dir DIR      keep the catalogue and the settings in DIR\n"
-        "  --find QUERY   print the records whose titles or texts hold the words of\n"
-        "                 QUERY (table, tab, title; best first) and exit: status 0\n"
-        "                 when something was found, 1 when nothing was\n"
-        "  -h, --help     print this help and exit\n"
-        "  --version      print the version and exit\n"
+        "  --dir ПАПКА     хранить каталог и настройки в ПАПКЕ\n"
+        "  --find ЗАПРОС   вывести записи, в названиях или текстах которых есть слова\n"
+        "                  ЗАПРОСА (таблица, табуляция, название; лучшие первыми), и\n"
+        "                  выйти: код 0, если что-то найдено, 1, если ничего, 2, если\n"
+        "                  каталог не удалось прочитать\n"
+        "  -h, --help      вывести эту справку и выйти\n"
+        "  --version       вывести версию и выйти\n"
         "\n"
-        "Without --dir the data live beside the executable when that folder already holds\n"
-        "Quirkvale.dat or Options.ini and is writable, and otherwise in the user's data\n"
-        "folder (~/.local/share/quirkvale).\n");
+        "Без --dir данные лежат рядом с программой, если в её папке уже есть\n"
+        "Quirkvale.dat или Options.ini и туда можно писать, а иначе в папке данных\n"
+        "пользователя (~/.local/share/quirkvale).\n");
 }
 
 QString versionText()

@@ -13,14 +13,32 @@ namespace qv {
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
+// Which button Enter presses, counted in the order MsgButtons names them.
+enum class MsgDefault { First, Second, Third };
+
+// The answer of the button that is the default one; a place beyond the
+// buttons there are means the first.
+inline MsgResult defaultAnswer(MsgButtons buttons, MsgDefault which)
+{
+    const int place = int(which);
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::OkCancel: return place == 1 ? MsgResult::Cancel : MsgResult::Ok;
+    case MsgButtons::YesNo: return place == 1 ? MsgResult::No : MsgResult::Yes;
+    case MsgButtons::YesNoCancel:
+        return place == 1 ? MsgResult::No : place == 2 ? MsgResult::Cancel : MsgResult::Yes;
+    }
+    return MsgResult::Ok;
+}
 
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // A message box with exactly this text, title, icon and buttons.
+    // A message box with exactly this text, title, icon and buttons, Enter
+    // pressing the default button.
     virtual MsgResult message(QWidget *owner, const QString &text, const QString &title,
-                              MsgIcon icon = MsgIcon::None,
-                              MsgButtons buttons = MsgButtons::Ok) = 0;
+                              MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok,
+                              MsgDefault defaultButton = MsgDefault::First) = 0;
     // The input box: the text typed, or an empty text when cancelled.
     virtual QString input(QWidget *owner, const QString &prompt, const QString &title,
                           const QString &defaultText = QString()) = 0;

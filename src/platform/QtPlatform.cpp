@@ -19,7 +19,7 @@
 namespace qv {
 
 MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString &title,
-                              MsgIcon icon, MsgButtons buttons)
+                              MsgIcon icon, MsgButtons buttons, MsgDefault defaultButton)
 {
     QMessageBox box(owner);
     box.setWindowTitle(title);
@@ -51,6 +51,12 @@ MsgResult QtPrompter::message(QWidget *owner, const QString &text, const QString
     for (const auto &[which, caption] : captions)
         if (QAbstractButton *b = box.button(which))
             b->setText(QString::fromUtf16(caption));
+    switch (defaultAnswer(buttons, defaultButton)) {
+    case MsgResult::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+    case MsgResult::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+    case MsgResult::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+    case MsgResult::No: box.setDefaultButton(QMessageBox::No); break;
+    }
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;

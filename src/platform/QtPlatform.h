@@ -9,7 +9,7 @@ namespace qv {
 class QtPrompter final : public Prompter {
 public:
     MsgResult message(QWidget *owner, const QString &text, const QString &title, MsgIcon icon,
-                      MsgButtons buttons) override;
+                      MsgButtons buttons, MsgDefault defaultButton) override;
     QString input(QWidget *owner, const QString &prompt, const QString &title,
                   const QString &defaultText) override;
 };

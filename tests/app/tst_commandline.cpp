@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qv;
@@ -30,26 +32,26 @@ private slots:
                                       << Action::Find << "d" << "";
         QTest::newRow("--find without words")
             << QStringList{"--find"} << Action::Error << ""
-            << "option --find needs the words to search for";
+            << "после --find нужны слова для поиска";
         QTest::newRow("Qt's options pass")
             << QStringList{"-style", "fusion", "--dir", "d", "-reverse", "-platform=offscreen"}
             << Action::Run << "d" << "";
         QTest::newRow("unknown long option")
-            << QStringList{"--bogus"} << Action::Error << "" << "unknown option --bogus";
+            << QStringList{"--bogus"} << Action::Error << "" << "неизвестный ключ --bogus";
         QTest::newRow("unknown short option")
-            << QStringList{"-x"} << Action::Error << "" << "unknown option -x";
+            << QStringList{"-x"} << Action::Error << "" << "неизвестный ключ -x";
         QTest::newRow("unknown before --help")
-            << QStringList{"--bogus", "--help"} << Action::Error << "" << "unknown option --bogus";
+            << QStringList{"--bogus", "--help"} << Action::Error << "" << "неизвестный ключ --bogus";
         QTest::newRow("--dir without a folder")
-            << QStringList{"--dir"} << Action::Error << "" << "option --dir needs a folder";
+            << QStringList{"--dir"} << Action::Error << "" << "после --dir нужна папка";
         QTest::newRow("--dir= empty")
-            << QStringList{"--dir="} << Action::Error << "" << "option --dir needs a folder";
+            << QStringList{"--dir="} << Action::Error << "" << "после --dir нужна папка";
         QTest::newRow("--dir then an empty folder")
-            << QStringList{"--dir", ""} << Action::Error << "" << "option --dir needs a folder";
+            << QStringList{"--dir", ""} << Action::Error << "" << "после --dir нужна папка";
         QTest::newRow("Qt option without its value")
-            << QStringList{"-style"} << Action::Error << "" << "option -style needs a value";
+            << QStringList{"-style"} << Action::Error << "" << "после -style нужно значение";
         QTest::newRow("a stray argument")
-            << QStringList{"eggs.dat"} << Action::Error << "" << "unexpected argument eggs.dat";
+            << QStringList{"eggs.dat"} << Action::Error << "" << "лишний аргумент eggs.dat";
     }
     void parsing()
     {
@@ -72,9 +74,51 @@ private slots:
         QCOMPARE(versionText(), QStringLiteral("Quirkvale 6.0.670"));
         command.action = Action::Help;
         QCOMPARE(answerCommandLine(command), 0);
-        QVERIFY(usageText().contains(QStringLiteral("--dir DIR")));
+        QVERIFY(usageText().contains(QStringLiteral("--dir ПАПКА")));
         command.action = Action::Error;
         QCOMPARE(answerCommandLine(command), 2);
+    }
+
+    // What the program itself prints, help and errors alike, is in the
+    // program's one language.
+    void programSpeaksRussian_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList{"--help"} << 0
+                                << "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС]";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2
+                                        << "quirkvale: неизвестный ключ --bogus";
+        QTest::newRow("--dir without a folder") << QStringList{"--dir"} << 2
+                                                << "quirkvale: после --dir нужна папка";
+    }
+    void programSpeaksRussian()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(QV_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QFETCH(int, status);
+        QCOMPARE(program.exitCode(), status);
+        const QString output = QString::fromUtf8(program.readAll());
+        QFETCH(QString, firstLine);
+        QCOMPARE(output.section(QLatin1Char('\n'), 0, 0), firstLine);
+        QVERIFY(output.contains(QStringLiteral("вывести эту справку и выйти")));
+        // Latin letters only in the names of the program, its options and files.
+        const QStringList names = {"quirkvale", "Quirkvale", "dir", "find", "help", "version",
+                                   "bogus", "dat", "Options", "ini", "local", "share"};
+        QStringList foreign;
+        static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
+        for (const QRegularExpressionMatch &m : latinWord.globalMatch(output))
+            if (!names.contains(m.captured()) && m.captured() != QStringLiteral("h"))
+                foreign.append(m.captured());
+        QCOMPARE(foreign, QStringList());
     }
 };
 

@@ -81,7 +81,8 @@ private slots:
         QFETCH(int, press);
         Seen seen;
         answerWith(QMessageBox::StandardButton(press), seen);
-        QtPrompter prompter;
+        QtPrompter qtPrompter;
+        Prompter &prompter = qtPrompter;  // as the program calls it
         const MsgResult answer =
             prompter.message(nullptr, QStringLiteral("Вы действительно хотите удалить запись X ?"),
                              QStringLiteral("Quirkvale"), MsgIcon(icon), MsgButtons(buttons));
@@ -103,13 +104,51 @@ private slots:
     {
         Seen seen;
         answerWith(QMessageBox::No, seen);
-        QtPrompter prompter;
+        QtPrompter qtPrompter;
+        Prompter &prompter = qtPrompter;  // as the program calls it
         const QString text =
             QStringLiteral("Вы действительно хотите удалить запись Тег <b> и <br> в HTML ?");
         prompter.message(nullptr, text, QStringLiteral("Quirkvale"), MsgIcon::Question,
                          MsgButtons::YesNo);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.format, Qt::PlainText);
+    }
+
+    // Enter presses the button the caller made the default, not always the
+    // first: a question about replacing a file must not replace it on Enter.
+    void enterPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("result");
+        QTest::newRow("yes/no, first") << int(MsgButtons::YesNo) << int(MsgDefault::First)
+                                       << int(MsgResult::Yes);
+        QTest::newRow("yes/no, second") << int(MsgButtons::YesNo) << int(MsgDefault::Second)
+                                        << int(MsgResult::No);
+        QTest::newRow("yes/no/cancel, third") << int(MsgButtons::YesNoCancel)
+                                              << int(MsgDefault::Third) << int(MsgResult::Cancel);
+        QTest::newRow("ok/cancel, second") << int(MsgButtons::OkCancel) << int(MsgDefault::Second)
+                                           << int(MsgResult::Cancel);
+        QTest::newRow("ok, beyond the buttons") << int(MsgButtons::Ok) << int(MsgDefault::Third)
+                                                << int(MsgResult::Ok);
+    }
+    void enterPressesTheDefaultButton()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QTimer::singleShot(0, qApp, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QMetaObject::invokeMethod(
+                box, [box] { QTest::keyClick(box, Qt::Key_Return); }, Qt::QueuedConnection);
+        });
+        QtPrompter qtPrompter;
+        Prompter &prompter = qtPrompter;  // as the program calls it
+        const MsgResult answer =
+            prompter.message(nullptr, u"Заменить?"_s, u"Quirkvale"_s, MsgIcon::Question,
+                             MsgButtons(buttons), MsgDefault(defaultButton));
+        QFETCH(int, result);
+        QCOMPARE(int(answer), result);
     }
 
     void inputBoxAnswersWithTheTextOrNothing_data()
@@ -140,7 +179,8 @@ private slots:
                                                             : QDialogButtonBox::Cancel);
             QMetaObject::invokeMethod(press, "click", Qt::QueuedConnection);
         });
-        QtPrompter prompter;
+        QtPrompter qtPrompter;
+        Prompter &prompter = qtPrompter;  // as the program calls it
         const QString answer =
             prompter.input(nullptr, u"Название:"_s, u"Quirkvale"_s, u"Старое имя"_s);
         QFETCH(QString, result);

@@ -7,20 +7,14 @@
 namespace qv::test {
 
 MsgResult RecordingPrompter::message(QWidget *, const QString &text, const QString &title,
-                                     MsgIcon icon, MsgButtons buttons)
+                                     MsgIcon icon, MsgButtons buttons, MsgDefault defaultButton)
 {
-    calls.append({false, text, title, icon, buttons, QString()});
+    calls.append({false, text, title, icon, buttons, QString(), defaultButton});
     if (onPrompt)
         onPrompt(calls.constLast());
     if (!answers.isEmpty())
         return answers.takeFirst();
-    switch (buttons) {
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgResult::Ok;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
-    }
-    return MsgResult::Ok;
+    return defaultAnswer(buttons, defaultButton);
 }
 
 QString RecordingPrompter::input(QWidget *, const QString &prompt, const QString &title,

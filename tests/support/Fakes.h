@@ -20,11 +20,12 @@ struct PromptCall {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     QString defaultText;  // input box only
+    MsgDefault defaultButton = MsgDefault::First;  // message box only
 };
 
 // Answers message and input boxes from queues and records every call. With an
-// empty queue a message box answers Ok/Yes (the first button) and an input box
-// answers an empty text (cancel).
+// empty queue a message box answers as Enter would (its default button) and an
+// input box answers an empty text (cancel).
 class RecordingPrompter final : public Prompter {
 public:
     QList<PromptCall> calls;
@@ -34,7 +35,7 @@ public:
     std::function<void(const PromptCall &)> onPrompt;
 
     MsgResult message(QWidget *owner, const QString &text, const QString &title, MsgIcon icon,
-                      MsgButtons buttons) override;
+                      MsgButtons buttons, MsgDefault defaultButton) override;
     QString input(QWidget *owner, const QString &prompt, const QString &title,
                   const QString &defaultText) override;
 

@@ -78,6 +78,7 @@ void CommonDialog::showPrinter()
     action = 5;
     apiReturn = 0;
     extendedError = 0;
+    printer.reset();
 
     PrintDialogRequest request;
     request.owner = owner.data();
@@ -97,6 +98,7 @@ void CommonDialog::showPrinter()
         min = request.minPage;
         max = request.maxPage;
         copies = request.copies;
+        printer = std::move(request.printer);
     } else if (apiReturn == 0) {
         if (cancelError)
             throw CommonDialogError{CancelPressedError, QStringLiteral("Cancel Pressed")};

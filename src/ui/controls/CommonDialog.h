@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 namespace qv {
 
 struct Services;
@@ -52,6 +54,9 @@ public:
     QString fileTitle;
     qint32 apiReturn = 0;
     qint32 extendedError = 0;
+    // The printer (or file) chosen in the last print dialog that ended with
+    // OK, as that dialog set it up; empty before one and after any other end.
+    std::shared_ptr<QPrinter> printer;
 
     QString helpContext() const { return helpKey; }
     void setHelpContext(const QString &value) { helpKey = value; }

@@ -34,10 +34,13 @@ struct PrintDialogRequest {
     QWidget *owner = nullptr;
     qint32 flags = 0;
     qint32 fromPage = 0, toPage = 0, minPage = 0, maxPage = 0, copies = 0;
+    // After OK: the printer, or the file, the dialog chose, with the pages,
+    // copies and order chosen there.
+    std::shared_ptr<QPrinter> printer;
 };
 
-// The system dialogs behind CommonDialog and the printer the program prints
-// on. The Qt one shows QFileDialog and QPrintDialog; tests record and answer.
+// The system dialogs behind CommonDialog. The Qt one shows QFileDialog and
+// QPrintDialog; tests record and answer.
 class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
@@ -45,11 +48,10 @@ public:
     // other value is a failure whose code goes to *extendedError.
     virtual int fileDialog(const FileDialogRequest &request, QString &chosenPath,
                            qint32 *extendedError) = 0;
-    // Same results; on OK the page fields and copies are written back.
+    // Same results; on OK the page fields and copies are written back and
+    // request.printer is the printer chosen. A printer that cannot print is
+    // found out when painting on it begins.
     virtual int printDialog(PrintDialogRequest &request, qint32 *extendedError) = 0;
-    // The default printer with its default settings. A printer that cannot
-    // print is found out when painting on it begins.
-    virtual std::unique_ptr<QPrinter> defaultPrinter() = 0;
 };
 
 }  // namespace qv

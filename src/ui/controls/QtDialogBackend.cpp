@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace qv {
 
@@ -44,32 +43,25 @@ int QtDialogBackend::fileDialog(const FileDialogRequest &request, QString &chose
 int QtDialogBackend::printDialog(PrintDialogRequest &request, qint32 *extendedError)
 {
     Q_UNUSED(extendedError);
-    QPrinter printer;
-    QPrintDialog dialog(&printer, request.owner);
+    // Starts on the default printer; with none installed the dialog offers
+    // printing to a PDF file.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), request.owner);
     if (request.maxPage > 0)
         dialog.setMinMax(qMax(1, request.minPage), request.maxPage);
     if (request.fromPage > 0 && request.toPage >= request.fromPage)
-        printer.setFromTo(request.fromPage, request.toPage);
+        printer->setFromTo(request.fromPage, request.toPage);
     if (request.copies > 0)
-        printer.setCopyCount(request.copies);
+        printer->setCopyCount(request.copies);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    request.fromPage = printer.fromPage();
-    request.toPage = printer.toPage();
+    request.fromPage = printer->fromPage();
+    request.toPage = printer->toPage();
     request.minPage = dialog.minPage();
     request.maxPage = dialog.maxPage();
-    request.copies = printer.copyCount();
+    request.copies = printer->copyCount();
+    request.printer = std::move(printer);
     return 1;
-}
-
-std::unique_ptr<QPrinter> QtDialogBackend::defaultPrinter()
-{
-    // With no printer installed this is a PDF printer without a file, which
-    // refuses to begin: the print command reports that as its failure.
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
 }  // namespace qv

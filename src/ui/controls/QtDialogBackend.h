@@ -10,7 +10,6 @@ public:
     int fileDialog(const FileDialogRequest &request, QString &chosenPath,
                    qint32 *extendedError) override;
     int printDialog(PrintDialogRequest &request, qint32 *extendedError) override;
-    std::unique_ptr<QPrinter> defaultPrinter() override;
 };
 
 }  // namespace qv

@@ -19,17 +19,22 @@ QString safeFileName(const QString &text)
     return out;
 }
 
+QString visibleFileName(const QString &text)
+{
+    QString name = safeFileName(text);
+    for (qsizetype i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = fullWidth(name.at(i));
+    return name;
+}
+
 QString screenshotStem(const QString &title)
 {
-    QString stem = safeFileName(title);
-    if (stem.isEmpty()) {
-        stem.reserve(title.size());
-        for (const QChar c : title)
-            stem.append(fullWidth(c));
+    if (const QString stem = visibleFileName(title); !stem.isEmpty())
         return stem;
-    }
-    for (qsizetype i = 0; i < stem.size() && stem.at(i) == QLatin1Char('.'); ++i)
-        stem[i] = fullWidth(stem.at(i));
+    QString stem;
+    stem.reserve(title.size());
+    for (const QChar c : title)
+        stem.append(fullWidth(c));
     return stem;
 }
 

@@ -8,10 +8,15 @@ namespace qv {
 // (\ / : * ? " < > |). May be empty.
 QString safeFileName(const QString &text);
 
-// What the names of a title's screenshot files begin with: safeFileName(title),
-// kept visible. A title with nothing left after cleaning ("???") is written
-// with look-alike full-width characters ("？？？"), and leading dots, which
-// would hide the file, as full-width dots; every other title keeps its name.
+// safeFileName(text) as the name of a visible file in the folder it goes in:
+// leading dots, which would hide the file or, alone, name this folder or the
+// one above ("..", "."), are written as look-alike full-width dots ("．．").
+// May be empty.
+QString visibleFileName(const QString &text);
+
+// What the names of a title's screenshot files begin with:
+// visibleFileName(title), and for a title with nothing left after cleaning
+// ("???") the title in look-alike full-width characters ("？？？").
 QString screenshotStem(const QString &title);
 
 }  // namespace qv

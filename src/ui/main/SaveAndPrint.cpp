@@ -13,10 +13,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -60,10 +63,11 @@ QString askSavePath(MainWindow &main, const QString &title, const QString &propo
 {
     CommonDialog &dialog = commonDialog(&main.services());
     dialog.owner = &main;
-    // A plain file name in the folder the dialog shows: a title (which may
-    // come from an update server) could otherwise name another folder, and
-    // the dialog reads quotes in its name box as a list of names.
-    dialog.fileName = safeFileName(proposed);
+    // A plain, visible file name in the folder the dialog shows: a title
+    // (which may come from an update server) could otherwise name another
+    // folder or a hidden file, and the dialog reads quotes in its name box as
+    // a list of names.
+    dialog.fileName = visibleFileName(proposed);
     dialog.filter = textFilter;
     dialog.dialogTitle = title;
     try {
@@ -83,7 +87,8 @@ void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes
     if (info.exists() && refusalToReplace(info).isEmpty() &&
         main.services().prompter->message(
             &main, QStringLiteral("Файл ") + path + QStringLiteral(" уже существует.\nЗаменить его?"),
-            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+            QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo,
+            MsgDefault::Second) != MsgResult::Yes)
         return;
     QString error;
     if (!writeExportFile(path, bytes, &error)) {
@@ -91,6 +96,53 @@ void saveChosen(MainWindow &main, const QString &chosen, const QByteArray &bytes
             &main, QStringLiteral("Не удалось сохранить файл ") + path + QStringLiteral("\n") + error,
             QStringLiteral("Quirkvale"), MsgIcon::Critical, MsgButtons::Ok);
     }
+}
+
+struct PrintLine {
+    QString text;
+    bool underlined = false;
+};
+using PrintPage = QList<PrintLine>;
+
+// The title, underlined, then the text's lines, as many to a page as fit
+// (one at least); no line is wrapped.
+QList<PrintPage> layOutPages(const QString &title, const QString &text, int lineHeight,
+                             int pageHeight)
+{
+    const qsizetype perPage = std::max(1, pageHeight / std::max(1, lineHeight));
+    QList<PrintPage> pages{{{title, true}}};
+    for (const QString &line : textLines(text)) {
+        if (pages.constLast().size() >= perPage)
+            pages.append(PrintPage());
+        pages.last().append({line, false});
+    }
+    return pages;
+}
+
+// The pages that go out, in order: those of the range chosen in the print
+// dialog (all when none was), in the order chosen, repeated for each copy
+// the printer does not make itself.
+QList<qsizetype> printSequence(const QPrinter &printer, qsizetype pageCount)
+{
+    const QPageRanges chosen =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    QList<qsizetype> pages;
+    for (qsizetype page = 1; page <= pageCount; ++page)
+        if (chosen.isEmpty() || chosen.contains(int(page)))
+            pages.append(page - 1);
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QList<qsizetype> sequence;
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            sequence += pages;
+    } else {
+        for (const qsizetype page : std::as_const(pages))
+            for (int copy = 0; copy < copies; ++copy)
+                sequence.append(page);
+    }
+    return sequence;
 }
 
 void reportPrintFailure(MainWindow &main, const PrintFailure &failure)
@@ -152,37 +204,28 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
             *failure = {PrinterErrorCode, description};
         return false;
     };
+    QFont font(QStringLiteral("Courier"), 12);
+    font.setStyleHint(QFont::Courier);
+    const QFontMetrics metrics(font, &printer);
+    const QList<PrintPage> pages = layOutPages(title, text, metrics.lineSpacing(), printer.height());
+    const QList<qsizetype> sequence = printSequence(printer, pages.size());
+    if (sequence.isEmpty())
+        return fail(QStringLiteral("В записи нет выбранных страниц."));
+
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(QStringLiteral("Принтер недоступен."));
-
-    QFont font(QStringLiteral("Courier"), 12);
-    font.setStyleHint(QFont::Courier);
-    font.setUnderline(true);
-    painter.setFont(font);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int lineHeight = metrics.lineSpacing();
-    const int pageHeight = printer.height();
-
-    int y = 0;
-    const auto printLine = [&](const QString &line) {
-        if (y > 0 && y + lineHeight > pageHeight) {
-            if (!printer.newPage())
-                return false;
-            y = 0;
-        }
-        painter.drawText(0, y + metrics.ascent(), line);
-        y += lineHeight;
-        return true;
-    };
-
-    bool ok = printLine(title);
-    font.setUnderline(false);
-    painter.setFont(font);
-    for (const QString &line : textLines(text)) {
-        if (!ok)
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < sequence.size(); ++i) {
+        if (i > 0 && !(ok = printer.newPage()))
             break;
-        ok = printLine(line);
+        int y = 0;
+        for (const PrintLine &line : pages.at(sequence.at(i))) {
+            font.setUnderline(line.underlined);
+            painter.setFont(font);
+            painter.drawText(0, y + metrics.ascent(), line.text);
+            y += metrics.lineSpacing();
+        }
     }
     if (!painter.end() || !ok)
         return fail(QStringLiteral("Не удалось вывести текст на принтер."));
@@ -230,13 +273,13 @@ void printSelectedRecord(MainWindow &main)
         reportPrintFailure(main, {int(dialog.extendedError), QStringLiteral("Ошибка диалога печати.")});
         return;
     }
-    // The dialog's choices are not applied: the default printer as it is.
-    const std::unique_ptr<QPrinter> printer = dialog.dialogs().defaultPrinter();
-    PrintFailure failure;
+    // The printer, or the file, chosen in the dialog, as the dialog set it up.
+    const std::shared_ptr<QPrinter> printer = dialog.printer;
     if (!printer) {
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
+    PrintFailure failure;
     if (!printRecord(*printer, title, recordText(main.textEdit), &failure))
         reportPrintFailure(main, failure);
 }

@@ -28,7 +28,8 @@ struct PrintFailure {
 };
 
 // Title underlined in Courier 12, then the text, one printed line per line of
-// text, a new page where the page is full. False with the failure filled in.
+// text, a new page where the page is full; the pages, copies and order that
+// the printer was set up for. False with the failure filled in.
 bool printRecord(QPrinter &printer, const QString &title, const QString &text,
                  PrintFailure *failure);
 

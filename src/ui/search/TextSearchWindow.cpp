@@ -220,7 +220,9 @@ void TextSearchWindow::runSearch()
     m_results->setPieceLength(
         std::max(20, (resultList->viewport()->width() - 16) / (metrics.averageCharWidth() + 1)));
     m_results->setHits(hits, phrases);
-    if (phrases.isEmpty())
+    // A query of marks alone (a lone quote, "+") holds no word to find: that
+    // is told as nothing found, and only an empty box says nothing.
+    if (query.trimmed().isEmpty())
         foundLabel->clear();
     else if (!r)
         foundLabel->setText(r.error);  // told here, not in a box: the next letter asks again

@@ -7,11 +7,15 @@
 #include <QPrinter>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace qv::test {
 
 // Answers the file and print dialogs from queues and records every request.
-// An empty queue answers Cancel. The printer prints into pdfPath; with no
-// pdfPath set it is a printer that cannot begin, as with none installed.
+// An empty queue answers Cancel. The print dialog's OK chooses printing into
+// the file pdfPath, set up by setUpPrinter when given; with no pdfPath set it
+// is a printer that cannot begin.
 class RecordingDialogs final : public DialogBackend {
 public:
     struct FileAnswer {
@@ -25,6 +29,7 @@ public:
     QList<FileAnswer> fileAnswers;
     QList<int> printAnswers;
     QString pdfPath;
+    std::function<void(QPrinter &)> setUpPrinter;  // choices made in the dialog
     int printersMade = 0;
 
     void answerFile(const QString &path) { fileAnswers.append({1, path, 0}); }
@@ -59,16 +64,17 @@ public:
         printRequests.append(request);
         if (extendedError)
             *extendedError = 0x1008;  // only read when the answer is a failure
-        return printAnswers.isEmpty() ? 0 : printAnswers.takeFirst();
-    }
-
-    std::unique_ptr<QPrinter> defaultPrinter() override
-    {
-        ++printersMade;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfPath);
-        return printer;
+        const int answer = printAnswers.isEmpty() ? 0 : printAnswers.takeFirst();
+        if (answer == 1) {
+            ++printersMade;
+            auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            if (setUpPrinter)
+                setUpPrinter(*printer);
+            request.printer = std::move(printer);
+        }
+        return answer;
     }
 };
 

@@ -3,12 +3,17 @@
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/QtDialogBackend.h"
 #include "ui/main/SaveAndPrint.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPageRanges>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 
 using namespace qv;
@@ -56,8 +61,11 @@ private slots:
     void saveFailures_data();
     void saveFailures();
 
-    void printsToDefaultPrinter();
+    void printsWhereTheDialogChose();
+    void printsIntoTheFileChosenInQtsDialog();
     void longTextGoesOnNextPage();
+    void dialogChoicesApplied_data();
+    void dialogChoicesApplied();
     void printCancelled();
     void printFailures_data();
     void printFailures();
@@ -155,7 +163,14 @@ void tst_SavePrint::proposalIsAPlainName_data()
     QTest::addColumn<QString>("proposal");
     QTest::newRow("slash, colon, quotes, brackets")
         << QStringLiteral("AC/DC: \"Back\" <in> Black?") << QStringLiteral("ACDC Back in Black");
-    QTest::newRow("parent folder") << QStringLiteral("../Назад") << QStringLiteral("..Назад");
+    // Leading dots would make a hidden file or name a folder; they become
+    // full-width dots, and dots further on stay as they are.
+    QTest::newRow("parent folder") << QStringLiteral("../Назад") << QStringLiteral("．．Назад");
+    QTest::newRow("two dots") << QStringLiteral("..") << QStringLiteral("．．");
+    QTest::newRow("one dot") << QStringLiteral(".") << QStringLiteral("．");
+    QTest::newRow("hidden-file name") << QStringLiteral(".bashrc") << QStringLiteral("．bashrc");
+    QTest::newRow("dots after a slash") << QStringLiteral("/..") << QStringLiteral("．．");
+    QTest::newRow("dots inside") << QStringLiteral("Ver. 1.0 ...") << QStringLiteral("Ver. 1.0 ...");
     QTest::newRow("forbidden characters only") << QStringLiteral("?*\"|") << QString();
     QTest::newRow("cyrillic") << QStringLiteral("Тетрис") << QStringLiteral("Тетрис");
 }
@@ -199,30 +214,34 @@ void tst_SavePrint::txtAlwaysAppended()
 void tst_SavePrint::replacingAsksFirst_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<MsgResult>("answer");
-    QTest::newRow("record, yes") << QStringLiteral("SaveRecord") << MsgResult::Yes;
-    QTest::newRow("record, no") << QStringLiteral("SaveRecord") << MsgResult::No;
-    QTest::newRow("list, no") << QStringLiteral("SaveList") << MsgResult::No;
+    QTest::addColumn<QList<MsgResult>>("answers");  // none: Enter on the question
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("record, yes") << QStringLiteral("SaveRecord") << QList{MsgResult::Yes} << true;
+    QTest::newRow("record, no") << QStringLiteral("SaveRecord") << QList{MsgResult::No} << false;
+    QTest::newRow("list, no") << QStringLiteral("SaveList") << QList{MsgResult::No} << false;
+    QTest::newRow("record, Enter") << QStringLiteral("SaveRecord") << QList<MsgResult>{} << false;
 }
 
 void tst_SavePrint::replacingAsksFirst()
 {
     QFETCH(QString, command);
-    QFETCH(MsgResult, answer);
+    QFETCH(QList<MsgResult>, answers);
+    QFETCH(bool, replaced);
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
     const QString target = f.dir.file(QStringLiteral("Doom.txt"));
     f.dir.write(QStringLiteral("Doom.txt"), QByteArray(5000, 'x'));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
-    f.prompter.answers = {answer};
+    f.prompter.answers = answers;
     openWindow(command, f.main.get());
 
     QCOMPARE(f.prompter.texts(),
              QStringList{QStringLiteral("Файл ") + target + QStringLiteral(" уже существует.\nЗаменить его?")});
     QCOMPARE(f.prompter.last().icon, MsgIcon::Question);
     QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(f.prompter.last().defaultButton, MsgDefault::Second);  // "Нет"
     QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
-    if (answer == MsgResult::Yes)
+    if (replaced)
         QVERIFY(readFile(target).startsWith("Doom\r\n\xd2"));
     else
         QCOMPARE(readFile(target), QByteArray(5000, 'x'));
@@ -301,7 +320,7 @@ void tst_SavePrint::saveFailures()
                                                   : QStringList{});
 }
 
-void tst_SavePrint::printsToDefaultPrinter()
+void tst_SavePrint::printsWhereTheDialogChose()
 {
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
     QVERIFY(f.select(QStringLiteral("Тетрис")));
@@ -327,6 +346,37 @@ void tst_SavePrint::printsToDefaultPrinter()
     QCOMPARE(f.dialogs.printRequests.at(1).owner, f.main.get());
 }
 
+// The system's own print dialog, with its entry that prints to a PDF file
+// (the one entry where no printer is installed, the last one otherwise).
+void tst_SavePrint::printsIntoTheFileChosenInQtsDialog()
+{
+    MainFixture f({QStringLiteral("Тетрис")});
+    QVERIFY(f.select(QStringLiteral("Тетрис")));
+    f.main->textEdit->setPlainText(QStringLiteral("Стрелка вверх"));
+    QtDialogBackend qtDialogs;
+    f.services.dialogs = &qtDialogs;
+    const QString pdf = f.dir.file(QStringLiteral("выбранный файл.pdf"));
+    bool answered = false;
+    test::whenModal("QPrintDialog", [&](QWidget *dialog) {
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(printers && fileName && buttons);
+        printers->setCurrentIndex(printers->count() - 1);
+        fileName->setText(pdf);
+        QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), "click",
+                                  Qt::QueuedConnection);
+        answered = true;
+    });
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    QVERIFY(answered);
+    QCOMPARE(f.prompter.texts(), QStringList());
+    const QStringList lines = pdfText(pdf).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.at(0).trimmed(), QStringLiteral("Тетрис"));
+    QCOMPARE(lines.at(1).trimmed(), QStringLiteral("Стрелка вверх"));
+}
+
 void tst_SavePrint::longTextGoesOnNextPage()
 {
     MainFixture f({QStringLiteral("Doom")});
@@ -344,6 +394,73 @@ void tst_SavePrint::longTextGoesOnNextPage()
     for (int i = 1; i <= 120; ++i)
         QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("\\bline %1\\b").arg(i))),
                  qPrintable(QString::number(i)));
+}
+
+void tst_SavePrint::dialogChoicesApplied_data()
+{
+    QTest::addColumn<QString>("ranges");  // empty: every page
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("pages");  // of the whole record, from 1; none: refused
+    QTest::newRow("pages 2 to 3") << "2-3" << 1 << true << false << QList{2, 3};
+    QTest::newRow("pages 1 and 3") << "1,3" << 1 << true << false << QList{1, 3};
+    QTest::newRow("range past the end") << "3-9" << 1 << true << false << QList{3};
+    QTest::newRow("two copies, collated") << "1-2" << 2 << true << false << QList{1, 2, 1, 2};
+    QTest::newRow("two copies, not collated") << "1-2" << 2 << false << false << QList{1, 1, 2, 2};
+    QTest::newRow("last page first") << "" << 1 << true << true << QList{3, 2, 1};
+    QTest::newRow("no such pages") << "7-9" << 1 << true << false << QList<int>{};
+}
+
+void tst_SavePrint::dialogChoicesApplied()
+{
+    QFETCH(QString, ranges);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, pages);
+    MainFixture f({QStringLiteral("Doom")});
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    // Three pages at least; each page's text tells which page it is.
+    QStringList text;
+    for (int i = 1; i <= 130; ++i)
+        text.append(QStringLiteral("line %1").arg(i));
+    f.main->textEdit->setPlainText(text.join(u'\n'));
+    const auto printedPages = [&f](const QString &pdf) {
+        QStringList out = pdfText(f.dir.file(pdf)).split(QLatin1Char('\f'));
+        if (!out.isEmpty() && out.constLast().trimmed().isEmpty())
+            out.removeLast();
+        return out;
+    };
+    f.dialogs.pdfPath = f.dir.file(QStringLiteral("all.pdf"));
+    f.dialogs.printAnswers.append(1);
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    const QStringList whole = printedPages(QStringLiteral("all.pdf"));
+    QCOMPARE(whole.size(), 3);
+
+    f.dialogs.pdfPath = f.dir.file(QStringLiteral("chosen.pdf"));
+    f.dialogs.setUpPrinter = [&](QPrinter &printer) {
+        if (!ranges.isEmpty()) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(ranges));
+        }
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    };
+    f.dialogs.printAnswers.append(1);
+    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    if (pages.isEmpty()) {
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Произошла ошибка при печати!\n482; В записи нет выбранных страниц.")});
+        QVERIFY(!QFile::exists(f.dialogs.pdfPath));
+        return;
+    }
+    QVERIFY(f.prompter.calls.isEmpty());
+    QStringList expected;
+    for (const int page : std::as_const(pages))
+        expected.append(whole.at(page - 1));
+    QCOMPARE(printedPages(QStringLiteral("chosen.pdf")), expected);
 }
 
 void tst_SavePrint::printCancelled()

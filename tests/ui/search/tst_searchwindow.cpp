@@ -119,6 +119,27 @@ private slots:
         QCOMPARE(f.search->foundLabel->text(), QString());
     }
 
+    // Only an empty box says nothing; a query without a word finds nothing.
+    void queryWithoutWords_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("lone quote") << "\"" << "Ничего не найдено.";
+        QTest::newRow("empty phrase") << " \"\" " << "Ничего не найдено.";
+        QTest::newRow("marks only") << "+ - ." << "Ничего не найдено.";
+        QTest::newRow("blanks only") << "   " << "";
+    }
+    void queryWithoutWords()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, found);
+        SearchFixture f;
+        f.search->queryEdit->setText(query);
+        f.search->runSearch();
+        QCOMPARE(f.rows(), 0);
+        QCOMPARE(f.search->foundLabel->text(), found);
+    }
+
     void choosingShowsTheRecord_data()
     {
         QTest::addColumn<int>("how");
