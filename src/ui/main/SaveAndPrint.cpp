@@ -66,11 +66,7 @@ QString askSavePath(MainWindow &main, const QString &title, const QString &propo
     dialog.fileName = safeFileName(proposed);
     dialog.filter = textFilter;
     dialog.dialogTitle = title;
-    try {
-        dialog.showSave();
-    } catch (const CommonDialogError &) {
-        return QString();
-    }
+    dialog.showSave();
     return dialog.apiReturn == 1 ? dialog.fileName : QString();
 }
 
@@ -219,11 +215,7 @@ void printSelectedRecord(MainWindow &main)
     }
     // Owner and everything else stay as the last file dialog left them.
     CommonDialog &dialog = commonDialog(&main.services());
-    try {
-        dialog.showPrinter();
-    } catch (const CommonDialogError &) {
-        return;
-    }
+    dialog.showPrinter();
     if (dialog.apiReturn == 0)
         return;
     if (dialog.apiReturn != 1) {

@@ -80,11 +80,7 @@ void addScreenshot(MainWindow &main, Services &services)
     dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
     dialog.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
     dialog.owner = &main;
-    try {
-        dialog.showOpen();
-    } catch (const CommonDialogError &) {
-        return;
-    }
+    dialog.showOpen();
     if (dialog.apiReturn != 1)
         return;
 

@@ -215,7 +215,7 @@ private slots:
     void buttonMoveClearsTheLight()
     {
         moveOver(about->webIcon);
-        emit about->teamButton->mouseMove(0, 0, 1.0f, 1.0f);
+        moveOver(about->teamButton);
         verifyOnlyLit(Item::None);
     }
 
