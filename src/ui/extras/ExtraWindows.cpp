@@ -4,8 +4,7 @@
 #include "ui/extras/HiddenPictureWindow.h"
 #include "ui/extras/ProcessTool.h"
 #include "ui/extras/AboutWindow.h"
-#include "ui/extras/FernGroveWindow.h"
-#include "ui/extras/HatchedEggWindow.h"
+#include "ui/extras/SplashPictureWindow.h"
 #include "ui/extras/SplashWindow.h"
 #include "ui/extras/CreditsRoll.h"
 
