@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(prompter.last().icon, MsgIcon::Warning);
         QVERIFY(checkRecordDatabase(databasePath()));
-        QCOMPARE(app().versionShort, QStringLiteral("6.0"));
-        QCOMPARE(app().versionFull, QStringLiteral("6.0.670"));
+        QCOMPARE(app().versionShort, test::versionShort());
+        QCOMPARE(app().versionFull, test::versionFull());
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QWidget *main = topLevel(QStringLiteral("frmMain"));
         QVERIFY(main);

@@ -85,8 +85,8 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        app().versionShort = u"6.0"_s;
-        app().versionFull = u"6.0.670"_s;
+        app().versionShort = test::versionShort();
+        app().versionFull = test::versionFull();
         prompter.calls.clear();
         shell.opened.clear();
         shell.showCommands.clear();
@@ -102,7 +102,7 @@ private slots:
 
     void loadsWithVersionAndNormalPictures()
     {
-        QCOMPARE(about->versionLabel->text(), u"Quirkvale 6.0.670"_s);
+        QCOMPARE(about->versionLabel->text(), u"Quirkvale "_s + test::versionFull());
         QCOMPARE(about->windowTitle(), u"Quirkvale 6.0"_s);
         QCOMPARE(about->size(), QSize(448, 234));
         QCOMPARE(about->windowType(), Qt::Tool);

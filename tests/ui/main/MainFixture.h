@@ -50,8 +50,8 @@ struct MainFixture {
 
     explicit MainFixture(bool createDatabase = true)
     {
-        app().versionShort = QStringLiteral("6.0");
-        app().versionFull = QStringLiteral("6.0.670");
+        app().versionShort = versionShort();
+        app().versionFull = versionFull();
         if (createDatabase)
             createRecordDatabase(databasePath());
         services.prompter = &prompter;

@@ -87,7 +87,7 @@ private slots:
         MainWindow &main = f.load();
         QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(mainWindow(), &main);
-        QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale %1 alpha").arg(test::versionShort()));
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QCOMPARE(main.categoryBox->currentText(), QStringLiteral("Программы"));
         QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));

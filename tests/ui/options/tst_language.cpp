@@ -143,7 +143,7 @@ private slots:
         applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
-        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale %1 alpha"_s.arg(test::versionShort()));
         QCOMPARE(main.textEdit->toPlainText(), recordText);
         QCOMPARE(dir->read(u"Options.ini"_s), before);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
@@ -337,7 +337,7 @@ private slots:
         LoadedMainWindow main;
         QVERIFY(main.prompter.calls.isEmpty());
         QCOMPARE(main.addButton->caption(), slangFor(u"AddItem"_s));
-        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale %1 alpha"_s.arg(test::versionShort()));
 
         registerOptionsWindows(main.services);
         QString dialogTitle;

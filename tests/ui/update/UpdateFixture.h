@@ -91,8 +91,8 @@ struct UpdateFixture {
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().versionShort = QStringLiteral("6.0");
-        app().versionFull = QStringLiteral("6.0.670");
+        app().versionShort = versionShort();
+        app().versionFull = versionFull();
         createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
