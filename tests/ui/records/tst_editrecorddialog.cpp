@@ -51,7 +51,7 @@ void tst_EditRecordDialog::editHandOver()
         QCOMPARE(dialog->textEdit->toPlainText(),
                  QStringLiteral("Правка в главном окне\nвторая строка"));
         dialog->titleEdit->setText(QStringLiteral("O'Neil's egg"));
-        QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->confirmButton, Qt::LeftButton);
         closedBySave = !dialog->isVisible();
     });
     QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
@@ -105,7 +105,7 @@ void tst_EditRecordDialog::editSaves()
     dialog.show();
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(QStringLiteral("новый текст"));
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QVERIFY(!dialog.isVisible());
@@ -140,7 +140,7 @@ void tst_EditRecordDialog::editRefusals()
     dialog.show();
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(typedText);
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
@@ -160,7 +160,7 @@ void tst_EditRecordDialog::editRecordGone()
     dialog.textEdit->setPlainText(QStringLiteral("IDKFA"));
     // Removed behind the dialog's back, e.g. by another copy of the program.
     QVERIFY(deleteRecord(Games, QStringLiteral("Doom")));
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.calls.size(), 1);
     QVERIFY(prompter.last().text.contains(QStringLiteral("Doom")));
@@ -181,7 +181,7 @@ void tst_EditRecordDialog::editWriteFailureKeepsDialog()
     dialog.textEdit->setPlainText(QStringLiteral("новое"));
     dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
@@ -203,7 +203,7 @@ void tst_EditRecordDialog::editSubmits()
     dialog.titleEdit->setText(QStringLiteral("abc"));
     dialog.textEdit->setPlainText(QStringLiteral("ab"));
     dialog.sendToSite->setChecked(true);
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +

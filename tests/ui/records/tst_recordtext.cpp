@@ -105,7 +105,7 @@ void tst_RecordText::addStoresWhatTheBoxShows()
     dialog.show();
     dialog.titleEdit->setText(QStringLiteral("New\u00A0one"));
     dialog.textEdit->insertPlainText(pasted);
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(storedRef(QStringLiteral("New\u00A0one"), Games), stored);
 }
@@ -126,7 +126,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
         const auto closer = closeModalOnExit();
         auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        emit dialog->saveButton->clicked();
+        emit dialog->confirmButton->clicked();
     });
     QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
     QCOMPARE(prompter.texts(), QStringList{Updated});
