@@ -5,7 +5,6 @@
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TitleList.h"
 #include "ui/main/TitleListCache.h"
@@ -56,7 +55,6 @@ private slots:
                 windows.append(w);
         for (const QPointer<QWidget> &w : windows)
             delete w.data();
-        clearWindows();
     }
 
     void firstStartCreatesTheCatalogue_data()

@@ -2,19 +2,15 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/AnimatedButton.h"
 #include "ui/controls/CommonDialog.h"
-#include "ui/main/RecordText.h"
 #include "ui/main/SafeFileName.h"
 #include "ui/main/MainWindow.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -188,7 +184,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 void saveSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = recordText(main.textEdit);
+    const QString text = main.shownRecordText();
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -196,10 +192,10 @@ void saveSelectedRecord(MainWindow &main)
         saveChosen(main, chosen, recordFileBytes(title, text));
 }
 
-void saveTitleList(MainWindow &main)
+void saveShownTitles(MainWindow &main)
 {
     const QString chosen =
-        askSavePath(main, QStringLiteral("Сохранение списка"), main.categoryBox->currentText());
+        askSavePath(main, QStringLiteral("Сохранение списка"), main.shownCategoryName());
     if (!chosen.isEmpty())
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
@@ -208,9 +204,7 @@ void printSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.printButton->setEnabled(false);
-        main.editButton->setEnabled(false);
-        main.deleteButton->setEnabled(false);
+        main.disableRecordButtons();
         return;
     }
     // Owner and everything else stay as the last file dialog left them.
@@ -229,7 +223,7 @@ void printSelectedRecord(MainWindow &main)
         reportPrintFailure(main, {PrinterErrorCode, QStringLiteral("Принтер недоступен.")});
         return;
     }
-    if (!printRecord(*printer, title, recordText(main.textEdit), &failure))
+    if (!printRecord(*printer, title, main.shownRecordText(), &failure))
         reportPrintFailure(main, failure);
 }
 

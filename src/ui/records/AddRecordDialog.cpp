@@ -43,7 +43,7 @@ void AddRecordDialog::addRecord()
     if (!input)
         return;
     const QString &title = input->title;
-    if (isDuplicateTitle(title, *m_main.titles())) {
+    if (isDuplicateTitle(title, m_main.titles())) {
         refuse(prompter, this, DuplicateText);
         return;
     }

@@ -5,11 +5,7 @@
 #include "core/SiteConfig.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/RecordText.h"
 #include "ui/records/RecordDialogLook.h"
-
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace qv {
 
@@ -60,14 +56,6 @@ void EditRecordDialog::saveRecord()
 
     sendWhenTicked(site::editForumPage(), *input, table, QStringLiteral("Update"));
     accept();
-}
-
-void openEditRecordDialog(Services &services, MainWindow &main)
-{
-    EditRecordDialog dialog(services, main);
-    dialog.titleEdit->setText(main.selectedTitle());
-    dialog.textEdit->setPlainText(recordText(main.textEdit));
-    dialog.exec();
 }
 
 }  // namespace qv

@@ -15,8 +15,4 @@ public:
     void saveRecord();
 };
 
-// Fills the dialog from the main window's selection and record view and shows
-// it modal.
-void openEditRecordDialog(Services &services, MainWindow &main);
-
 }  // namespace qv

@@ -4,10 +4,8 @@
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/extras/ClassicLabel.h"
-#include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/AboutWindow.h"
 #include "ui/extras/CreditsRoll.h"
@@ -97,7 +95,6 @@ private slots:
     {
         about.reset();
         dir.reset();
-        clearWindows();
     }
 
     void loadsWithVersionAndNormalPictures()
@@ -332,10 +329,9 @@ private slots:
         QVERIFY(about->isVisible());
     }
 
-    void registeredModalOverTheOwner()
+    void modalOverTheOwner()
     {
         about.reset();
-        registerExtraWindows(services);
         QWidget owner;
         owner.show();
         QPointer<AboutWindow> seen;
@@ -348,7 +344,7 @@ private slots:
                 seen->close();
             }
         });
-        QVERIFY(openWindow(u"frmAbout"_s, &owner));
+        showAbout(services, &owner);
         QVERIFY(modal);
         QVERIFY(seen.isNull());  // destroyed once closed
         QVERIFY(prompter.calls.isEmpty());

@@ -2,7 +2,6 @@
 #include "OffscreenWarnings.h"
 
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/extras/SplashPictureWindow.h"
 #include "ui/extras/SplashWindow.h"
@@ -46,7 +45,6 @@ private slots:
     {
         closeExtras();
         dir.reset();
-        clearWindows();
     }
 
     void growsStepByStepToExactlyFullSize()
@@ -142,14 +140,12 @@ private slots:
         QTRY_VERIFY(three.isNull());
     }
 
-    void registeredWordOpensOneInstance()
+    void showingAgainKeepsOneInstance()
     {
-        registerExtraWindows(services);
-        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
-        QPointer<SplashPictureWindow> first = SplashPictureWindow::instance(Picture::FernGrove);
+        QPointer<SplashPictureWindow> first = showFernGrove();
         QVERIFY(first && first->isVisible());
-        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
         QCOMPARE(SplashPictureWindow::instance(Picture::FernGrove), first.data());
+        QCOMPARE(showFernGrove(), first.data());
     }
 
     void growsWithTheWindowLook()

@@ -1,6 +1,5 @@
 #include "OptionsFixture.h"
 
-#include "platform/WindowRegistry.h"
 #include "ui/options/Language.h"
 #include "ui/options/OptionsWindows.h"
 #include "ui/options/OptionsDialog.h"
@@ -339,7 +338,9 @@ private slots:
         QCOMPARE(main.addButton->caption(), slangFor(u"AddItem"_s));
         QCOMPARE(main.window->windowTitle(), u"Quirkvale %1 alpha"_s.arg(test::versionShort()));
 
-        registerOptionsWindows(main.services);
+        main.windows.onOpen = [&main](const QString &, MainWindow &window) {
+            openOptionsDialog(main.services, &window);
+        };
         QString dialogTitle;
         QTimer::singleShot(0, this, [&] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -348,7 +349,7 @@ private slots:
             }
         });
         QTest::mouseClick(main.optionsButton, Qt::LeftButton, {}, main.optionsButton->rect().center());
-        clearWindows();
+        QCOMPARE(main.windows.opened, QStringList{u"frmOptions"_s});
         QCOMPARE(dialogTitle, slangFor(u"Caption_frmOptions"_s));
         QCOMPARE(main.window->windowTitle(), slangFor(u"Caption"_s));
         QVERIFY(main.prompter.calls.isEmpty());

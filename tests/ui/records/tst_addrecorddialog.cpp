@@ -198,10 +198,10 @@ void tst_AddRecordDialog::addStores()
     QCOMPARE(dbText(title), text);
     QVERIFY(main->titleList().contains(title));
     QCOMPARE(main->titleCount(), 4);
-    QCOMPARE(main->countLabel->text(), QStringLiteral("Количество: 4"));
+    QCOMPARE(mainUi().countLabel()->text(), QStringLiteral("Количество: 4"));
     QCOMPARE(main->selectedTitle(), title);
     QCOMPARE(app().selectedTitle, title);
-    QCOMPARE(main->textEdit->toPlainText(), typedText);
+    QCOMPARE(mainUi().textEdit()->toPlainText(), typedText);
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }
@@ -365,7 +365,6 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
 
 void tst_AddRecordDialog::addOpensFreshEachTime()
 {
-    registerRecordWindows(services);
     int opened = 0;
     auto cancelTyped = [&] {
         const auto closer = closeModalOnExit();
@@ -385,9 +384,9 @@ void tst_AddRecordDialog::addOpensFreshEachTime()
         emit dialog->cancelButton->clicked();
     };
     QTimer::singleShot(0, this, cancelTyped);
-    QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));
+    openAddRecordDialog(services, *main);
     QTimer::singleShot(0, this, cancelTyped);
-    QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));
+    openAddRecordDialog(services, *main);
     QCOMPARE(opened, 2);
     QVERIFY(prompter.calls.isEmpty());
     QCOMPARE(dbTitles().size(), 3);

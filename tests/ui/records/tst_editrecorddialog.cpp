@@ -35,10 +35,9 @@ private slots:
 
 void tst_EditRecordDialog::editHandOver()
 {
-    registerRecordWindows(services);
     selectInMain(QStringLiteral("O'Neil"));
     // What the user typed into the record view travels, not the stored text.
-    main->textEdit->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
+    mainUi().textEdit()->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
     bool seen = false;
     bool closedBySave = false;
     QTimer::singleShot(0, this, [&] {
@@ -54,7 +53,7 @@ void tst_EditRecordDialog::editHandOver()
         QTest::mouseClick(dialog->confirmButton, Qt::LeftButton);
         closedBySave = !dialog->isVisible();
     });
-    QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
+    openEditRecordDialog(services, *main);
     QVERIFY(seen);
     QVERIFY(closedBySave);
 
@@ -66,7 +65,7 @@ void tst_EditRecordDialog::editHandOver()
     QCOMPARE(dbText(QStringLiteral("O'Neil's egg")),
              QStringLiteral("Правка в главном окне\r\nвторая строка"));
     QCOMPARE(main->selectedTitle(), QStringLiteral("O'Neil's egg"));
-    QCOMPARE(main->countLabel->text(), QStringLiteral("Записей: 3"));
+    QCOMPARE(mainUi().countLabel()->text(), QStringLiteral("Записей: 3"));
     QVERIFY(main->findChildren<EditRecordDialog *>().isEmpty());
 }
 
@@ -113,7 +112,7 @@ void tst_EditRecordDialog::editSaves()
     QCOMPARE(main->titleCount(), 3);
     QCOMPARE(main->titleList().count(title), titlesAfter.count(title));
     QCOMPARE(main->selectedTitle(), title);
-    QCOMPARE(main->textEdit->toPlainText(), QStringLiteral("новый текст"));
+    QCOMPARE(mainUi().textEdit()->toPlainText(), QStringLiteral("новый текст"));
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }
