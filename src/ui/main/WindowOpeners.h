@@ -32,11 +32,6 @@ public:
     // The hidden windows behind words typed into the search box, not modal.
     virtual void openProcessTool(MainWindow &main) = 0;
     virtual void openFernGrove(MainWindow &main) = 0;
-
-protected:
-    WindowOpeners() = default;
-    WindowOpeners(const WindowOpeners &) = default;
-    WindowOpeners &operator=(const WindowOpeners &) = default;
 };
 
 }  // namespace qv
