@@ -2,6 +2,7 @@
 // the program's start-up to its painted window, one keystroke of search,
 // adding, deleting and moving one record, and what the list costs in resident
 // memory; each against a floor measured in the same run.
+#include "app/ProgramWindows.h"
 #include "app/Startup.h"
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
@@ -84,7 +85,7 @@ struct Fixture {
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, programWindows());
         main->load();
     }
 };
@@ -100,8 +101,8 @@ Fixture &fixture()
 std::pair<QString, QString> lateTexts()
 {
     MainWindow &main = *fixture().main;
-    const QString a = main.titles()->title(main.titleCount() - 10).left(5);
-    const QString b = main.titles()->title(main.titleCount() - 500).left(5);
+    const QString a = main.titles().title(main.titleCount() - 10).left(5);
+    const QString b = main.titles().title(main.titleCount() - 500).left(5);
     return {a, b};
 }
 
@@ -109,9 +110,10 @@ std::pair<QString, QString> lateTexts()
 void BM_ChooseCategory(benchmark::State &state)
 {
     MainWindow &main = *fixture().main;
+    const QLabel *countLabel = main.findChild<QLabel *>(QStringLiteral("lblCount"));
     for (auto _ : state) {
         main.selectCategory(Shown);
-        benchmark::DoNotOptimize(main.countLabel->text());
+        benchmark::DoNotOptimize(countLabel->text());
     }
     state.counters["titles"] = main.titleCount();
 }
@@ -221,13 +223,14 @@ void BM_SearchKeystroke(benchmark::State &state)
 {
     MainWindow &main = *fixture().main;
     const auto [a, b] = lateTexts();
+    const QPlainTextEdit *textEdit = main.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     bool flip = false;
     for (auto _ : state) {
-        main.searchEdit->setText(flip ? a : b);  // text change to record shown
+        main.searchFor(flip ? a : b);  // text change to record shown
         flip = !flip;
-        benchmark::DoNotOptimize(main.textEdit->toPlainText());
+        benchmark::DoNotOptimize(textEdit->toPlainText());
     }
-    main.searchEdit->clear();
+    main.searchFor(QString());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -279,7 +282,7 @@ void BM_AddRecord(benchmark::State &state)
         }
         dialog.reset();
         deleteRecord(Table, AddedTitle);
-        main.removeRow(main.titles()->findExact(AddedTitle));
+        main.removeRow(main.titles().findExact(AddedTitle));
         state.ResumeTiming();
     }
 }
@@ -310,11 +313,12 @@ template <typename Op, typename Undo>
 void onMiddleTitle(benchmark::State &state, Op op, Undo undo)
 {
     MainWindow &main = *fixture().main;
+    const QPlainTextEdit *textEdit = main.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     for (auto _ : state) {
         state.PauseTiming();
         main.selectRow(main.titleCount() / 2);
         const QString title = main.selectedTitle();
-        const QString text = main.textEdit->toPlainText();
+        const QString text = textEdit->toPlainText();
         state.ResumeTiming();
         op(main, title, text);
         state.PauseTiming();
@@ -411,7 +415,9 @@ int main(int argc, char **argv)
         // The program as main() runs it, reporting its first paint.
         QApplication application(argc, argv);
         const bench::FirstPaintReport report([]() -> QObject * {
-            return mainWindow() ? mainWindow()->titleListView->viewport() : nullptr;
+            MainWindow *main = mainWindow();
+            auto *list = main ? main->findChild<QListView *>(QStringLiteral("List1")) : nullptr;
+            return list ? list->viewport() : nullptr;
         });
         const QStringList arguments = QCoreApplication::arguments();
         const qsizetype dir = arguments.indexOf(QStringLiteral("--dir"));

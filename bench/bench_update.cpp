@@ -18,6 +18,7 @@
 // the processor time the thread spent in the longest such stretch, which
 // leaves out the time a loaded machine gave its core to others. Both
 // windows are shown, so the status line is painted as it would be on screen.
+#include "../tests/ui/main/RecordingWindows.h"
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
@@ -125,6 +126,7 @@ struct Fixture {
     NoShell shell;
     CurlDownloader downloader;
     Services services;
+    test::RecordingWindows windows;  // the run opens none
     std::unique_ptr<MainWindow> main;
     int records;
 
@@ -163,7 +165,7 @@ struct Fixture {
         QFile::remove(databasePath());
         createRecordDatabase(databasePath());
         writeOption(QStringLiteral("Connections"), QString::number(connections));
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, windows);
         main->load();
     }
 

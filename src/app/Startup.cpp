@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CataloguePreparation.h"
+#include "app/ProgramWindows.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
@@ -9,15 +10,9 @@
 #include "core/Settings.h"
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/QtDialogBackend.h"
 #include "ui/extras/ExtraWindows.h"
 #include "ui/main/MainWindow.h"
-#include "ui/options/OptionsWindows.h"
-#include "ui/records/RecordWindows.h"
-#include "ui/screenshots/ScreenshotWindows.h"
-#include "ui/search/SearchWindows.h"
-#include "ui/update/UpdateWindows.h"
 #include "update/LazyDownloader.h"
 
 #include <QApplication>
@@ -109,12 +104,11 @@ bool startProgram(Services &services)
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
-    registerWindows(services);
     // While the catalogue is checked on its thread the main window is built,
     // unseen: a catalogue that fails the check takes it away again.
     std::unique_ptr<MainWindow> built;
     if (prepared && !splash)
-        built = std::make_unique<MainWindow>(services);
+        built = std::make_unique<MainWindow>(services, programWindows());
     if (!ensureDatabase(*services.prompter, prepared.get()))
         return false;
 
@@ -127,20 +121,12 @@ bool startProgram(Services &services)
     if (prepared)
         new PreparationKeeper(prepared);
     if (splash)  // it opens the main window when grown
-        showSplash(services, [&services, showMain] { showMain(new MainWindow(services)); });
+        showSplash(services, [&services, showMain] {
+            showMain(new MainWindow(services, programWindows()));
+        });
     else
-        showMain(built ? built.release() : new MainWindow(services));
+        showMain(built ? built.release() : new MainWindow(services, programWindows()));
     return true;
-}
-
-void registerWindows(Services &services)
-{
-    registerRecordWindows(services);
-    registerOptionsWindows(services);
-    registerScreenshotWindows(services);
-    registerUpdateWindows(services);
-    registerExtraWindows(services);
-    registerSearchWindows(services);
 }
 
 QString programDirFor(const QString &explicitDir)

@@ -18,9 +18,6 @@ class CataloguePreparation;
 // With prepared, the check and upgrade are the ones it ran.
 bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared = nullptr);
 
-// Registers every window the main window opens by name.
-void registerWindows(Services &services);
-
 // Start-up up to the event loop: program-wide state, the database, and the
 // splash or the main window. False when the program must end.
 bool startProgram(Services &services);

@@ -1,3 +1,5 @@
+#include "Fakes.h"
+
 #include "app/CommandLine.h"
 
 #include <QProcess>
@@ -71,7 +73,7 @@ private slots:
         command.action = Action::Version;
         QCOMPARE(answerCommandLine(command), 0);
         // The version comes from the build's project version.
-        QCOMPARE(versionText(), QStringLiteral("Quirkvale 6.0.670"));
+        QCOMPARE(versionText(), QStringLiteral("Quirkvale ") + test::versionFull());
         command.action = Action::Help;
         QCOMPARE(answerCommandLine(command), 0);
         QVERIFY(usageText().contains(QStringLiteral("--dir ПАПКА")));

@@ -5,7 +5,6 @@
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TitleList.h"
 #include "ui/main/TitleListCache.h"
@@ -56,7 +55,6 @@ private slots:
                 windows.append(w);
         for (const QPointer<QWidget> &w : windows)
             delete w.data();
-        clearWindows();
     }
 
     void firstStartCreatesTheCatalogue_data()
@@ -86,8 +84,8 @@ private slots:
         QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(prompter.last().icon, MsgIcon::Warning);
         QVERIFY(checkRecordDatabase(databasePath()));
-        QCOMPARE(app().versionShort, QStringLiteral("6.0"));
-        QCOMPARE(app().versionFull, QStringLiteral("6.0.670"));
+        QCOMPARE(app().versionShort, test::versionShort());
+        QCOMPARE(app().versionFull, test::versionFull());
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
         QWidget *main = topLevel(QStringLiteral("frmMain"));
         QVERIFY(main);

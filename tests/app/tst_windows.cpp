@@ -1,22 +1,55 @@
-// Every window the main window opens by name is registered at start-up and
-// opens and closes over a real catalogue without trouble.
+// Every command of the main window that opens a window of another area
+// reaches that window through the program's own wiring, over a real
+// catalogue, and the main window goes on afterwards.
 #include "Fakes.h"
 #include "OffscreenWarnings.h"
-#include "../ui/screenshots/FakeDialogs.h"
+#include "../ui/controls/FakeDialogs.h"
 
 #include "app/Startup.h"
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/TitleListModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 using namespace qv;
+
+namespace {
+
+struct Opening {
+    const char *command;
+    const char *window;  // objectName of what opens; empty: the file dialog
+    void (*run)(MainWindow &main);
+};
+
+const Opening Openings[] = {
+    {"add record", "frmAddNewField", [](MainWindow &m) { m.addRecord(); }},
+    {"edit record", "frmEditItem", [](MainWindow &m) { m.editRecord(); }},
+    {"options", "frmOptions", [](MainWindow &m) { m.openOptions(); }},
+    {"update", "frmUpdate", [](MainWindow &m) { m.openUpdate(); }},
+    {"about", "frmAbout", [](MainWindow &m) { m.openAbout(); }},
+    {"find in texts", "frmSearch", [](MainWindow &m) { m.findInTexts(); }},
+    {"screenshot", "frmScreen", [](MainWindow &m) { m.showScreenshots(); }},
+    {"add screenshot", "", [](MainWindow &m) { m.addScreenshot(); }},
+    {"title screenshots", "frmScreen",
+     [](MainWindow &m) {
+         // The list's double click: the title is found through the search box.
+         emit m.findChild<QListView *>(QStringLiteral("List1"))
+             ->doubleClicked(m.titles().index(m.selectedRow()));
+     }},
+    {"process tool", "Form1", [](MainWindow &m) { m.searchFor(QStringLiteral("quiet_lamp")); }},
+    {"fern grove", "frmLogo2", [](MainWindow &m) { m.searchFor(QStringLiteral("fern")); }},
+};
+
+}  // namespace
 
 class tst_Windows : public QObject {
     Q_OBJECT
@@ -35,7 +68,10 @@ class tst_Windows : public QObject {
         createRecordDatabase(databasePath());
         insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
         insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
-        dir->write(QStringLiteral("ScreenShots/Calculator 1.png"), QByteArray());
+        QImage shot(8, 8, QImage::Format_RGB32);
+        shot.fill(Qt::darkCyan);
+        QDir().mkpath(dir->file(QStringLiteral("ScreenShots")));
+        shot.save(dir->file(QStringLiteral("ScreenShots/Calculator 1.png")), "PNG");
         services = {};
         services.prompter = &prompter;
         services.shell = &shell;
@@ -57,36 +93,50 @@ private slots:
                 windows.append(w);
         for (const QPointer<QWidget> &w : windows)
             delete w.data();
-        clearWindows();
         dir.reset();
     }
 
-    void everyNameIsRegistered_data()
+    void everyCommandOpensItsWindow_data()
     {
-        QTest::addColumn<QString>("name");
-        for (const char *name :
-             {"frmAddNewField", "frmEditItem", "frmOptions", "frmUpdate", "frmAbout", "frmLogo2",
-              "Form1", "ShowScreenshots", "ListDoubleClick", "AddScreenshot", "PrintRecord",
-              "SaveRecord", "SaveList", "frmSearch"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<int>("opening");
+        for (int i = 0; i < int(std::size(Openings)); ++i)
+            QTest::newRow(Openings[i].command) << i;
     }
-    void everyNameIsRegistered()
+    void everyCommandOpensItsWindow()
     {
-        QFETCH(QString, name);
+        QFETCH(int, opening);
+        const Opening &o = Openings[opening];
         MainWindow *main = startWithCatalogue();
         QVERIFY(main);
-        QVERIFY2(hasWindow(name), qPrintable(name));
         QVERIFY(main->selectTitle(QStringLiteral("Calculator")));
+        prompter.calls.clear();
 
-        // Whatever opens modally is closed again from the event loop.
+        // Whatever opens modally is noted and closed again from the event loop.
+        QStringList modal;
         QTimer closer;
-        connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
+        connect(&closer, &QTimer::timeout, [&modal] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                modal.append(w->objectName());
+                w->close();
+            }
         });
         closer.start(20);
-        QVERIFY(openWindow(name, main));
+        o.run(*main);
         closer.stop();
+
+        const QString window = QString::fromLatin1(o.window);
+        if (window.isEmpty()) {
+            QCOMPARE(dialogs.fileRequests.size(), 1);
+        } else if (modal.isEmpty()) {
+            QWidget *shown = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == window && w->isVisible())
+                    shown = w;
+            QVERIFY2(shown, qPrintable(window));
+        } else {
+            QCOMPARE(modal, QStringList{window});
+        }
+        QVERIFY2(prompter.calls.isEmpty(), qPrintable(prompter.calls.value(0).text));
         QVERIFY(mainWindow() == main);
         QVERIFY(launcher.exits.isEmpty());
     }

@@ -66,6 +66,11 @@ public:
     void exitNow(int code) override { exits.append(code); }
 };
 
+// The program's version as start-up writes it into the program-wide state,
+// from the build's constants: "6.0" and "6.0.670" for version 6.0.670.
+inline QString versionShort() { return QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor); }
+inline QString versionFull() { return versionShort() + u'.' + QString::number(VersionRevision); }
+
 // A fresh programDir in a temporary folder with the program-wide state reset.
 class TempProgramDir {
 public:

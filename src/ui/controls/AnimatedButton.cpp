@@ -27,75 +27,6 @@ QPoint currentCursorPos()
     return source ? source() : QCursor::pos();
 }
 
-int buttonCode(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int heldCode(Qt::MouseButtons held)
-{
-    return (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0)
-           | (held & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftCode(Qt::KeyboardModifiers mods)
-{
-    return (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0)
-           | (mods & Qt::AltModifier ? 4 : 0);
-}
-
-// Windows virtual-key codes for the keys handlers are likely to test. Letters
-// and digits already share their codes with Qt's.
-int virtualKey(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-    }
-}
-
-// The character a key press types, as the keyPress event reports it; control
-// keys that type nothing visible still have their ASCII codes.
-int typedCode(const QKeyEvent *event)
-{
-    if (!event->text().isEmpty())
-        return event->text().at(0).unicode();
-    switch (event->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    default: return 0;
-    }
-}
-
 // "&&" stands for one ampersand; a single "&" marks the access key.
 QString withoutMnemonic(const QString &caption)
 {
@@ -279,7 +210,6 @@ void AnimatedButton::checkPointerLeft()
     if (p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height())
         return;
     m_leaveTimer->stop();
-    emit mouseOut();
     m_hovering = false;
     m_pressed = false;
     m_frame = 4;
@@ -287,12 +217,12 @@ void AnimatedButton::checkPointerLeft()
     m_animationTimer->start();
 }
 
-void AnimatedButton::pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers mods, QPointF pos)
+void AnimatedButton::pointerMoved(Qt::MouseButtons held, QPointF pos)
 {
     m_leaveTimer->start();
     if (pos.x() < 0 || pos.y() < 0 || pos.x() > width() || pos.y() > height())
         return;
-    emit mouseMove(heldCode(held), shiftCode(mods), float(pos.x()), float(pos.y()));
+    emit mouseMoved();
     if (held & Qt::LeftButton) {
         drawFace(FacePressed);
     } else if (!m_hovering) {
@@ -304,24 +234,21 @@ void AnimatedButton::pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers m
     }
 }
 
-void AnimatedButton::buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos)
+void AnimatedButton::buttonDown(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
     m_clickArmed = true;
-    emit mouseDown(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
     m_animationTimer->stop();
     drawFace(FacePressed);
 }
 
-void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
-                              bool overControl)
+void AnimatedButton::buttonUp(Qt::MouseButton button, bool overControl)
 {
     if (button != Qt::LeftButton)
         return;
     const bool click = m_clickArmed && overControl;
     m_clickArmed = false;
-    emit mouseUp(buttonCode(button), shiftCode(mods), float(pos.x()), float(pos.y()));
     if (m_animationTimer->isActive()) {
         m_pressed = false;
         m_animationTimer->stop();
@@ -338,7 +265,7 @@ void AnimatedButton::buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods
 
 void AnimatedButton::mousePressEvent(QMouseEvent *event)
 {
-    buttonDown(event->button(), event->modifiers(), event->position());
+    buttonDown(event->button());
 }
 
 void AnimatedButton::mouseDoubleClickEvent(QMouseEvent *event)
@@ -350,28 +277,19 @@ void AnimatedButton::mouseDoubleClickEvent(QMouseEvent *event)
 
 void AnimatedButton::mouseMoveEvent(QMouseEvent *event)
 {
-    pointerMoved(event->buttons(), event->modifiers(), event->position());
+    pointerMoved(event->buttons(), event->position());
 }
 
 void AnimatedButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    buttonUp(event->button(), event->modifiers(), event->position(),
-             rect().contains(event->position().toPoint()));
+    buttonUp(event->button(), rect().contains(event->position().toPoint()));
 }
 
 void AnimatedButton::keyPressEvent(QKeyEvent *event)
 {
-    // Tab and Backtab keep moving the focus; everything else is reported,
-    // and no key clicks the button.
-    emit keyDown(virtualKey(event->key()), shiftCode(event->modifiers()));
-    if (const int typed = typedCode(event))
-        emit keyPress(typed);
-    event->accept();
-}
-
-void AnimatedButton::keyReleaseEvent(QKeyEvent *event)
-{
-    emit keyUp(virtualKey(event->key()), shiftCode(event->modifiers()));
+    // No key clicks the button (its access key aside), and keys stop here:
+    // Escape on a focused button does not close the dialog that holds it.
+    // Tab and Backtab never get here, so the focus still moves.
     event->accept();
 }
 
@@ -384,20 +302,20 @@ bool AnimatedButton::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
-        buttonDown(me->button(), me->modifiers(), me->position());
+        buttonDown(me->button());
         return true;
     }
     case QEvent::MouseButtonDblClick:
         return true;
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        pointerMoved(me->buttons(), me->modifiers(), me->position());
+        pointerMoved(me->buttons(), me->position());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint inControl = m_label->mapToParent(me->position().toPoint());
-        buttonUp(me->button(), me->modifiers(), me->position(), rect().contains(inControl));
+        buttonUp(me->button(), rect().contains(inControl));
         return true;
     }
     default:

@@ -17,12 +17,7 @@ class QTimer;
 namespace qv {
 
 // The program's glossy animated push button. Windows react to clicked(); the
-// other events mirror the key and mouse traffic over the control.
-//
-// Mouse events carry the button as 1 (left), 2 (right), 4 (middle), the
-// modifiers as 1 (Shift), 2 (Ctrl), 4 (Alt), and coordinates in pixels; key
-// events carry Windows virtual-key codes so handlers read the same numbers on
-// every platform.
+// about window also follows the pointer over it (mouseMoved()).
 class AnimatedButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -67,13 +62,8 @@ public:
 
 signals:
     void clicked();
-    void keyDown(int keyCode, int shift);
-    void keyPress(int keyAscii);
-    void keyUp(int keyCode, int shift);
-    void mouseOut();
-    void mouseDown(int button, int shift, float x, float y);
-    void mouseMove(int button, int shift, float x, float y);
-    void mouseUp(int button, int shift, float x, float y);
+    // The pointer moved over the enabled control or its caption.
+    void mouseMoved();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -85,14 +75,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void pointerMoved(Qt::MouseButtons held, Qt::KeyboardModifiers mods, QPointF pos);
-    void buttonDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos);
-    void buttonUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPointF pos,
-                  bool overControl);
+    void pointerMoved(Qt::MouseButtons held, QPointF pos);
+    void buttonDown(Qt::MouseButton button);
+    void buttonUp(Qt::MouseButton button, bool overControl);
     void drawStrip(ButtonFaceSet set, int index);
     void drawFace(int index);
     void refreshFace();

@@ -31,7 +31,7 @@ AboutWindow::AboutWindow(Services &services, QWidget *owner)
 {
     buildControls();
     connect(teamButton, &AnimatedButton::clicked, this, &AboutWindow::openCredits);
-    connect(teamButton, &AnimatedButton::mouseMove, this, [this] { highlight(Item::None); });
+    connect(teamButton, &AnimatedButton::mouseMoved, this, [this] { highlight(Item::None); });
     load();
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/WindowHelpers.h"
 #include "ui/extras/ExtrasCommon.h"
-#include "ui/extras/FernGroveWindow.h"
+#include "ui/extras/SplashPictureWindow.h"
 
 #include <QEvent>
 #include <QLabel>

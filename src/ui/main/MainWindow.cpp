@@ -4,13 +4,13 @@
 
 #include "ui/main/ClickLabel.h"
 #include "ui/main/TitleListModel.h"
+#include "ui/main/WindowOpeners.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
 
@@ -57,11 +57,11 @@ std::optional<qint64> wholeNumber(const QString &text)
 
 MainWindow *mainWindow() { return g_mainWindow; }
 
-MainWindow::MainWindow(Services &services, QWidget *parent)
+MainWindow::MainWindow(Services &services, WindowOpeners &windows, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_services(services), m_titles(new TitleListModel(this))
+      m_services(services), m_windows(windows), m_titles(new TitleListModel(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setFixedSize(tw(FullClientWidth), tw(ClientHeight));
@@ -84,75 +84,61 @@ MainWindow::~MainWindow()
 
 void MainWindow::connectControls()
 {
-    auto open = [this](AnimatedButton *b, const QString &name) {
-        connect(b, &AnimatedButton::clicked, this, [this, name] { openWindow(name, this); });
-    };
-    open(addButton, QStringLiteral("frmAddNewField"));
-    open(optionsButton, QStringLiteral("frmOptions"));
-    open(updateButton, QStringLiteral("frmUpdate"));
-    open(aboutButton, QStringLiteral("frmAbout"));
-    open(screenshotButton, QStringLiteral("ShowScreenshots"));
-    open(printButton, QStringLiteral("PrintRecord"));
-    connect(editButton, &AnimatedButton::clicked, this, [this] {
-        if (selectedRow() < 0)
-            disableRecordButtons();
-        else
-            editRecord();
-    });
-    connect(deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteSelectedOrDisable);
-    connect(compactButton, &AnimatedButton::clicked, this, [this] {
-        setCompactLayout(true);
-        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
-    });
-    connect(fullLayoutButton, &AnimatedButton::clicked, this, [this] {
-        setCompactLayout(false);
-        writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
-    });
-    connect(onTopCheck, &QCheckBox::clicked, this, &MainWindow::applyOnTop);
-    connect(static_cast<ClickLabel *>(bannerPicture), &ClickLabel::clicked, this, &MainWindow::openPartnerSites);
-    connect(static_cast<ClickLabel *>(bannerCloseMark), &ClickLabel::clicked, this,
+    connect(m_addButton, &AnimatedButton::clicked, this, &MainWindow::addRecord);
+    connect(m_optionsButton, &AnimatedButton::clicked, this, &MainWindow::openOptions);
+    connect(m_updateButton, &AnimatedButton::clicked, this, &MainWindow::openUpdate);
+    connect(m_aboutButton, &AnimatedButton::clicked, this, &MainWindow::openAbout);
+    connect(m_screenshotButton, &AnimatedButton::clicked, this, &MainWindow::showScreenshots);
+    connect(m_printButton, &AnimatedButton::clicked, this, &MainWindow::printRecord);
+    connect(m_editButton, &AnimatedButton::clicked, this, &MainWindow::editSelectedOrDisable);
+    connect(m_deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteSelectedOrDisable);
+    connect(m_compactButton, &AnimatedButton::clicked, this, [this] { chooseCompactLayout(true); });
+    connect(m_fullLayoutButton, &AnimatedButton::clicked, this,
+            [this] { chooseCompactLayout(false); });
+    connect(m_onTopCheck, &QCheckBox::clicked, this, &MainWindow::applyOnTop);
+    connect(static_cast<ClickLabel *>(m_bannerPicture), &ClickLabel::clicked, this,
+            &MainWindow::openPartnerSites);
+    connect(static_cast<ClickLabel *>(m_bannerCloseMark), &ClickLabel::clicked, this,
             &MainWindow::hideBanner);
-    connect(static_cast<ClickLabel *>(countLabel), &ClickLabel::clicked, this,
+    connect(static_cast<ClickLabel *>(m_countLabel), &ClickLabel::clicked, this,
             &MainWindow::openCountLabelLink);
 
-    connect(hintDimTimer, &QTimer::timeout, this, [this] {
-        QPalette p = searchLabel->palette();
+    connect(m_hintDimTimer, &QTimer::timeout, this, [this] {
+        QPalette p = m_searchLabel->palette();
         p.setColor(QPalette::WindowText,
                    QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        searchLabel->setPalette(p);
-        hintDimTimer->stop();
+        m_searchLabel->setPalette(p);
+        m_hintDimTimer->stop();
     });
-    connect(hintShowTimer, &QTimer::timeout, this, [this] {
-        QPalette p = searchLabel->palette();
+    connect(m_hintShowTimer, &QTimer::timeout, this, [this] {
+        QPalette p = m_searchLabel->palette();
         p.setColor(QPalette::WindowText, QColor(49, 49, 49));
-        searchLabel->setPalette(p);
-        hintShowTimer->stop();
+        m_searchLabel->setPalette(p);
+        m_hintShowTimer->stop();
     });
 
-    connect(categoryBox, &QComboBox::currentIndexChanged, this, &MainWindow::categoryChosen);
-    connect(titleListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    connect(m_categoryBox, &QComboBox::currentIndexChanged, this, &MainWindow::categoryChosen);
+    connect(m_titleListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_quietSelection)
             recordSelected();
     });
-    connect(titleListView, &QListView::doubleClicked, this,
-            [this] { openWindow(QStringLiteral("ListDoubleClick"), this); });
-    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    connect(m_titleListView, &QListView::doubleClicked, this,
+            [this] { m_windows.openTitleScreenshots(*this); });
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    connectMenu();
+}
 
-    connect(screenshotAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("ShowScreenshots"), this); });
-    connect(goToSiteAction, &QAction::triggered, this, &MainWindow::goToSite);
-    connect(editAction, &QAction::triggered, this, &MainWindow::editRecord);
-    connect(deleteAction, &QAction::triggered, this, &MainWindow::deleteSelected);
-    connect(printAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("PrintRecord"), this); });
-    connect(saveRecordAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("SaveRecord"), this); });
-    connect(saveListAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("SaveList"), this); });
-    connect(addScreenshotAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("AddScreenshot"), this); });
-    connect(findInTextsAction, &QAction::triggered, this,
-            [this] { openWindow(QStringLiteral("frmSearch"), this); });
+void MainWindow::connectMenu()
+{
+    connect(m_screenshotAction, &QAction::triggered, this, &MainWindow::showScreenshots);
+    connect(m_goToSiteAction, &QAction::triggered, this, &MainWindow::goToSite);
+    connect(m_editAction, &QAction::triggered, this, &MainWindow::editRecord);
+    connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteSelected);
+    connect(m_printAction, &QAction::triggered, this, &MainWindow::printRecord);
+    connect(m_saveRecordAction, &QAction::triggered, this, &MainWindow::saveRecord);
+    connect(m_saveListAction, &QAction::triggered, this, &MainWindow::saveTitleList);
+    connect(m_addScreenshotAction, &QAction::triggered, this, &MainWindow::addScreenshot);
+    connect(m_findInTextsAction, &QAction::triggered, this, &MainWindow::findInTexts);
 }
 
 void MainWindow::load()
@@ -160,20 +146,20 @@ void MainWindow::load()
     setProgramIcon(this, QStringLiteral("AAA"), true);
 
     if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
-        onTopCheck->setChecked(true);
+        m_onTopCheck->setChecked(true);
         applyOnTop();  // ticking by code acts as the user's click
     }
 
-    QPalette red = runCountLabel->palette();
+    QPalette red = m_runCountLabel->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    runCountLabel->setPalette(red);
+    m_runCountLabel->setPalette(red);
 
     selectCategory(categoryByTable(firstTable())->display);
     applyMainLook();
 
     if (readOption(QStringLiteral("adds"), QString()) == QStringLiteral("1")) {
-        bannerPicture->hide();
-        bannerCloseMark->hide();
+        m_bannerPicture->hide();
+        m_bannerCloseMark->hide();
     }
     if (readOption(QStringLiteral("Sex"), QString()) == QStringLiteral("mild oven")) {
         m_services.prompter->message(this, QStringLiteral("Привет! Рады снова видеть тебя."),
@@ -190,8 +176,8 @@ void MainWindow::load()
         version = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     setWindowTitle(QStringLiteral("Quirkvale ") + version + QStringLiteral(" alpha"));
 
-    hintDimTimer->setInterval(1000);
-    hintDimTimer->start();
+    m_hintDimTimer->setInterval(1000);
+    m_hintDimTimer->start();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = rect();
@@ -203,7 +189,7 @@ void MainWindow::load()
 void MainWindow::applyMainLook()
 {
     const QString runCount = readOption(QStringLiteral("RunCount"), QStringLiteral("1"));
-    runCountLabel->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
+    m_runCountLabel->setText(QStringLiteral("Программа запущена ") + runCount + QStringLiteral("й раз"));
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
@@ -212,7 +198,7 @@ void MainWindow::applyMainLook()
     setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
     if (!iniTruthOr(readOption(QStringLiteral("ShowRun"), QStringLiteral("True")), true))
-        runCountLabel->hide();
+        m_runCountLabel->hide();
     if (iniTruthOr(readOption(QStringLiteral("OnTop"), QStringLiteral("False")), false))
         setTopmost(this);
 }
@@ -221,21 +207,21 @@ void MainWindow::setCompactLayout(bool compact)
 {
     m_compact = compact;
     auto left = [](QWidget *w, int twips) { w->move(tw(twips), w->y()); };
-    buttonColumn->setVisible(!compact);
-    left(searchEdit, compact ? 120 : 1680);
-    left(titleListView, compact ? 120 : 1680);
-    left(categoryBox, compact ? 4080 : 5640);
-    left(textEdit, compact ? 4080 : 5640);
-    fullLayoutButton->setVisible(compact);
+    m_buttonColumn->setVisible(!compact);
+    left(m_searchEdit, compact ? 120 : 1680);
+    left(m_titleListView, compact ? 120 : 1680);
+    left(m_categoryBox, compact ? 4080 : 5640);
+    left(m_textEdit, compact ? 4080 : 5640);
+    m_fullLayoutButton->setVisible(compact);
     if (compact)
-        left(fullLayoutButton, 6840);
-    left(runCountLabel, compact ? 8280 : 9840);
+        left(m_fullLayoutButton, 6840);
+    left(m_runCountLabel, compact ? 8280 : 9840);
     setFixedWidth(tw(compact ? CompactClientWidth : FullClientWidth));
 }
 
 void MainWindow::applyOnTop()
 {
-    if (onTopCheck->isChecked()) {
+    if (m_onTopCheck->isChecked()) {
         writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
         setTopmost(this);
     } else {
@@ -253,8 +239,8 @@ void MainWindow::openPartnerSites()
 
 void MainWindow::hideBanner()
 {
-    bannerPicture->hide();
-    bannerCloseMark->hide();
+    m_bannerPicture->hide();
+    m_bannerCloseMark->hide();
 }
 
 void MainWindow::openCountLabelLink()
@@ -263,7 +249,7 @@ void MainWindow::openCountLabelLink()
         shellOpen(*m_services.shell, site::googleEarthPage(), 2, this);
 }
 
-void MainWindow::startSearchHint() { hintShowTimer->start(300); }
+void MainWindow::startSearchHint() { m_hintShowTimer->start(300); }
 
 void MainWindow::hiddenMessage()
 {
@@ -309,14 +295,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             if (handleWindowKey(key))
                 return true;
-            if (watched == titleListView && listKeyPress(key))
+            if (watched == m_titleListView && listKeyPress(key))
                 return true;
         }
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonPress:
-        if (watched == titleListView->viewport()) {
+        if (watched == m_titleListView->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             // A list of single choice: Ctrl never takes the selection away.
             mouse->setModifiers(mouse->modifiers() & ~Qt::ControlModifier);
@@ -324,29 +310,29 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             // have it on release.
             if (event->type() != QEvent::MouseButtonRelease &&
                 mouse->button() == Qt::LeftButton &&
-                !titleListView->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
+                !m_titleListView->indexAt(QPoint(1, int(mouse->position().y()))).isValid())
                 return true;
             if (event->type() == QEvent::MouseButtonPress)
                 return listMousePress(mouse);
         }
-        if (watched == searchEdit && event->type() == QEvent::MouseButtonPress)
+        if (watched == m_searchEdit && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
         break;
     case QEvent::Show:
         // The banner starts hidden and mostly stays so: its pictures are
         // decoded when it first shows, not at every start.
-        if (watched == bannerPicture && !m_bannerLoaded) {
+        if (watched == m_bannerPicture && !m_bannerLoaded) {
             m_bannerLoaded = true;
             loadBannerPictures();
         }
         break;
     case QEvent::FocusIn:
-        if (watched == searchEdit) {
+        if (watched == m_searchEdit) {
             // A click places the cursor after the focus arrives; select after it.
             if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, searchEdit, &QLineEdit::selectAll);
+                QTimer::singleShot(0, m_searchEdit, &QLineEdit::selectAll);
             else
-                searchEdit->selectAll();
+                m_searchEdit->selectAll();
         }
         break;
     default:
@@ -358,8 +344,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
     // Only over the window's own surface, not over a control.
-    if (!childAt(event->position().toPoint()) && !hintDimTimer->isActive())
-        hintDimTimer->start();
+    if (!childAt(event->position().toPoint()) && !m_hintDimTimer->isActive())
+        m_hintDimTimer->start();
     QWidget::mouseMoveEvent(event);
 }
 

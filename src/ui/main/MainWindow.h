@@ -28,61 +28,21 @@ namespace qv {
 
 class TitleListModel;
 class AnimatedButton;
+class WindowOpeners;
 
-// The main window. Its controls are public, as the dialogs of the program
-// report back by changing them directly. Each control's objectName is the name
-// it had in the window's original layout, which the language table and the
-// window registry look up.
+// The main window. Other windows reach it through the methods below, never
+// through its controls. Each control's objectName is the name it had in the
+// window's original layout, which the language table and the options dialog
+// look up (and tests find it by).
 class MainWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Services &services, QWidget *parent = nullptr);
+    // services and windows must outlive the window.
+    MainWindow(Services &services, WindowOpeners &windows, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     Services &services() const { return m_services; }
-
-    // Left column.
-    QFrame *buttonColumn = nullptr;
-    QLabel *searchLabel = nullptr;
-    AnimatedButton *printButton = nullptr;
-    AnimatedButton *screenshotButton = nullptr;
-    AnimatedButton *addButton = nullptr;
-    AnimatedButton *editButton = nullptr;
-    AnimatedButton *deleteButton = nullptr;
-    AnimatedButton *compactButton = nullptr;
-    AnimatedButton *optionsButton = nullptr;
-    AnimatedButton *updateButton = nullptr;
-    AnimatedButton *aboutButton = nullptr;
-    QCheckBox *onTopCheck = nullptr;
-    QLabel *countLabel = nullptr;
-
-    // The rest of the window.
-    QLineEdit *searchEdit = nullptr;
-    QListView *titleListView = nullptr;
-    QComboBox *categoryBox = nullptr;
-    QPlainTextEdit *textEdit = nullptr;
-    QLabel *runCountLabel = nullptr;
-    AnimatedButton *fullLayoutButton = nullptr;
-    QLabel *bannerPicture = nullptr;
-    QLabel *bannerCloseMark = nullptr;
-    QTimer *hintDimTimer = nullptr;
-    QTimer *hintShowTimer = nullptr;
-
-    // The list's context menu and its entries.
-    QMenu *listMenu = nullptr;
-    QAction *screenshotAction = nullptr;
-    QAction *goToSiteAction = nullptr;
-    QAction *editAction = nullptr;
-    QAction *deleteAction = nullptr;
-    QAction *printAction = nullptr;
-    QAction *saveRecordAction = nullptr;
-    QAction *saveListAction = nullptr;
-    QAction *addScreenshotAction = nullptr;
-    QAction *findInTextsAction = nullptr;  // also Ctrl+F anywhere in the window
-    QMenu *moveMenu = nullptr;
-    // The nine move entries, by target table name.
-    QAction *moveEntry(const QString &table) const { return m_moveEntries.value(table); }
 
     // Runs the load sequence; the program calls it once before showing.
     void load();
@@ -96,30 +56,37 @@ public:
     };
     void takeTitlesWhenLoading(const QString &table, std::future<TitlesRead> titles);
 
-    // Fills titleListView with the titles of currentTable.
-    void loadCategory();
-    void showAllMoveEntries();
-    void selectFirstMatch();
+    // The window's commands, as its buttons, list menu and keys run them.
+    void addRecord();      // "Добавить запись"
+    void editRecord();     // "Редактировать запись...": the selected title and the text shown
+    void deleteSelected(); // "Удалить запись", after asking; nothing selected: nothing
+    void printRecord();    // "Печать"
+    void saveRecord();     // "Сохранить запись..."
+    void saveTitleList();  // "Сохранить список..."
+    void showScreenshots();  // "Скриншот"
+    void addScreenshot();    // "Добавить скриншот..."
+    void goToSite();         // "Перейти на сайт": the selected title as an address
+    void findInTexts();      // "Найти в текстах..."
+    void openOptions();      // "Конфигурация"
+    void openUpdate();       // "Обновить базу"
+    void openAbout();        // "О программе..."
+    // "Компактно" and "Дополнительно": switches the layout and remembers it.
+    void chooseCompactLayout(bool compact);
+    bool isCompactLayout() const { return m_compact; }
     // Moves a record into another category after asking the user.
     void moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
                       const QString &moveName);
-    // The text a move of title carries: the stored text exactly (a null one
-    // as null) while textEdit still shows it as read, else the box's content.
-    QString textToMove(const QString &title) const;
-    void setCompactLayout(bool compact);
-    bool isCompactLayout() const { return m_compact; }
 
-    // Selects a category by its display name, as a click in categoryBox does.
+    // The category shown. Selecting one by its display name runs what a
+    // choice in the category box runs.
     bool selectCategory(const QString &displayName);
-    // The record selection for the current entry of titleListView, as a click runs it
-    // (the screenshot commands run it again after adding a file).
-    void runRecordSelection();
-    // Delete of the selected record after asking (no title selected: nothing).
-    void deleteSelected();
+    QString shownCategoryName() const;
+    // Fills the list with the titles of the current table, anew.
+    void loadCategory();
 
-    // titleListView as the other windows use it. Selecting by code runs the record
-    // selection exactly as a click does (and nothing when nothing changes).
-    TitleListModel *titles() const { return m_titles; }
+    // The list of titles. Selecting by code runs the record selection exactly
+    // as a click does (and nothing when nothing changes).
+    const TitleListModel &titles() const { return *m_titles; }
     QString selectedTitle() const;
     int selectedRow() const;  // -1 when nothing is selected
     void selectRow(int row);  // -1 clears the selection
@@ -128,8 +95,22 @@ public:
     void removeRow(int row);
     int titleCount() const;
     QStringList titleList() const;  // in list order
-    // Sets countLabel to prefix followed by the number of titles in titleListView.
+    // The count label: prefix followed by the number of titles in the list.
     void showCount(const QString &prefix = QStringLiteral("Записей: "));
+    // The record selection for the current entry, as a click runs it (the
+    // screenshot commands run it again after adding a file).
+    void runRecordSelection();
+
+    // The record view's text as a record keeps it (CR LF line breaks), which
+    // is what the user may have changed since it was read.
+    QString shownRecordText() const;
+    // Puts text into the search box, which searches as typing does.
+    void searchFor(const QString &text);
+    // "Скриншот" in the left column and the list menu.
+    void setScreenshotAvailable(bool available);
+    // "Редактировать", "Печать" and "Удалить запись" go grey until a title
+    // is selected again.
+    void disableRecordButtons();
 
     // The welcome text shown after each loading until a title is selected.
     static QString welcomeText() { return QStringLiteral("Приветствуем в программе Quirkvale"); }
@@ -144,11 +125,13 @@ private:
     void createControls();
     void createMenu();
     void connectControls();
+    void connectMenu();
     void applyColours();
     void loadBannerPictures();
 
     // Shell behaviour (MainWindow.cpp).
     void applyMainLook();
+    void setCompactLayout(bool compact);
     void applyOnTop();
     void openPartnerSites();
     void hideBanner();
@@ -160,32 +143,79 @@ private:
 
     // Browsing (MainWindowBrowse.cpp).
     void categoryChosen();
+    void showAllMoveEntries();
     void recordSelected();
     bool listMousePress(QMouseEvent *event);
     bool listKeyPress(QKeyEvent *event);
-    void editRecord();
-    void goToSite();
     void reportDbFailure(const QString &what, const QString &error);
+    // The text a move of title carries: the stored text exactly (a null one
+    // as null) while the record view still shows it as read, else the view's.
+    QString textToMove(const QString &title) const;
 
     // Search (MainWindowSearch.cpp).
     void searchTextChanged(const QString &text);
+    void selectFirstMatch();
 
-    // Delete (MainWindowDelete.cpp).
+    // The record buttons (MainWindowDelete.cpp): with no title selected they
+    // go grey instead.
+    void editSelectedOrDisable();
     void deleteSelectedOrDisable();
-    void disableRecordButtons();
 
     Services &m_services;
+    WindowOpeners &m_windows;
+
+    // Left column.
+    QFrame *m_buttonColumn = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    AnimatedButton *m_printButton = nullptr;
+    AnimatedButton *m_screenshotButton = nullptr;
+    AnimatedButton *m_addButton = nullptr;
+    AnimatedButton *m_editButton = nullptr;
+    AnimatedButton *m_deleteButton = nullptr;
+    AnimatedButton *m_compactButton = nullptr;
+    AnimatedButton *m_optionsButton = nullptr;
+    AnimatedButton *m_updateButton = nullptr;
+    AnimatedButton *m_aboutButton = nullptr;
+    QCheckBox *m_onTopCheck = nullptr;
+    QLabel *m_countLabel = nullptr;
+
+    // The rest of the window.
+    QLineEdit *m_searchEdit = nullptr;
+    QListView *m_titleListView = nullptr;
+    QComboBox *m_categoryBox = nullptr;
+    QPlainTextEdit *m_textEdit = nullptr;
+    QLabel *m_runCountLabel = nullptr;
+    AnimatedButton *m_fullLayoutButton = nullptr;
+    QLabel *m_bannerPicture = nullptr;
+    QLabel *m_bannerCloseMark = nullptr;
+    QTimer *m_hintDimTimer = nullptr;
+    QTimer *m_hintShowTimer = nullptr;
+
+    // The list's context menu and its entries.
+    QMenu *m_listMenu = nullptr;
+    QAction *m_screenshotAction = nullptr;
+    QAction *m_goToSiteAction = nullptr;
+    QAction *m_editAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_saveRecordAction = nullptr;
+    QAction *m_saveListAction = nullptr;
+    QAction *m_addScreenshotAction = nullptr;
+    QAction *m_findInTextsAction = nullptr;  // also Ctrl+F anywhere in the window
+    QMenu *m_moveMenu = nullptr;
+    // The nine move entries, by target table name.
+    QHash<QString, QAction *> m_moveEntries;
+
     TitleListModel *m_titles = nullptr;
     QString m_titlesReadTable;
     std::future<TitlesRead> m_titlesRead;
-    QHash<QString, QAction *> m_moveEntries;
     bool m_compact = false;
     bool m_bannerLoaded = false;
     // Set while the list changes by code in ways that are no click (clearing,
     // removing an entry), so the record selection does not run.
     bool m_quietSelection = false;
     QString m_lastSearchText;
-    // The record textEdit was last filled with, and the box's content then.
+    // The record the record view was last filled with, and the view's text then.
     struct ShownRecord {
         QString table;
         QString title;

@@ -8,8 +8,6 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
-#include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 
 #include <QAction>
@@ -28,27 +26,27 @@ namespace qv {
 
 bool MainWindow::selectCategory(const QString &displayName)
 {
-    const int index = categoryBox->findText(displayName, Qt::MatchExactly);
+    const int index = m_categoryBox->findText(displayName, Qt::MatchExactly);
     if (index < 0)
         return false;
-    if (index == categoryBox->currentIndex())
+    if (index == m_categoryBox->currentIndex())
         categoryChosen();  // chosen again: the list is filled anew
     else
-        categoryBox->setCurrentIndex(index);  // runs the category selection
+        m_categoryBox->setCurrentIndex(index);  // runs the category selection
     return true;
 }
 
 void MainWindow::categoryChosen()
 {
-    const Category *category = categoryByDisplay(categoryBox->currentText());
+    const Category *category = categoryByDisplay(m_categoryBox->currentText());
     if (!category)
         return;
     app().currentTable = category->table;
     showAllMoveEntries();
     // A record is never moved into the category it is in.
-    if (QAction *own = moveEntry(category->table))
+    if (QAction *own = m_moveEntries.value(category->table))
         own->setVisible(false);
-    goToSiteAction->setVisible(category->table == QStringLiteral("WebSites"));
+    m_goToSiteAction->setVisible(category->table == QStringLiteral("WebSites"));
     loadCategory();
 }
 
@@ -64,10 +62,10 @@ void MainWindow::loadCategory()
     m_quietSelection = true;
     m_titles->clear();
     m_quietSelection = false;
-    editButton->setEnabled(false);
-    screenshotButton->setEnabled(false);
-    printButton->setEnabled(false);
-    deleteButton->setEnabled(false);
+    m_editButton->setEnabled(false);
+    m_screenshotButton->setEnabled(false);
+    m_printButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
 
     m_quietSelection = true;
     DbResult listed;  // what was read before a failure stays
@@ -83,8 +81,8 @@ void MainWindow::loadCategory()
     if (!listed)
         reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);
 
-    textEdit->setPlainText(welcomeText());
-    searchEdit->clear();  // a change when it held text: the first title is selected
+    m_textEdit->setPlainText(welcomeText());
+    m_searchEdit->clear();  // a change when it held text: the first title is selected
     showCount();
 }
 
@@ -114,33 +112,30 @@ void MainWindow::recordSelected()
     if (!title.isEmpty()) {
         std::optional<QString> text;
         const DbResult read = readRecordText(table, title, text);
-        textEdit->setPlainText(read && text ? *text : QString());
+        m_textEdit->setPlainText(read && text ? *text : QString());
         // What a move carries while the box still shows the record as read.
         m_shown.reset();
         if (read)
-            m_shown = ShownRecord{table, title, text, recordText(textEdit)};
+            m_shown = ShownRecord{table, title, text, recordText(m_textEdit)};
         else
             reportDbFailure(QStringLiteral("Не удалось прочитать запись «%1».").arg(title),
                             read.error);
     }
 
     // A selection without a title has no screenshot of its own.
-    const bool hasScreenshot =
-        !title.isEmpty() &&
-        fileExists(programPath(QStringLiteral("ScreenShots/")) + screenshotStem(title) +
-                   QLatin1Char('*'));
-    screenshotButton->setEnabled(hasScreenshot);
-    screenshotAction->setEnabled(hasScreenshot);
+    setScreenshotAvailable(!title.isEmpty() &&
+                           fileExists(programPath(QStringLiteral("ScreenShots/")) +
+                                      screenshotStem(title) + QLatin1Char('*')));
 
     app().selectedTitle = title;
 
     if (title == QStringLiteral("Windows 7"))
-        countLabel->setText(QStringLiteral("Windows 7"));
+        m_countLabel->setText(QStringLiteral("Windows 7"));
 
     if (!title.isEmpty()) {
-        printButton->setEnabled(true);
-        editButton->setEnabled(true);
-        deleteButton->setEnabled(true);
+        m_printButton->setEnabled(true);
+        m_editButton->setEnabled(true);
+        m_deleteButton->setEnabled(true);
     }
 }
 
@@ -151,11 +146,11 @@ bool MainWindow::listMousePress(QMouseEvent *event)
     // The row under the pointer, whatever its horizontal place; below the
     // last row there is none.
     const int y = qMax(0, int(event->position().y()));
-    const QModelIndex at = titleListView->indexAt(QPoint(1, y));
+    const QModelIndex at = m_titleListView->indexAt(QPoint(1, y));
     selectRow(at.isValid() ? at.row() : -1);
-    titleListView->setFocus(Qt::MouseFocusReason);
+    m_titleListView->setFocus(Qt::MouseFocusReason);
     if (selectedRow() >= 0)
-        listMenu->popup(event->globalPosition().toPoint());
+        m_listMenu->popup(event->globalPosition().toPoint());
     return true;
 }
 
@@ -163,8 +158,8 @@ bool MainWindow::listKeyPress(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
-        if (screenshotButton->isEnabled())
-            openWindow(QStringLiteral("ShowScreenshots"), this);
+        if (m_screenshotButton->isEnabled())
+            showScreenshots();
         return true;
     case Qt::Key_Delete:
         deleteSelected();
@@ -176,29 +171,18 @@ bool MainWindow::listKeyPress(QKeyEvent *event)
 
 QString MainWindow::textToMove(const QString &title) const
 {
-    const QString boxText = recordText(textEdit);
+    const QString boxText = recordText(m_textEdit);
     if (m_shown && m_shown->table == app().currentTable && m_shown->title == title &&
         m_shown->boxText == boxText)
         return m_shown->stored.value_or(QString());
     return boxText;
 }
 
-void MainWindow::editRecord()
-{
-    // The edit dialog takes the selected title and textEdit as they are now.
-    openWindow(QStringLiteral("frmEditItem"), this);
-}
-
-void MainWindow::goToSite()
-{
-    shellOpen(*m_services.shell, QStringLiteral("http://") + selectedTitle(), 2, this);
-}
-
 QString MainWindow::selectedTitle() const { return m_titles->title(selectedRow()); }
 
 int MainWindow::selectedRow() const
 {
-    const QModelIndexList rows = titleListView->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = m_titleListView->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
@@ -208,7 +192,7 @@ void MainWindow::selectRow(int row)
         row = -1;
     if (row == selectedRow())
         return;
-    QItemSelectionModel *selection = titleListView->selectionModel();
+    QItemSelectionModel *selection = m_titleListView->selectionModel();
     if (row < 0) {
         selection->clearSelection();  // runs the record selection with no title
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -216,7 +200,7 @@ void MainWindow::selectRow(int row)
     }
     const QModelIndex index = m_titles->index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    titleListView->scrollTo(index);
+    m_titleListView->scrollTo(index);
 }
 
 bool MainWindow::selectTitle(const QString &title)
@@ -237,8 +221,8 @@ void MainWindow::removeRow(int row)
     // Taking an entry out is no click: nothing is selected afterwards.
     m_quietSelection = true;
     m_titles->removeTitle(row);
-    titleListView->selectionModel()->clearSelection();
-    titleListView->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    m_titleListView->selectionModel()->clearSelection();
+    m_titleListView->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     m_quietSelection = false;
 }
 
@@ -248,7 +232,19 @@ QStringList MainWindow::titleList() const { return m_titles->titles(); }
 
 void MainWindow::showCount(const QString &prefix)
 {
-    countLabel->setText(prefix + QString::number(m_titles->count()));
+    m_countLabel->setText(prefix + QString::number(m_titles->count()));
+}
+
+QString MainWindow::shownCategoryName() const { return m_categoryBox->currentText(); }
+
+QString MainWindow::shownRecordText() const { return recordText(m_textEdit); }
+
+void MainWindow::searchFor(const QString &text) { m_searchEdit->setText(text); }
+
+void MainWindow::setScreenshotAvailable(bool available)
+{
+    m_screenshotButton->setEnabled(available);
+    m_screenshotAction->setEnabled(available);
 }
 
 }  // namespace qv

@@ -4,29 +4,11 @@
 
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
-#include "ui/controls/AnimatedButton.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-
 namespace qv {
-
-void MainWindow::disableRecordButtons()
-{
-    editButton->setEnabled(false);
-    printButton->setEnabled(false);
-    deleteButton->setEnabled(false);
-}
-
-void MainWindow::deleteSelectedOrDisable()
-{
-    if (selectedRow() < 0)
-        disableRecordButtons();
-    else
-        deleteSelected();
-}
 
 void MainWindow::deleteSelected()
 {
@@ -47,9 +29,9 @@ void MainWindow::deleteSelected()
         return;
     }
     removeRow(row);
-    searchEdit->clear();  // when it held text, the first title is selected
+    m_searchEdit->clear();  // when it held text, the first title is selected
     showCount();
-    textEdit->clear();
+    m_textEdit->clear();
 }
 
 void MainWindow::moveRecordTo(const QString &text, const QString &title, const QString &targetTable,
@@ -79,9 +61,9 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
     if (row < 0 || m_titles->title(row) != title)
         row = m_titles->findExact(title);
     removeRow(row);
-    searchEdit->clear();
+    m_searchEdit->clear();
     showCount();
-    textEdit->clear();
+    m_textEdit->clear();
 }
 
 }  // namespace qv

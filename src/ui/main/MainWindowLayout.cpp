@@ -44,78 +44,82 @@ const QColor Background(240, 238, 224);
 void MainWindow::createControls()
 {
     setFont(classicFont());
-    buttonColumn = named(new QFrame(this), QStringLiteral("Frame2"));
-    buttonColumn->setFrameShape(QFrame::NoFrame);
-    buttonColumn->setGeometry(twipsRect(120, 120, 1455, 7815));
+    m_buttonColumn = named(new QFrame(this), QStringLiteral("Frame2"));
+    m_buttonColumn->setFrameShape(QFrame::NoFrame);
+    m_buttonColumn->setGeometry(twipsRect(120, 120, 1455, 7815));
 
-    searchLabel = named(new QLabel(QStringLiteral("Поисковая строка:"), buttonColumn), QStringLiteral("Label3"));
-    searchLabel->setGeometry(twipsRect(0, 0, 1575, 255));
-    printButton = button(buttonColumn, QStringLiteral("Print_cmd"), QStringLiteral("Печать"),
-                         twipsRect(0, 320, 1455, 375));
-    screenshotButton = button(buttonColumn, QStringLiteral("cmdViewScreen"), QStringLiteral("Скриншот"),
-                              twipsRect(0, 800, 1455, 375));
-    addButton = button(buttonColumn, QStringLiteral("cmdAddItem"), QStringLiteral("Добавить запись"),
-                       twipsRect(0, 1280, 1455, 375));
-    editButton = button(buttonColumn, QStringLiteral("EditButton"), QStringLiteral("Редактировать"),
-                        twipsRect(0, 1760, 1455, 375));
-    deleteButton = button(buttonColumn, QStringLiteral("DeleteButton"), QStringLiteral("Удалить запись"),
-                          twipsRect(0, 2240, 1455, 375));
-    compactButton = button(buttonColumn, QStringLiteral("VistaButton3"), QStringLiteral("Компактно"),
-                           twipsRect(0, 5000, 1455, 375));
-    optionsButton = button(buttonColumn, QStringLiteral("cmdConfig"), QStringLiteral("Конфигурация"),
-                           twipsRect(0, 5480, 1455, 375));
-    updateButton = button(buttonColumn, QStringLiteral("cmdUpdate"), QStringLiteral("Обновить базу"),
-                          twipsRect(0, 5960, 1455, 375));
-    aboutButton = button(buttonColumn, QStringLiteral("cmdAbout"), QStringLiteral("О программе..."),
-                         twipsRect(0, 6440, 1455, 375));
-    printButton->setEnabled(false);
-    screenshotButton->setEnabled(false);
-    editButton->setEnabled(false);
-    deleteButton->setEnabled(false);
+    m_searchLabel = named(new QLabel(QStringLiteral("Поисковая строка:"), m_buttonColumn),
+                          QStringLiteral("Label3"));
+    m_searchLabel->setGeometry(twipsRect(0, 0, 1575, 255));
+    m_printButton = button(m_buttonColumn, QStringLiteral("Print_cmd"),
+                           QStringLiteral("Печать"), twipsRect(0, 320, 1455, 375));
+    m_screenshotButton = button(m_buttonColumn, QStringLiteral("cmdViewScreen"),
+                                QStringLiteral("Скриншот"), twipsRect(0, 800, 1455, 375));
+    m_addButton = button(m_buttonColumn, QStringLiteral("cmdAddItem"),
+                         QStringLiteral("Добавить запись"), twipsRect(0, 1280, 1455, 375));
+    m_editButton = button(m_buttonColumn, QStringLiteral("EditButton"),
+                          QStringLiteral("Редактировать"), twipsRect(0, 1760, 1455, 375));
+    m_deleteButton = button(m_buttonColumn, QStringLiteral("DeleteButton"),
+                            QStringLiteral("Удалить запись"), twipsRect(0, 2240, 1455, 375));
+    m_compactButton = button(m_buttonColumn, QStringLiteral("VistaButton3"),
+                             QStringLiteral("Компактно"), twipsRect(0, 5000, 1455, 375));
+    m_optionsButton = button(m_buttonColumn, QStringLiteral("cmdConfig"),
+                             QStringLiteral("Конфигурация"), twipsRect(0, 5480, 1455, 375));
+    m_updateButton = button(m_buttonColumn, QStringLiteral("cmdUpdate"),
+                            QStringLiteral("Обновить базу"), twipsRect(0, 5960, 1455, 375));
+    m_aboutButton = button(m_buttonColumn, QStringLiteral("cmdAbout"),
+                           QStringLiteral("О программе..."), twipsRect(0, 6440, 1455, 375));
+    m_printButton->setEnabled(false);
+    m_screenshotButton->setEnabled(false);
+    m_editButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
 
-    onTopCheck = named(new QCheckBox(QStringLiteral("Поверх окон"), buttonColumn), QStringLiteral("chkOnTop"));
-    onTopCheck->setGeometry(twipsRect(0, 6920, 1455, 255));
-    countLabel = named(new ClickLabel(QStringLiteral("Записей:"), buttonColumn), QStringLiteral("lblCount"));
-    countLabel->setGeometry(twipsRect(0, 7400, 1455, 255));
+    m_onTopCheck = named(new QCheckBox(QStringLiteral("Поверх окон"), m_buttonColumn),
+                         QStringLiteral("chkOnTop"));
+    m_onTopCheck->setGeometry(twipsRect(0, 6920, 1455, 255));
+    m_countLabel = named(new ClickLabel(QStringLiteral("Записей:"), m_buttonColumn),
+                         QStringLiteral("lblCount"));
+    m_countLabel->setGeometry(twipsRect(0, 7400, 1455, 255));
 
-    searchEdit = named(new QLineEdit(this), QStringLiteral("txtSearch"));
-    searchEdit->setGeometry(twipsRect(1680, 120, 3855, 285));
+    m_searchEdit = named(new QLineEdit(this), QStringLiteral("txtSearch"));
+    m_searchEdit->setGeometry(twipsRect(1680, 120, 3855, 285));
 
-    titleListView = named(new QListView(this), QStringLiteral("List1"));
-    titleListView->setGeometry(twipsRect(1680, 480, 3855, 7275));
-    titleListView->setModel(m_titles);
-    titleListView->setUniformItemSizes(true);  // lays out 100,000 titles at once
-    titleListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    titleListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    titleListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_titleListView = named(new QListView(this), QStringLiteral("List1"));
+    m_titleListView->setGeometry(twipsRect(1680, 480, 3855, 7275));
+    m_titleListView->setModel(m_titles);
+    m_titleListView->setUniformItemSizes(true);  // lays out 100,000 titles at once
+    m_titleListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_titleListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_titleListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    categoryBox = named(new QComboBox(this), QStringLiteral("Combo1"));
-    categoryBox->setGeometry(twipsRect(5640, 120, 2655, 315));
-    categoryBox->setEditable(false);
-    categoryBox->addItems(sortedDisplayNames());
-    categoryBox->setCurrentIndex(-1);
+    m_categoryBox = named(new QComboBox(this), QStringLiteral("Combo1"));
+    m_categoryBox->setGeometry(twipsRect(5640, 120, 2655, 315));
+    m_categoryBox->setEditable(false);
+    m_categoryBox->addItems(sortedDisplayNames());
+    m_categoryBox->setCurrentIndex(-1);
 
-    textEdit = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
-    textEdit->setGeometry(twipsRect(5640, 480, 6615, 7275));
-    setUpRecordBox(textEdit);
+    m_textEdit = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
+    m_textEdit->setGeometry(twipsRect(5640, 480, 6615, 7275));
+    setUpRecordBox(m_textEdit);
 
-    runCountLabel = named(new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this), QStringLiteral("Label1"));
-    runCountLabel->setGeometry(twipsRect(9840, 120, 2415, 255));
+    m_runCountLabel = named(new QLabel(QStringLiteral("Программа запущена ХЗ раз"), this),
+                            QStringLiteral("Label1"));
+    m_runCountLabel->setGeometry(twipsRect(9840, 120, 2415, 255));
 
-    fullLayoutButton = button(this, QStringLiteral("FullButton"), QStringLiteral("Дополнительно"),
+    m_fullLayoutButton = button(this, QStringLiteral("FullButton"), QStringLiteral("Дополнительно"),
                               twipsRect(8400, 120, 1335, 255));
-    fullLayoutButton->hide();
+    m_fullLayoutButton->hide();
 
-    bannerPicture = named(new ClickLabel(this), QStringLiteral("Picture1"));
-    bannerPicture->setGeometry(twipsRect(360, 720, 9810, 2490));
-    bannerCloseMark = named(new ClickLabel(bannerPicture), QStringLiteral("Picture2"));
-    bannerCloseMark->setGeometry(twipsRect(9120, 120, 465, 480));
-    bannerPicture->raise();
-    bannerPicture->hide();
+    m_bannerPicture = named(new ClickLabel(this), QStringLiteral("Picture1"));
+    m_bannerPicture->setGeometry(twipsRect(360, 720, 9810, 2490));
+    m_bannerCloseMark = named(new ClickLabel(m_bannerPicture), QStringLiteral("Picture2"));
+    m_bannerCloseMark->setGeometry(twipsRect(9120, 120, 465, 480));
+    m_bannerPicture->raise();
+    m_bannerPicture->hide();
 
-    hintDimTimer = named(new QTimer(this), QStringLiteral("Timer1"));
-    hintDimTimer->setInterval(1000);
-    hintShowTimer = named(new QTimer(this), QStringLiteral("Timer2"));
+    m_hintDimTimer = named(new QTimer(this), QStringLiteral("Timer1"));
+    m_hintDimTimer->setInterval(1000);
+    m_hintShowTimer = named(new QTimer(this), QStringLiteral("Timer2"));
 }
 
 void MainWindow::loadBannerPictures()
@@ -124,55 +128,55 @@ void MainWindow::loadBannerPictures()
     // banner is a plain white box with its close corner.
     const QPixmap banner(QStringLiteral(":/pictures/banner.png"));
     if (!banner.isNull()) {
-        bannerPicture->setPixmap(banner);
+        m_bannerPicture->setPixmap(banner);
     } else {
-        bannerPicture->setAutoFillBackground(true);
-        QPalette p = bannerPicture->palette();
+        m_bannerPicture->setAutoFillBackground(true);
+        QPalette p = m_bannerPicture->palette();
         p.setColor(QPalette::Window, Qt::white);
-        bannerPicture->setPalette(p);
-        bannerPicture->setFrameShape(QFrame::Box);
+        m_bannerPicture->setPalette(p);
+        m_bannerPicture->setFrameShape(QFrame::Box);
     }
     const QPixmap closeMark(QStringLiteral(":/pictures/banner_close.png"));
     if (!closeMark.isNull()) {
-        bannerCloseMark->setPixmap(closeMark);
-        bannerCloseMark->resize(closeMark.size());  // sized to its image
+        m_bannerCloseMark->setPixmap(closeMark);
+        m_bannerCloseMark->resize(closeMark.size());  // sized to its image
     } else {
-        bannerCloseMark->setText(QStringLiteral("×"));
-        bannerCloseMark->setAlignment(Qt::AlignCenter);
+        m_bannerCloseMark->setText(QStringLiteral("×"));
+        m_bannerCloseMark->setAlignment(Qt::AlignCenter);
     }
 }
 
 void MainWindow::createMenu()
 {
-    listMenu = named(new QMenu(this), QStringLiteral("lstMenu"));
+    m_listMenu = named(new QMenu(this), QStringLiteral("lstMenu"));
     auto entry = [this](const QString &name, const QString &caption) {
-        return named(listMenu->addAction(caption), name);
+        return named(m_listMenu->addAction(caption), name);
     };
-    screenshotAction = entry(QStringLiteral("mnuScrShot"), QStringLiteral("Просмотр скриншота"));
-    goToSiteAction = entry(QStringLiteral("mnuGoToSite"), QStringLiteral("Перейти на сайт"));
-    editAction = entry(QStringLiteral("mnuEditItem"), QStringLiteral("Редактировать запись..."));
-    deleteAction = entry(QStringLiteral("mnuDeleteItem"), QStringLiteral("Удалить запись"));
-    listMenu->addSeparator();
-    printAction = entry(QStringLiteral("mnuPrint"), QStringLiteral("Печать"));
-    saveRecordAction = entry(QStringLiteral("mnuSaveItem"), QStringLiteral("Сохранить запись..."));
-    saveListAction = entry(QStringLiteral("mnuSaveList"), QStringLiteral("Сохранить список..."));
-    listMenu->addSeparator();
-    addScreenshotAction =
+    m_screenshotAction = entry(QStringLiteral("mnuScrShot"), QStringLiteral("Просмотр скриншота"));
+    m_goToSiteAction = entry(QStringLiteral("mnuGoToSite"), QStringLiteral("Перейти на сайт"));
+    m_editAction = entry(QStringLiteral("mnuEditItem"), QStringLiteral("Редактировать запись..."));
+    m_deleteAction = entry(QStringLiteral("mnuDeleteItem"), QStringLiteral("Удалить запись"));
+    m_listMenu->addSeparator();
+    m_printAction = entry(QStringLiteral("mnuPrint"), QStringLiteral("Печать"));
+    m_saveRecordAction = entry(QStringLiteral("mnuSaveItem"), QStringLiteral("Сохранить запись..."));
+    m_saveListAction = entry(QStringLiteral("mnuSaveList"), QStringLiteral("Сохранить список..."));
+    m_listMenu->addSeparator();
+    m_addScreenshotAction =
         entry(QStringLiteral("mnuAddScreenShot"), QStringLiteral("Добавить скриншот..."));
-    moveMenu = named(new QMenu(QStringLiteral("Перенести в раздел:"), listMenu),
+    m_moveMenu = named(new QMenu(QStringLiteral("Перенести в раздел:"), m_listMenu),
                      QStringLiteral("mnu_move"));
-    listMenu->addMenu(moveMenu);
-    listMenu->addSeparator();
-    findInTextsAction = entry(QStringLiteral("mnuFindInTexts"), QStringLiteral("Найти в текстах..."));
-    findInTextsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addAction(findInTextsAction);
-    goToSiteAction->setVisible(false);
-    screenshotAction->setEnabled(false);
+    m_listMenu->addMenu(m_moveMenu);
+    m_listMenu->addSeparator();
+    m_findInTextsAction = entry(QStringLiteral("mnuFindInTexts"), QStringLiteral("Найти в текстах..."));
+    m_findInTextsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(m_findInTextsAction);
+    m_goToSiteAction->setVisible(false);
+    m_screenshotAction->setEnabled(false);
 
     // In display-name order, as the user sees the categories everywhere.
     for (const QString &display : sortedDisplayNames()) {
         const Category *c = categoryByDisplay(display);
-        QAction *move = named(moveMenu->addAction(c->display), c->moveEntry);
+        QAction *move = named(m_moveMenu->addAction(c->display), c->moveEntry);
         m_moveEntries.insert(c->table, move);
         const QString table = c->table;
         const QString moveName = c->moveName;
@@ -191,9 +195,9 @@ void MainWindow::applyColours()
     setPalette(p);
     setAutoFillBackground(true);
 
-    QPalette hint = searchLabel->palette();
+    QPalette hint = m_searchLabel->palette();
     hint.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Light));
-    searchLabel->setPalette(hint);
+    m_searchLabel->setPalette(hint);
 }
 
 }  // namespace qv

@@ -1,11 +1,11 @@
 // The search box: prefix search in the list and the hidden words.
 #include "ui/main/TitleListModel.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/WindowOpeners.h"
 
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
 
 #include <QLineEdit>
 
@@ -31,17 +31,17 @@ void MainWindow::searchTextChanged(const QString &text)
     // Each test reads the box anew: a message box in between may outlive a change.
     for (const QString &word :
          {QStringLiteral("quiet_lamp"), QuietLampUkrainian, QuietLampRussian}) {
-        if (searchEdit->text() == word)
-            openWindow(QStringLiteral("Form1"), this);
+        if (m_searchEdit->text() == word)
+            m_windows.openProcessTool(*this);
     }
-    if (searchEdit->text() == site::partnerHost()) {
+    if (m_searchEdit->text() == site::partnerHost()) {
         m_services.prompter->message(this, QStringLiteral("Добро пожаловать на сайт"),
                                      QStringLiteral("Quirkvale"), MsgIcon::None, MsgButtons::Ok);
         shellOpen(*m_services.shell, site::partnerSite(), 2, this);
     }
-    if (searchEdit->text() == QStringLiteral("fern"))
-        openWindow(QStringLiteral("frmLogo2"), this);
-    if (searchEdit->text() == QStringLiteral("тюлькин"))
+    if (m_searchEdit->text() == QStringLiteral("fern"))
+        m_windows.openFernGrove(*this);
+    if (m_searchEdit->text() == QStringLiteral("тюлькин"))
         writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
 
     selectFirstMatch();
@@ -49,7 +49,7 @@ void MainWindow::searchTextChanged(const QString &text)
 
 void MainWindow::selectFirstMatch()
 {
-    const QString text = searchEdit->text();
+    const QString text = m_searchEdit->text();
     if (text.isEmpty()) {
         if (m_titles->count() > 0)
             selectRow(0);

@@ -2,20 +2,16 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
-#include "ui/controls/AnimatedButton.h"
 #include "ui/controls/CommonDialog.h"
-#include "ui/main/RecordText.h"
 #include "ui/main/SafeFileName.h"
 #include "ui/main/MainWindow.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPageRanges>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -70,11 +66,7 @@ QString askSavePath(MainWindow &main, const QString &title, const QString &propo
     dialog.fileName = visibleFileName(proposed);
     dialog.filter = textFilter;
     dialog.dialogTitle = title;
-    try {
-        dialog.showSave();
-    } catch (const CommonDialogError &) {
-        return QString();
-    }
+    dialog.showSave();
     return dialog.apiReturn == 1 ? dialog.fileName : QString();
 }
 
@@ -235,7 +227,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 void saveSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
-    const QString text = recordText(main.textEdit);
+    const QString text = main.shownRecordText();
     if (title.isEmpty() && text.isEmpty())
         return;
     const QString chosen = askSavePath(main, QStringLiteral("Сохранение пасхалки"), title);
@@ -243,10 +235,10 @@ void saveSelectedRecord(MainWindow &main)
         saveChosen(main, chosen, recordFileBytes(title, text));
 }
 
-void saveTitleList(MainWindow &main)
+void saveShownTitles(MainWindow &main)
 {
     const QString chosen =
-        askSavePath(main, QStringLiteral("Сохранение списка"), main.categoryBox->currentText());
+        askSavePath(main, QStringLiteral("Сохранение списка"), main.shownCategoryName());
     if (!chosen.isEmpty())
         saveChosen(main, chosen, listFileBytes(main.titleList()));
 }
@@ -255,18 +247,12 @@ void printSelectedRecord(MainWindow &main)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.printButton->setEnabled(false);
-        main.editButton->setEnabled(false);
-        main.deleteButton->setEnabled(false);
+        main.disableRecordButtons();
         return;
     }
     // Owner and everything else stay as the last file dialog left them.
     CommonDialog &dialog = commonDialog(&main.services());
-    try {
-        dialog.showPrinter();
-    } catch (const CommonDialogError &) {
-        return;
-    }
+    dialog.showPrinter();
     if (dialog.apiReturn == 0)
         return;
     if (dialog.apiReturn != 1) {
@@ -280,7 +266,7 @@ void printSelectedRecord(MainWindow &main)
         return;
     }
     PrintFailure failure;
-    if (!printRecord(*printer, title, recordText(main.textEdit), &failure))
+    if (!printRecord(*printer, title, main.shownRecordText(), &failure))
         reportPrintFailure(main, failure);
 }
 

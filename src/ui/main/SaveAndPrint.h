@@ -36,7 +36,7 @@ bool printRecord(QPrinter &printer, const QString &title, const QString &text,
 // The main window's commands "Сохранить запись...", "Сохранить список..." and
 // "Печать".
 void saveSelectedRecord(MainWindow &main);
-void saveTitleList(MainWindow &main);
+void saveShownTitles(MainWindow &main);
 void printSelectedRecord(MainWindow &main);
 
 }  // namespace qv

@@ -1,11 +1,12 @@
 #pragma once
 
+class QWidget;
+
 namespace qv {
 
 struct Services;
 
-// Registers the windows of this area by name: "frmOptions", modal and owned
-// by the window that opens it. services must outlive the registrations.
-void registerOptionsWindows(Services &services);
+// The options dialog, loaded afresh, modal over owner until it closes.
+void openOptionsDialog(Services &services, QWidget *owner);
 
 }  // namespace qv

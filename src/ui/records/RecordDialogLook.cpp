@@ -2,17 +2,11 @@
 
 #include "core/RecordDatabase.h"
 #include "core/Services.h"
-#include "platform/WindowHelpers.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QFont>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QScreen>
 
 namespace qv {
 
@@ -73,42 +67,6 @@ void fitAboveTextBox(QPainter &p)
 }
 
 }  // namespace
-
-void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
-{
-    dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
-    // The layouts were made for this small dialog font; larger captions would
-    // be cut off by their boxes.
-    dialog->setFont(classicFont());
-
-    // The paper colour is also the background of the text boxes and check box.
-    const QColor paper(240, 238, 224);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, paper);
-    palette.setColor(QPalette::Base, paper);
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    }
-}
-
-void placeTwips(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(tw(left), tw(top), tw(width), tw(height));
-}
-
-void placeCheckBox(QCheckBox *box, int left, int top, int width, int height)
-{
-    placeTwips(box, left, top, width, height);
-    // A wider face than the layout's must not cut the caption off.
-    if (box->sizeHint().width() > box->width())
-        box->resize(box->sizeHint().width(), box->height());
-}
 
 QPixmap addRecordPicture()
 {

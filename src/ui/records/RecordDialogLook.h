@@ -3,21 +3,12 @@
 #include <QPixmap>
 #include <QString>
 
-class QCheckBox;
-class QDialog;
 class QWidget;
 
 namespace qv {
 
 class Prompter;
 struct DbResult;
-
-// The frame both record dialogs share: fixed tool window of the given client
-// size in twips, centred on the screen, in the dialogs' paper colour.
-void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips);
-void placeTwips(QWidget *control, int left, int top, int width, int height);
-// As placeTwips, widened where the caption needs more room in this font.
-void placeCheckBox(QCheckBox *box, int left, int top, int width, int height);
 
 // The 48 px pictures beside the title box: an egg with a plus sign for a new
 // record, an egg with a pencil for a changed one.

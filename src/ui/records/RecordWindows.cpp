@@ -1,38 +1,26 @@
 #include "ui/records/RecordWindows.h"
 
-#include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
 #include "ui/records/AddRecordDialog.h"
 #include "ui/records/EditRecordDialog.h"
 
-#include <QWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace qv {
 
-namespace {
-
-MainWindow *ownerMain(QWidget *owner)
+void openAddRecordDialog(Services &services, MainWindow &main)
 {
-    if (owner)
-        if (auto *main = qobject_cast<MainWindow *>(owner->window()))
-            return main;
-    return mainWindow();
+    AddRecordDialog dialog(services, main);
+    dialog.exec();
 }
 
-}  // namespace
-
-void registerRecordWindows(Services &services)
+void openEditRecordDialog(Services &services, MainWindow &main)
 {
-    registerWindow(QStringLiteral("frmAddNewField"), [&services](QWidget *owner) {
-        if (MainWindow *main = ownerMain(owner)) {
-            AddRecordDialog dialog(services, *main);
-            dialog.exec();
-        }
-    });
-    registerWindow(QStringLiteral("frmEditItem"), [&services](QWidget *owner) {
-        if (MainWindow *main = ownerMain(owner))
-            openEditRecordDialog(services, *main);
-    });
+    EditRecordDialog dialog(services, main);
+    dialog.titleEdit->setText(main.selectedTitle());
+    dialog.textEdit->setPlainText(main.shownRecordText());
+    dialog.exec();
 }
 
 }  // namespace qv

@@ -2,10 +2,13 @@
 
 namespace qv {
 
+class MainWindow;
 struct Services;
 
-// Makes the add and edit dialogs available to the main window by name
-// ("frmAddNewField", "frmEditItem").
-void registerRecordWindows(Services &services);
+// The add dialog for the category main shows, modal over main.
+void openAddRecordDialog(Services &services, MainWindow &main);
+// The edit dialog, filled from main's selected title and record view, modal
+// over main.
+void openEditRecordDialog(Services &services, MainWindow &main);
 
 }  // namespace qv

@@ -1,19 +1,14 @@
 #include "ui/screenshots/ScreenshotWindows.h"
 
 #include "core/AppState.h"
-#include "platform/WindowRegistry.h"
-#include "ui/controls/AnimatedButton.h"
 #include "ui/controls/CommonDialog.h"
-#include "ui/main/SaveAndPrint.h"
 #include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotFiles.h"
 #include "ui/screenshots/ScreenshotViewer.h"
 #include "ui/screenshots/ScreenshotPicker.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace qv {
 
@@ -50,9 +45,7 @@ void showScreenshots(MainWindow &main, Services &services)
 {
     const QString title = main.selectedTitle();
     if (title.isEmpty()) {
-        main.editButton->setEnabled(false);
-        main.printButton->setEnabled(false);
-        main.deleteButton->setEnabled(false);
+        main.disableRecordButtons();
         return;
     }
     showListed(main, services, title);
@@ -62,12 +55,11 @@ void openTitleScreenshots(MainWindow &main, Services &services)
 {
     // The search box picks the title: "Windows " finds "Windows 7" before
     // "Windows" itself, and the search selects it.
-    main.searchEdit->setText(main.selectedTitle() + QLatin1Char(' '));
+    main.searchFor(main.selectedTitle() + QLatin1Char(' '));
     const QString title = main.selectedTitle();
     if (title.isEmpty() || !fileExists(screenshotFolder() + screenshotStem(title) + QLatin1Char('*')))
         return;
-    main.screenshotButton->setEnabled(true);
-    main.screenshotAction->setEnabled(true);
+    main.setScreenshotAvailable(true);
     showListed(main, services, title);
 }
 
@@ -80,11 +72,7 @@ void addScreenshot(MainWindow &main, Services &services)
     dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
     dialog.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
     dialog.owner = &main;
-    try {
-        dialog.showOpen();
-    } catch (const CommonDialogError &) {
-        return;
-    }
+    dialog.showOpen();
     if (dialog.apiReturn != 1)
         return;
 
@@ -127,32 +115,6 @@ void addScreenshot(MainWindow &main, Services &services)
     }
     // The selection handling now finds a file and enables "Скриншот".
     main.runRecordSelection();
-}
-
-void registerScreenshotWindows(Services &services)
-{
-    Services *s = &services;
-    const auto withMain = [](void (*command)(MainWindow &, Services &), Services *sv) {
-        return [command, sv](QWidget *owner) {
-            if (auto *main = qobject_cast<MainWindow *>(owner))
-                command(*main, *sv);
-        };
-    };
-    registerWindow(QStringLiteral("ShowScreenshots"), withMain(&showScreenshots, s));
-    registerWindow(QStringLiteral("ListDoubleClick"), withMain(&openTitleScreenshots, s));
-    registerWindow(QStringLiteral("AddScreenshot"), withMain(&addScreenshot, s));
-    registerWindow(QStringLiteral("PrintRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<MainWindow *>(owner))
-            printSelectedRecord(*main);
-    });
-    registerWindow(QStringLiteral("SaveRecord"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<MainWindow *>(owner))
-            saveSelectedRecord(*main);
-    });
-    registerWindow(QStringLiteral("SaveList"), [](QWidget *owner) {
-        if (auto *main = qobject_cast<MainWindow *>(owner))
-            saveTitleList(*main);
-    });
 }
 
 }  // namespace qv

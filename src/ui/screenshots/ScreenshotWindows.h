@@ -6,10 +6,7 @@ namespace qv {
 
 class MainWindow;
 
-// Registers the screenshot and export commands the main window opens by name:
-// "ShowScreenshots", "ListDoubleClick", "AddScreenshot", "PrintRecord",
-// "SaveRecord" and "SaveList". The owner passed in is the main window.
-void registerScreenshotWindows(Services &services);
+// The screenshot commands of the main window; their windows open over it.
 
 // "Скриншот": the viewer for a single screenshot, the picker for several.
 void showScreenshots(MainWindow &main, Services &services);

@@ -2,10 +2,10 @@
 
 namespace qv {
 
+class MainWindow;
 struct Services;
 
-// Makes the search in the texts available to the main window by name
-// ("frmSearch").
-void registerSearchWindows(Services &services);
+// The search in the records' texts, modal over main until it closes.
+void openTextSearch(Services &services, MainWindow &main);
 
 }  // namespace qv

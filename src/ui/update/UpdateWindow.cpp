@@ -53,8 +53,8 @@ QPixmap updatePicture()
 
 QString categoryCaption()
 {
-    if (MainWindow *main = mainWindow(); main && main->categoryBox)
-        return main->categoryBox->currentText();
+    if (const MainWindow *main = mainWindow())
+        return main->shownCategoryName();
     const Category *category = categoryByTable(app().currentTable);
     return category ? category->display : QString();
 }

@@ -1,17 +1,14 @@
 #include "ui/update/UpdateWindows.h"
 
-#include "platform/WindowRegistry.h"
 #include "ui/update/UpdateWindow.h"
 
 namespace qv {
 
-void registerUpdateWindows(Services &services)
+void openUpdateWindow(Services &services, QWidget *owner)
 {
-    registerWindow(QStringLiteral("frmUpdate"), [&services](QWidget *owner) {
-        // Loaded afresh at each opening, modal over its opener.
-        UpdateWindow window(services, owner);
-        window.exec();
-    });
+    // Loaded afresh at each opening, modal over its opener.
+    UpdateWindow window(services, owner);
+    window.exec();
 }
 
 }  // namespace qv

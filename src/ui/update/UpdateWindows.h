@@ -1,10 +1,12 @@
 #pragma once
 
+class QWidget;
+
 namespace qv {
 
 struct Services;
 
-// Makes the update window openable by name ("frmUpdate") from the main window.
-void registerUpdateWindows(Services &services);
+// The update window, loaded afresh, modal over owner until it closes.
+void openUpdateWindow(Services &services, QWidget *owner);
 
 }  // namespace qv

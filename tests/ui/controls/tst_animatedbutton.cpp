@@ -1,5 +1,6 @@
 #include "ui/controls/AnimatedButton.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,43 +19,14 @@ QString faceName(AnimatedButton::DrawnFace f)
     return QLatin1String(sets[int(f.set)]) + QString::number(f.index);
 }
 
-// Every signal of the control in the order it was raised.
+// The control's signals in the order they were raised.
 struct EventLog {
     QStringList entries;
 
     explicit EventLog(AnimatedButton &b)
     {
-        auto mouse = [this](const char *name) {
-            return [this, name](int button, int shift, float x, float y) {
-                entries << QStringLiteral("%1 %2 %3 %4 %5")
-                               .arg(QLatin1String(name))
-                               .arg(button)
-                               .arg(shift)
-                               .arg(double(x))
-                               .arg(double(y));
-            };
-        };
         QObject::connect(&b, &AnimatedButton::clicked, &b, [this] { entries << u"Click"_s; });
-        QObject::connect(&b, &AnimatedButton::mouseOut, &b, [this] { entries << u"MouseOut"_s; });
-        QObject::connect(&b, &AnimatedButton::mouseDown, &b, mouse("MouseDown"));
-        QObject::connect(&b, &AnimatedButton::mouseMove, &b, mouse("MouseMove"));
-        QObject::connect(&b, &AnimatedButton::mouseUp, &b, mouse("MouseUp"));
-        QObject::connect(&b, &AnimatedButton::keyDown, &b, [this](int key, int shift) {
-            entries << QStringLiteral("KeyDown %1 %2").arg(key).arg(shift);
-        });
-        QObject::connect(&b, &AnimatedButton::keyPress, &b, [this](int ascii) {
-            entries << QStringLiteral("KeyPress %1").arg(ascii);
-        });
-        QObject::connect(&b, &AnimatedButton::keyUp, &b, [this](int key, int shift) {
-            entries << QStringLiteral("KeyUp %1 %2").arg(key).arg(shift);
-        });
-    }
-    qsizetype count(const QString &name) const
-    {
-        qsizetype n = 0;
-        for (const QString &e : entries)
-            n += e == name || e.startsWith(name + u' ');
-        return n;
+        QObject::connect(&b, &AnimatedButton::mouseMoved, &b, [this] { entries << u"MouseMove"_s; });
     }
     QString take()
     {
@@ -171,7 +143,7 @@ void tst_AnimatedButton::hoverPressRelease()
     QVERIFY(!leaveTimer(b)->isActive());
 
     move(&b, kInside);
-    QCOMPARE(log.take(), u"MouseMove 0 0 50 12"_s);
+    QCOMPARE(log.take(), u"MouseMove"_s);
     QVERIFY(leaveTimer(b)->isActive());
     QVERIFY(b.animationState().hovering);
     // Further moves while hovering do not restart the animation.
@@ -187,7 +159,7 @@ void tst_AnimatedButton::hoverPressRelease()
     move(&b, kInside + QPoint(3, 1), Qt::LeftButton);
     QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
     release(&b, kInside);
-    QCOMPARE(log.take(), u"MouseDown 1 0 50 12; MouseMove 1 0 53 13; MouseUp 1 0 50 12; Click"_s);
+    QCOMPARE(log.take(), u"MouseMove; Click"_s);
 
     const auto s = b.animationState();
     QVERIFY(s.pressed);
@@ -204,13 +176,11 @@ void tst_AnimatedButton::pressDuringHoverStopsIt()
     AnimatedButton b(u"OK"_s);
     b.resize(100, 25);
     b.show();
-    EventLog log(b);
     move(&b, kInside);
     tick(b, 2);
     press(&b, kInside);
     QVERIFY(!animationTimer(b)->isActive());
     QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
-    QCOMPARE(log.count(u"MouseDown"_s), 1);
 }
 
 void tst_AnimatedButton::doubleClickClicksOnce()
@@ -228,7 +198,7 @@ void tst_AnimatedButton::doubleClickClicksOnce()
     QCOMPARE(faceName(b.lastDrawn()), u"pc3"_s);
     QVERIFY(!animationTimer(b)->isActive());
     QVERIFY(!b.animationState().pressed);
-    QCOMPARE(log.take(), u"MouseDown 1 0 50 12; MouseUp 1 0 50 12; Click; MouseUp 1 0 50 12"_s);
+    QCOMPARE(log.take(), u"Click"_s);
 }
 
 void tst_AnimatedButton::leaveFadesBack_data()
@@ -245,7 +215,6 @@ void tst_AnimatedButton::leaveFadesBack()
     AnimatedButton b(u"OK"_s);
     b.resize(100, 25);
     b.show();
-    EventLog log(b);
     move(&b, kInside);
     tick(b, ticksBeforeLeave);
 
@@ -255,12 +224,11 @@ void tst_AnimatedButton::leaveFadesBack()
         b.checkPointerLeft();
     }
     QVERIFY(leaveTimer(b)->isActive());
-    QCOMPARE(log.count(u"MouseOut"_s), 0);
+    QVERIFY(b.animationState().hovering);
 
     pointAt(b, QPoint(101, 12));
     b.checkPointerLeft();
-    QVERIFY(!leaveTimer(b)->isActive());  // so MouseOut comes once
-    QCOMPARE(log.count(u"MouseOut"_s), 1);
+    QVERIFY(!leaveTimer(b)->isActive());  // so the leave is handled once
     const auto s = b.animationState();
     QVERIFY(!s.hovering);
     QVERIFY(!s.forward);
@@ -272,7 +240,6 @@ void tst_AnimatedButton::leaveFadesBack()
     move(&b, kInside);
     QCOMPARE(tick(b, 1), u"moves0"_s);
     QVERIFY(b.animationState().hovering);
-    QCOMPARE(log.count(u"MouseOut"_s), 1);
 }
 
 void tst_AnimatedButton::pressLeaveRelease_data()
@@ -306,8 +273,7 @@ void tst_AnimatedButton::pressLeaveRelease()
     QCOMPARE(b.animationState().pressed, releaseAnimation);
     if (releaseAnimation)
         QCOMPARE(tickToEnd(b), u"downs0 downs1 downs2 downs3 downs4"_s);
-    QCOMPARE(log.take(),
-             u"MouseMove 0 0 50 12; MouseDown 1 0 50 12; MouseOut; MouseUp 1 0 150 12"_s);
+    QCOMPARE(log.take(), u"MouseMove"_s);  // no click outside
 }
 
 void tst_AnimatedButton::otherButtonsRaiseNothing_data()
@@ -334,26 +300,28 @@ void tst_AnimatedButton::otherButtonsRaiseNothing()
 void tst_AnimatedButton::keysDoNotClick_data()
 {
     QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("space") << Qt::Key_Space << u"KeyDown 32 0; KeyPress 32; KeyUp 32 0"_s;
-    QTest::newRow("enter") << Qt::Key_Return << u"KeyDown 13 0; KeyPress 13; KeyUp 13 0"_s;
-    QTest::newRow("letter") << Qt::Key_A << u"KeyDown 65 0; KeyPress 97; KeyUp 65 0"_s;
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers();
+    QTest::newRow("enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("letter with modifiers")
+        << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::newRow("escape") << Qt::Key_Escape << Qt::KeyboardModifiers();
 }
 
 void tst_AnimatedButton::keysDoNotClick()
 {
     QFETCH(Qt::Key, key);
-    QFETCH(QString, expected);
-    AnimatedButton b(u"OK"_s);
-    EventLog log(b);
-    QTest::keyClick(&b, key);
-    QCOMPARE(log.take(), expected);
-    // Modifiers arrive as the Shift argument.
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier, u"A"_s);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, u"A"_s);
-    QCoreApplication::sendEvent(&b, &down);
-    QCoreApplication::sendEvent(&b, &up);
-    QCOMPARE(log.take(), u"KeyDown 65 3; KeyPress 65; KeyUp 65 1"_s);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    // In a dialog, where an Escape or Enter let through would end it.
+    QDialog dialog;
+    auto *b = new AnimatedButton(u"OK"_s, &dialog);
+    dialog.show();
+    b->setFocus();
+    EventLog log(*b);
+    QTest::keyClick(b, key, modifiers);
+    QCOMPARE(log.take(), QString());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
 }
 
 void tst_AnimatedButton::disabledButton()
@@ -408,18 +376,17 @@ void tst_AnimatedButton::labelForwardsMouse()
     press(lbl, QPoint(2, 3));
     QCOMPARE(faceName(b.lastDrawn()), u"pc1"_s);
     release(lbl, QPoint(4, 3));
-    QCOMPARE(log.take(), u"MouseMove 0 0 2 3; MouseDown 1 0 2 3; MouseUp 1 0 4 3; Click"_s);
+    QCOMPARE(log.take(), u"MouseMove; Click"_s);
 
     // The label's coordinates are its own, but the release counts as over
     // the control wherever the control lies under it.
     QVERIFY(lbl->x() > 5);
     press(lbl, QPoint(2, 3));
     release(lbl, QPoint(-5, 3));
-    QCOMPARE(log.count(u"Click"_s), 1);
-    log.take();
+    QCOMPARE(log.take(), u"Click"_s);
     press(lbl, QPoint(2, 3));
     release(lbl, QPoint(2, 200));
-    QCOMPARE(log.count(u"Click"_s), 0);
+    QCOMPARE(log.take(), QString());
 }
 
 void tst_AnimatedButton::captionRecentres()
@@ -491,7 +458,6 @@ void tst_AnimatedButton::realTimersRunAnimationAndLeaveWatch()
     AnimatedButton b(u"OK"_s);
     b.resize(100, 25);
     b.show();
-    EventLog log(b);
     pointAt(b, kInside);
     QElapsedTimer clock;
     clock.start();
@@ -500,14 +466,13 @@ void tst_AnimatedButton::realTimersRunAnimationAndLeaveWatch()
     QVERIFY(clock.elapsed() >= 450);  // five frames, one per 100 ms
     QTRY_VERIFY(!animationTimer(b)->isActive());
     QVERIFY(leaveTimer(b)->isActive());
-    QCOMPARE(log.count(u"MouseOut"_s), 0);
+    QVERIFY(b.animationState().hovering);
 
     pointAt(b, kOutside);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count(u"MouseOut"_s), 1, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.animationState().hovering, 1000);
     QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves0"_s, 3000);
     QTRY_VERIFY(!animationTimer(b)->isActive());
     QVERIFY(!leaveTimer(b)->isActive());
-    QCOMPARE(log.count(u"MouseOut"_s), 1);
 }
 
 QTEST_MAIN(tst_AnimatedButton)

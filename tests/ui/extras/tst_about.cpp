@@ -4,10 +4,8 @@
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/extras/ClassicLabel.h"
-#include "ui/extras/ExtraWindows.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/AboutWindow.h"
 #include "ui/extras/CreditsRoll.h"
@@ -85,8 +83,8 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        app().versionShort = u"6.0"_s;
-        app().versionFull = u"6.0.670"_s;
+        app().versionShort = test::versionShort();
+        app().versionFull = test::versionFull();
         prompter.calls.clear();
         shell.opened.clear();
         shell.showCommands.clear();
@@ -97,12 +95,11 @@ private slots:
     {
         about.reset();
         dir.reset();
-        clearWindows();
     }
 
     void loadsWithVersionAndNormalPictures()
     {
-        QCOMPARE(about->versionLabel->text(), u"Quirkvale 6.0.670"_s);
+        QCOMPARE(about->versionLabel->text(), u"Quirkvale "_s + test::versionFull());
         QCOMPARE(about->windowTitle(), u"Quirkvale 6.0"_s);
         QCOMPARE(about->size(), QSize(448, 234));
         QCOMPARE(about->windowType(), Qt::Tool);
@@ -215,7 +212,7 @@ private slots:
     void buttonMoveClearsTheLight()
     {
         moveOver(about->webIcon);
-        emit about->teamButton->mouseMove(0, 0, 1.0f, 1.0f);
+        moveOver(about->teamButton);
         verifyOnlyLit(Item::None);
     }
 
@@ -332,10 +329,9 @@ private slots:
         QVERIFY(about->isVisible());
     }
 
-    void registeredModalOverTheOwner()
+    void modalOverTheOwner()
     {
         about.reset();
-        registerExtraWindows(services);
         QWidget owner;
         owner.show();
         QPointer<AboutWindow> seen;
@@ -348,7 +344,7 @@ private slots:
                 seen->close();
             }
         });
-        QVERIFY(openWindow(u"frmAbout"_s, &owner));
+        showAbout(services, &owner);
         QVERIFY(modal);
         QVERIFY(seen.isNull());  // destroyed once closed
         QVERIFY(prompter.calls.isEmpty());

@@ -2,8 +2,6 @@
 
 #include "core/Modules.h"
 #include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
-#include "ui/extras/ExtraWindows.h"
 #include "ui/extras/Team.h"
 #include "ui/extras/MusicPlayer.h"
 #include "ui/extras/CreditsRoll.h"
@@ -44,7 +42,6 @@ private slots:
     void cleanup()
     {
         dir.reset();
-        clearWindows();
     }
 
     void creditsTextHasItsParts()
@@ -218,9 +215,8 @@ private slots:
         QVERIFY(prompter.calls.isEmpty());
     }
 
-    void registeredModalOverTheOwner()
+    void modalOverTheOwner()
     {
-        registerExtraWindows(services);
         QWidget owner;
         owner.show();
         bool modal = false;
@@ -230,7 +226,7 @@ private slots:
                 QTest::keyClick(roll, Qt::Key_Z);
             }
         });
-        QVERIFY(openWindow(u"frmTitles"_s, &owner));
+        showCredits(services, &owner);
         QVERIFY(modal);
         QVERIFY(!owner.findChild<CreditsRoll *>());
     }

@@ -3,8 +3,6 @@
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
-#include "ui/extras/ExtraWindows.h"
 #include "ui/extras/HiddenPictureWindow.h"
 #include "ui/extras/ProcessTool.h"
 
@@ -49,7 +47,6 @@ private slots:
             HiddenPictureWindow::instance()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dir.reset();
-        clearWindows();
     }
 
     void opensWithItsControls()
@@ -212,10 +209,8 @@ private slots:
         QVERIFY(launcher.started.isEmpty() && launcher.ended.isEmpty());
     }
 
-    void registeredWordsOpenOneTool()
+    void showingAgainKeepsOneTool()
     {
-        registerExtraWindows(services);
-        QVERIFY(openWindow(u"Form1"_s, nullptr));
         ProcessTool *again = showProcessTool(services);
         QCOMPARE(again, tool.data());
         int tools = 0;

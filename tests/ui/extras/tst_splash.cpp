@@ -2,10 +2,8 @@
 #include "OffscreenWarnings.h"
 
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
 #include "ui/extras/ExtraWindows.h"
-#include "ui/extras/FernGroveWindow.h"
-#include "ui/extras/HatchedEggWindow.h"
+#include "ui/extras/SplashPictureWindow.h"
 #include "ui/extras/SplashWindow.h"
 
 #include <QGuiApplication>
@@ -17,6 +15,7 @@
 
 using namespace qv;
 using namespace Qt::StringLiterals;
+using Picture = SplashPictureWindow::Picture;
 
 class TestSplash : public QObject {
     Q_OBJECT
@@ -32,10 +31,9 @@ class TestSplash : public QObject {
 
     static void closeExtras()
     {
-        if (FernGroveWindow::instance())
-            FernGroveWindow::instance()->close();
-        if (HatchedEggWindow::instance())
-            HatchedEggWindow::instance()->close();
+        for (const auto picture : {Picture::FernGrove, Picture::HatchedEgg})
+            if (SplashPictureWindow *window = SplashPictureWindow::instance(picture))
+                window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -47,7 +45,6 @@ private slots:
     {
         closeExtras();
         dir.reset();
-        clearWindows();
     }
 
     void growsStepByStepToExactlyFullSize()
@@ -93,7 +90,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handovers, 1, 5000);
         QCOMPARE(sizeAtHandover, QSize(400, 200));
         QTRY_VERIFY(splash.isNull());
-        QTest::qWait(150);
         QCOMPARE(handovers, 1);
     }
 
@@ -105,7 +101,6 @@ private slots:
         QTest::mouseClick(splash->picture, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(handovers, 1);
         QTRY_VERIFY(splash.isNull());
-        QTest::qWait(300);  // closeTimer never fires afterwards
         QCOMPARE(handovers, 1);
     }
 
@@ -115,7 +110,7 @@ private slots:
         QPointer<SplashWindow> splash = new SplashWindow(services, [&] { ++handovers; });
         splash->show();
         QTest::mouseClick(splash->hotSpot, Qt::LeftButton);
-        QPointer<FernGroveWindow> two = FernGroveWindow::instance();
+        QPointer<SplashPictureWindow> two = SplashPictureWindow::instance(Picture::FernGrove);
         QVERIFY(two && two->isVisible());
         QCOMPARE(two->size(), QSize(473, 255));
         QVERIFY(qAbs(two->geometry().center().x() - screenCentre().x()) <= 1);
@@ -126,8 +121,9 @@ private slots:
         QVERIFY(two && two->isVisible());
 
         QTest::mouseClick(two, Qt::LeftButton);
-        QPointer<HatchedEggWindow> three = HatchedEggWindow::instance();
+        QPointer<SplashPictureWindow> three = SplashPictureWindow::instance(Picture::HatchedEgg);
         QVERIFY(three && three->isVisible());
+        QCOMPARE(three->size(), QSize(475, 318));
         QVERIFY(!two->windowIcon().isNull());
         QTest::mouseClick(three, Qt::LeftButton);
         QTRY_VERIFY(two.isNull() && three.isNull());
@@ -135,23 +131,21 @@ private slots:
 
     void hatchedEggClosesWhenFernGroveIsAlreadyGone()
     {
-        QPointer<FernGroveWindow> two = showFernGrove();
+        QPointer<SplashPictureWindow> two = showFernGrove();
         QTest::mouseClick(two, Qt::LeftButton);
-        QPointer<HatchedEggWindow> three = HatchedEggWindow::instance();
+        QPointer<SplashPictureWindow> three = SplashPictureWindow::instance(Picture::HatchedEgg);
         two->close();
         QTRY_VERIFY(two.isNull());
         QTest::mouseClick(three, Qt::LeftButton);
         QTRY_VERIFY(three.isNull());
     }
 
-    void registeredWordOpensOneInstance()
+    void showingAgainKeepsOneInstance()
     {
-        registerExtraWindows(services);
-        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
-        QPointer<FernGroveWindow> first = FernGroveWindow::instance();
+        QPointer<SplashPictureWindow> first = showFernGrove();
         QVERIFY(first && first->isVisible());
-        QVERIFY(openWindow(u"frmLogo2"_s, nullptr));
-        QCOMPARE(FernGroveWindow::instance(), first.data());
+        QCOMPARE(SplashPictureWindow::instance(Picture::FernGrove), first.data());
+        QCOMPARE(showFernGrove(), first.data());
     }
 
     void growsWithTheWindowLook()

@@ -4,11 +4,14 @@
 // fakes for the outside world and recording stand-ins for the other windows.
 
 #include "Fakes.h"
+#include "MainControls.h"
+#include "RecordingWindows.h"
+#include "../controls/FakeDialogs.h"
 
 #include "core/AppState.h"
 #include "core/RecordDatabase.h"
 #include "core/Settings.h"
-#include "platform/WindowRegistry.h"
+#include "ui/controls/CommonDialog.h"
 #include "ui/main/TitleListModel.h"
 #include "ui/main/MainWindow.h"
 
@@ -24,51 +27,32 @@
 
 namespace qv::test {
 
-inline const QStringList &openableWindows()
-{
-    static const QStringList names = {
-        QStringLiteral("frmAddNewField"), QStringLiteral("frmEditItem"),
-        QStringLiteral("frmOptions"),     QStringLiteral("frmUpdate"),
-        QStringLiteral("frmAbout"),       QStringLiteral("frmLogo2"),
-        QStringLiteral("Form1"),          QStringLiteral("ShowScreenshots"),
-        QStringLiteral("ListDoubleClick"), QStringLiteral("AddScreenshot"),
-        QStringLiteral("PrintRecord"),    QStringLiteral("SaveRecord"),
-        QStringLiteral("SaveList")};
-    return names;
-}
-
 struct MainFixture {
     TempProgramDir dir;
     RecordingPrompter prompter;
     RecordingShell shell;
     RecordingLauncher launcher;
+    RecordingDialogs dialogs;  // the save and print dialogs answer Cancel
     Services services;
-    QStringList opened;  // windows asked for, in order
-    // Runs when a window is asked for, e.g. to look at the main window then.
-    std::function<void(const QString &)> onOpen;
+    RecordingWindows windows;
     std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(bool createDatabase = true)
     {
-        app().versionShort = QStringLiteral("6.0");
-        app().versionFull = QStringLiteral("6.0.670");
+        app().versionShort = versionShort();
+        app().versionFull = versionFull();
         if (createDatabase)
             createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        clearWindows();
-        for (const QString &name : openableWindows())
-            registerWindow(name, [this, name](QWidget *) {
-                opened.append(name);
-                if (onOpen)
-                    onOpen(name);
-            });
+        services.dialogs = &dialogs;
+        resetCommonDialog();
     }
     ~MainFixture()
     {
         main.reset();
-        clearWindows();
+        resetCommonDialog();
     }
 
     void add(const QString &title, const QString &text = QString(),
@@ -79,10 +63,12 @@ struct MainFixture {
 
     MainWindow &load()
     {
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, windows);
         main->load();
         return *main;
     }
+
+    MainControls ui() const { return MainControls(*main); }
 
     // Runs one SQL statement on the database behind the program's back.
     static void sql(const char *statement)

@@ -46,15 +46,16 @@ private slots:
                               "Apple", "арбуз"})
             f.add(QString::fromUtf8(t));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QCOMPARE(main.titleList(), order);
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 10"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 10"));
 
         // Added titles find their sorted place, after those that sort equal.
         const int row = main.addTitle(QStringLiteral("APPLE"));
         QCOMPARE(main.titleList().at(row), QStringLiteral("APPLE"));
         QCOMPARE(main.titleList().at(row - 1).toLower(), QStringLiteral("apple"));
         QVERIFY(main.titleList().at(row + 1).toLower() != QStringLiteral("apple"));
-        QCOMPARE(main.titles()->findExact(QStringLiteral("Apple")), order.indexOf("Apple"));
+        QCOMPARE(main.titles().findExact(QStringLiteral("Apple")), order.indexOf("Apple"));
     }
 
     void choosingACategory()
@@ -64,42 +65,43 @@ private slots:
         f.add(QStringLiteral("example.com"), QStringLiteral("site"), QStringLiteral("WebSites"));
         f.add(QStringLiteral("Another.org"), QStringLiteral("site 2"), QStringLiteral("WebSites"));
         MainWindow &main = f.load();
-        QVERIFY(!main.moveEntry(QStringLiteral("Programs"))->isVisible());
-        QVERIFY(main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(!main.goToSiteAction->isVisible());
+        const test::MainControls ui(main);
+        QVERIFY(!ui.moveEntry(QStringLiteral("Programs"))->isVisible());
+        QVERIFY(ui.moveEntry(QStringLiteral("WebSites"))->isVisible());
+        QVERIFY(!ui.goToSiteAction()->isVisible());
 
         // With an empty search box nothing is selected.
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
         QCOMPARE(app().currentTable, QStringLiteral("WebSites"));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
-        QVERIFY(main.moveEntry(QStringLiteral("Programs"))->isVisible());
-        QVERIFY(!main.moveEntry(QStringLiteral("WebSites"))->isVisible());
-        QVERIFY(main.goToSiteAction->isVisible());
+        QCOMPARE(ui.textEdit()->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(ui.moveEntry(QStringLiteral("Programs"))->isVisible());
+        QVERIFY(!ui.moveEntry(QStringLiteral("WebSites"))->isVisible());
+        QVERIFY(ui.goToSiteAction()->isVisible());
 
         // With text in it, the box empties and the first title is shown.
-        main.searchEdit->setText(QStringLiteral("zzz"));
+        ui.searchEdit()->setText(QStringLiteral("zzz"));
         QVERIFY(main.selectCategory(QStringLiteral("Веб-сайты")));
-        QVERIFY(main.searchEdit->text().isEmpty());
+        QVERIFY(ui.searchEdit()->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Another.org"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("site 2"));
-        QVERIFY(main.editButton->isEnabled());
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("site 2"));
+        QVERIFY(ui.editButton()->isEnabled());
 
-        main.goToSiteAction->trigger();
+        ui.goToSiteAction()->trigger();
         QCOMPARE(f.shell.opened, QStringList{QStringLiteral("http://Another.org")});
         QCOMPARE(f.shell.showCommands, QList<int>{2});
 
         // An empty category is no failure.
-        main.searchEdit->setText(QStringLiteral("x"));
+        ui.searchEdit()->setText(QStringLiteral("x"));
         QVERIFY(main.selectCategory(QStringLiteral("Фильмы")));
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
-        QVERIFY(!main.editButton->isEnabled());
-        QVERIFY(!main.goToSiteAction->isVisible());
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 0"));
+        QVERIFY(!ui.editButton()->isEnabled());
+        QVERIFY(!ui.goToSiteAction()->isVisible());
         QVERIFY(f.prompter.calls.isEmpty());
-        QCOMPARE(main.categoryBox->itemText(0), QStringLiteral("Бытовая техника"));
-        QCOMPARE(main.categoryBox->itemText(8), QStringLiteral("Фильмы"));
+        QCOMPARE(ui.categoryBox()->itemText(0), QStringLiteral("Бытовая техника"));
+        QCOMPARE(ui.categoryBox()->itemText(8), QStringLiteral("Фильмы"));
     }
 
     // The start hands the window the first list, read while the window was
@@ -117,7 +119,7 @@ private slots:
         QFETCH(QStringList, shownFirst);
         MainFixture f;
         f.add(QStringLiteral("Из базы"));
-        f.main = std::make_unique<MainWindow>(f.services);
+        f.main = std::make_unique<MainWindow>(f.services, f.windows);
         std::promise<MainWindow::TitlesRead> read;
         MainWindow::TitlesRead titles;
         titles.list.setTitles({QStringLiteral("Прочитано заранее")});
@@ -125,7 +127,7 @@ private slots:
         f.main->takeTitlesWhenLoading(readFor, read.get_future());
         f.main->load();
         QCOMPARE(f.main->titleList(), shownFirst);
-        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 1"));
+        QCOMPARE(f.ui().countLabel()->text(), QStringLiteral("Записей: 1"));
 
         QVERIFY(f.main->selectCategory(QStringLiteral("Программы")));  // chosen again: read anew
         QCOMPARE(f.main->titleList(), QStringList{QStringLiteral("Из базы")});
@@ -135,7 +137,7 @@ private slots:
     void aFailedReadAheadIsReported()
     {
         MainFixture f;
-        f.main = std::make_unique<MainWindow>(f.services);
+        f.main = std::make_unique<MainWindow>(f.services, f.windows);
         std::promise<MainWindow::TitlesRead> read;
         MainWindow::TitlesRead titles;
         titles.listed = DbResult::failure(QStringLiteral("диск не отвечает"));
@@ -158,33 +160,34 @@ private slots:
         f.dir.write(QStringLiteral("ScreenShots/Calc 2 1.png"), "png");
         f.dir.write(QStringLiteral("ScreenShots/Paintbrush.png"), "png");
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
 
         QVERIFY(main.selectTitle(QStringLiteral("Paint")));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Line one\nLine two"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("Line one\nLine two"));
         QCOMPARE(app().selectedTitle, QStringLiteral("Paint"));
-        QVERIFY(main.editButton->isEnabled());
-        QVERIFY(main.printButton->isEnabled());
-        QVERIFY(main.deleteButton->isEnabled());
+        QVERIFY(ui.editButton()->isEnabled());
+        QVERIFY(ui.printButton()->isEnabled());
+        QVERIFY(ui.deleteButton()->isEnabled());
         // "Paintbrush.png" begins with the title too.
-        QVERIFY(main.screenshotButton->isEnabled());
-        QVERIFY(main.screenshotAction->isEnabled());
+        QVERIFY(ui.screenshotButton()->isEnabled());
+        QVERIFY(ui.screenshotAction()->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Calc: 2?")));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("calc"));
-        QVERIFY(main.screenshotButton->isEnabled());
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("calc"));
+        QVERIFY(ui.screenshotButton()->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Empty")));
-        QVERIFY(main.textEdit->toPlainText().isEmpty());
-        QVERIFY(!main.screenshotButton->isEnabled());
-        QVERIFY(!main.screenshotAction->isEnabled());
+        QVERIFY(ui.textEdit()->toPlainText().isEmpty());
+        QVERIFY(!ui.screenshotButton()->isEnabled());
+        QVERIFY(!ui.screenshotAction()->isEnabled());
 
         QVERIFY(main.selectTitle(QStringLiteral("Windows 7")));
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Windows 7"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Windows 7"));
 
         // Selecting what is selected runs nothing: the typed text stays.
-        main.textEdit->setPlainText(QStringLiteral("typed"));
+        ui.textEdit()->setPlainText(QStringLiteral("typed"));
         main.selectRow(main.selectedRow());
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("typed"));
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -201,31 +204,32 @@ private slots:
         for (const char *t : {"a", "b", "c"})
             f.add(QString::fromLatin1(t));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QWidget *viewport = main.titleListView->viewport();
+        QWidget *viewport = ui.titleListView()->viewport();
 
         // Far right, beyond the text of the entry, is still its row.
-        const QRect second = main.titleListView->visualRect(main.titles()->index(1));
+        const QRect second = ui.titleListView()->visualRect(main.titles().index(1));
         QTest::mouseClick(viewport, Qt::RightButton, {},
                           QPoint(viewport->width() - 3, second.center().y()));
         QCOMPARE(main.selectedTitle(), QStringLiteral("b"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
-        QVERIFY(main.listMenu->isVisible());
-        main.listMenu->hide();
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(ui.listMenu()->isVisible());
+        ui.listMenu()->hide();
 
         // Below the last row: nothing selected, no menu, the text stays.
-        const QRect third = main.titleListView->visualRect(main.titles()->index(2));
+        const QRect third = ui.titleListView()->visualRect(main.titles().index(2));
         QTest::mouseClick(viewport, Qt::RightButton, {}, third.center() + QPoint(0, third.height()));
         QCOMPARE(main.selectedRow(), -1);
         QCOMPARE(app().selectedTitle, QString());
-        QVERIFY(!main.listMenu->isVisible());
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("b text"));
+        QVERIFY(!ui.listMenu()->isVisible());
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("b text"));
 
         // A left click selects as usual and opens no menu.
         QTest::mouseClick(viewport, Qt::LeftButton, {}, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
-        QVERIFY(!main.listMenu->isVisible());
+        QVERIFY(!ui.listMenu()->isVisible());
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, third.center());
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
 
@@ -235,7 +239,7 @@ private slots:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
         QCOMPARE(main.selectedTitle(), QStringLiteral("c"));
         QCOMPARE(app().selectedTitle, QStringLiteral("c"));
-        QVERIFY(main.editButton->isEnabled());
+        QVERIFY(ui.editButton()->isEnabled());
     }
 
     void listKeysAndDoubleClick()
@@ -245,33 +249,34 @@ private slots:
         f.add(QStringLiteral("Plain"));
         f.dir.write(QStringLiteral("ScreenShots/Shot.jpg"), "jpg");
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         f.prompter.answers = {MsgResult::No};
 
-        test::pressKey(main.titleListView, Qt::Key_Delete);  // nothing selected: nothing
+        test::pressKey(ui.titleListView(), Qt::Key_Delete);  // nothing selected: nothing
         QVERIFY(f.prompter.calls.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("Plain")));
-        test::pressKey(main.titleListView, Qt::Key_Space);
-        QVERIFY(f.opened.isEmpty());
+        test::pressKey(ui.titleListView(), Qt::Key_Space);
+        QVERIFY(f.windows.opened.isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Plain"));
 
         QVERIFY(main.selectTitle(QStringLiteral("Shot")));
-        test::pressKey(main.titleListView, Qt::Key_Space);
-        QCOMPARE(f.opened, QStringList{QStringLiteral("ShowScreenshots")});
+        test::pressKey(ui.titleListView(), Qt::Key_Space);
+        QCOMPARE(f.windows.opened, QStringList{QStringLiteral("ShowScreenshots")});
 
-        test::pressKey(main.titleListView, Qt::Key_Delete);
+        test::pressKey(ui.titleListView(), Qt::Key_Delete);
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(main.titleCount(), 2);
 
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QRect row = main.titleListView->visualRect(main.titles()->index(0));
+        const QRect row = ui.titleListView()->visualRect(main.titles().index(0));
         // As the platform reports it: a click, then a press followed by the double click.
-        QTest::mouseClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mousePress(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseRelease(main.titleListView->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(f.opened.last(), QStringLiteral("ListDoubleClick"));
+        QTest::mouseClick(ui.titleListView()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mousePress(ui.titleListView()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(ui.titleListView()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseRelease(ui.titleListView()->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(f.windows.opened.last(), QStringLiteral("ListDoubleClick"));
     }
 
     void menuEntriesOpenTheirWindows()
@@ -280,14 +285,20 @@ private slots:
         f.add(QStringLiteral("One"));
         f.dir.write(QStringLiteral("ScreenShots/One.png"), "png");
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        for (QAction *a : {main.screenshotAction, main.printAction, main.saveRecordAction, main.saveListAction,
-                           main.addScreenshotAction})
+        for (QAction *a : {ui.screenshotAction(), ui.printAction(), ui.saveRecordAction(),
+                           ui.saveListAction(), ui.addScreenshotAction()})
             a->trigger();
-        emit main.printButton->clicked();
-        emit main.screenshotButton->clicked();
-        QCOMPARE(f.opened, QStringList({"ShowScreenshots", "PrintRecord", "SaveRecord", "SaveList",
-                                        "AddScreenshot", "PrintRecord", "ShowScreenshots"}));
+        emit ui.printButton()->clicked();
+        emit ui.screenshotButton()->clicked();
+        QCOMPARE(f.windows.opened, QStringList({"ShowScreenshots", "AddScreenshot", "ShowScreenshots"}));
+        // Saving and printing are the window's own: their dialogs (cancelled here).
+        QCOMPARE(f.dialogs.printRequests.size(), 2);
+        QStringList saveTitles;
+        for (const FileDialogRequest &request : std::as_const(f.dialogs.fileRequests))
+            saveTitles.append(request.title);
+        QCOMPARE(saveTitles, QStringList({"Сохранение пасхалки", "Сохранение списка"}));
     }
 
     void editGetsTheTitleAndTheTextAsTyped()
@@ -295,32 +306,33 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("One"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
 
-        emit main.editButton->clicked();  // nothing selected
-        QVERIFY(f.opened.isEmpty());
+        emit ui.editButton()->clicked();  // nothing selected
+        QVERIFY(f.windows.opened.isEmpty());
 
         QVERIFY(main.selectTitle(QStringLiteral("One")));
-        QVERIFY(main.editButton->isEnabled());
-        main.textEdit->setPlainText(QStringLiteral("changed by hand"));
+        QVERIFY(ui.editButton()->isEnabled());
+        ui.textEdit()->setPlainText(QStringLiteral("changed by hand"));
         QString title, text;
-        f.onOpen = [&](const QString &) {
+        f.windows.onOpen = [&](const QString &, MainWindow &) {
             title = main.selectedTitle();
-            text = main.textEdit->toPlainText();
+            text = ui.textEdit()->toPlainText();
         };
-        emit main.editButton->clicked();
-        QCOMPARE(f.opened, QStringList{QStringLiteral("frmEditItem")});
+        emit ui.editButton()->clicked();
+        QCOMPARE(f.windows.opened, QStringList{QStringLiteral("frmEditItem")});
         QCOMPARE(title, QStringLiteral("One"));
         QCOMPARE(text, QStringLiteral("changed by hand"));
-        main.editAction->trigger();
-        QCOMPARE(f.opened.size(), 2);
+        ui.editAction()->trigger();
+        QCOMPARE(f.windows.opened.size(), 2);
 
         // With the selection gone the button disables the record buttons.
         main.selectRow(-1);
-        emit main.editButton->clicked();
-        QCOMPARE(f.opened.size(), 2);
-        QVERIFY(!main.editButton->isEnabled());
-        QVERIFY(!main.printButton->isEnabled());
-        QVERIFY(!main.deleteButton->isEnabled());
+        emit ui.editButton()->clicked();
+        QCOMPARE(f.windows.opened.size(), 2);
+        QVERIFY(!ui.editButton()->isEnabled());
+        QVERIFY(!ui.printButton()->isEnabled());
+        QVERIFY(!ui.deleteButton()->isEnabled());
     }
 
     void databaseFailuresAreReportedAndTheWindowGoesOn()
@@ -328,20 +340,21 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("One"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
 
         MainFixture::sql("DROP TABLE Programs");
         QVERIFY(main.selectTitle(QStringLiteral("One")));
         QCOMPARE(f.prompter.calls.size(), 1);
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("One")));
-        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QVERIFY(ui.textEdit()->toPlainText().isEmpty());
         QCOMPARE(app().selectedTitle, QStringLiteral("One"));
-        QVERIFY(main.editButton->isEnabled());  // the later steps still ran
+        QVERIFY(ui.editButton()->isEnabled());  // the later steps still ran
 
         main.loadCategory();
         QCOMPARE(f.prompter.calls.size(), 2);
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 0"));
 
         QFile::remove(databasePath());
         QVERIFY(main.selectCategory(QStringLiteral("Игры")));
@@ -358,32 +371,33 @@ private slots:
         for (const char *t : {"Excel", "dos", "Doom", "Ёлка", "Ель", "Далеко", "дом", "Дорога"})
             f.add(QString::fromUtf8(t));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
 
-        test::typeText(main.searchEdit, QStringLiteral("d"));
+        test::typeText(ui.searchEdit(), QStringLiteral("d"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Doom"));
-        test::typeText(main.searchEdit, QStringLiteral("os"));
+        test::typeText(ui.searchEdit(), QStringLiteral("os"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("dos"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("dos text"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("dos text"));
 
-        main.searchEdit->clear();
-        test::typeText(main.searchEdit, QStringLiteral("ДО"));
+        ui.searchEdit()->clear();
+        test::typeText(ui.searchEdit(), QStringLiteral("ДО"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("дом"));
-        test::typeText(main.searchEdit, QStringLiteral("Р"));
+        test::typeText(ui.searchEdit(), QStringLiteral("Р"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
 
         // No title begins with it: the selection and its record stay.
-        test::typeText(main.searchEdit, QStringLiteral("огаX"));
+        test::typeText(ui.searchEdit(), QStringLiteral("огаX"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Дорога"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Дорога text"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("Дорога text"));
 
         // "ё" and "е" are different letters here.
-        main.searchEdit->setText(QStringLiteral("ёл"));
+        ui.searchEdit()->setText(QStringLiteral("ёл"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Ёлка"));
 
-        main.searchEdit->clear();
+        ui.searchEdit()->clear();
         QCOMPARE(main.selectedRow(), 0);
         QVERIFY(f.prompter.calls.isEmpty());
-        QVERIFY(f.opened.isEmpty());
+        QVERIFY(f.windows.opened.isEmpty());
     }
 
     void prefixesAreComparedAfterFoldingEachSide()
@@ -411,10 +425,11 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        main.searchEdit->setText(QStringLiteral("a"));
-        main.searchEdit->clear();
+        const test::MainControls ui(main);
+        ui.searchEdit()->setText(QStringLiteral("a"));
+        ui.searchEdit()->clear();
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(ui.textEdit()->toPlainText(), MainWindow::welcomeText());
         QVERIFY(f.prompter.calls.isEmpty());
     }
 
@@ -451,11 +466,12 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Fernando"));
         MainWindow &main = f.load();
-        test::typeText(main.searchEdit, word.chopped(1));
-        QVERIFY(f.opened.isEmpty());
+        const test::MainControls ui(main);
+        test::typeText(ui.searchEdit(), word.chopped(1));
+        QVERIFY(f.windows.opened.isEmpty());
         QVERIFY(f.prompter.calls.isEmpty());
-        test::typeText(main.searchEdit, word.right(1));
-        QCOMPARE(f.opened, opened);
+        test::typeText(ui.searchEdit(), word.right(1));
+        QCOMPARE(f.windows.opened, opened);
         QCOMPARE(f.shell.opened, shell);
         if (!shell.isEmpty()) {
             QCOMPARE(f.prompter.calls.size(), 1);
@@ -469,8 +485,8 @@ private slots:
         QCOMPARE(main.selectedTitle(), selected);
 
         // The same text set again is no change.
-        main.searchEdit->setText(word);
-        QCOMPARE(f.opened, opened);
+        ui.searchEdit()->setText(word);
+        QCOMPARE(f.windows.opened, opened);
         QCOMPARE(f.shell.opened, shell);
     }
 
@@ -478,19 +494,20 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        main.searchEdit->setText(QStringLiteral("abc"));
-        main.titleListView->setFocus(Qt::OtherFocusReason);
-        main.searchEdit->deselect();
-        main.searchEdit->setFocus(Qt::TabFocusReason);
-        QCOMPARE(main.searchEdit->selectedText(), QStringLiteral("abc"));
+        ui.searchEdit()->setText(QStringLiteral("abc"));
+        ui.titleListView()->setFocus(Qt::OtherFocusReason);
+        ui.searchEdit()->deselect();
+        ui.searchEdit()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ui.searchEdit()->selectedText(), QStringLiteral("abc"));
 
         // Clicking into it also starts the hint timer.
-        main.hintShowTimer->stop();
-        QTest::mouseClick(main.searchEdit, Qt::LeftButton);
-        QVERIFY(main.hintShowTimer->isActive());
+        ui.hintShowTimer()->stop();
+        QTest::mouseClick(ui.searchEdit(), Qt::LeftButton);
+        QVERIFY(ui.hintShowTimer()->isActive());
     }
 };
 

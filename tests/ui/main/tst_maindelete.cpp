@@ -32,13 +32,14 @@ private slots:
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         auto remove = [&] {
             if (how == 0)
-                emit main.deleteButton->clicked();
+                emit ui.deleteButton()->clicked();
             else if (how == 1)
-                main.deleteAction->trigger();
+                ui.deleteAction()->trigger();
             else
-                test::pressKey(main.titleListView, Qt::Key_Delete);
+                test::pressKey(ui.titleListView(), Qt::Key_Delete);
         };
         QVERIFY(main.selectTitle(QStringLiteral("Beta")));
 
@@ -50,17 +51,17 @@ private slots:
         QCOMPARE(f.prompter.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.stored(), QStringList({"Alpha", "Beta", "Gamma"}));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("Beta text"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("Beta text"));
 
         remove();  // answered Yes
         QCOMPARE(f.prompter.calls.size(), 2);
         QCOMPARE(f.stored(), QStringList({"Alpha", "Gamma"}));
         QCOMPARE(main.titleList(), QStringList({"Alpha", "Gamma"}));
         QCOMPARE(main.selectedRow(), -1);
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
-        QVERIFY(main.textEdit->toPlainText().isEmpty());
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(ui.textEdit()->toPlainText().isEmpty());
         // The buttons stay as they were until clicked without a selection.
-        QVERIFY(main.deleteButton->isEnabled());
+        QVERIFY(ui.deleteButton()->isEnabled());
     }
 
     void nothingSelected()
@@ -68,16 +69,17 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         main.selectRow(-1);
-        main.deleteAction->trigger();
-        test::pressKey(main.titleListView, Qt::Key_Delete);
-        QVERIFY(main.deleteButton->isEnabled());
-        emit main.deleteButton->clicked();
+        ui.deleteAction()->trigger();
+        test::pressKey(ui.titleListView(), Qt::Key_Delete);
+        QVERIFY(ui.deleteButton()->isEnabled());
+        emit ui.deleteButton()->clicked();
         QVERIFY(f.prompter.calls.isEmpty());
-        QVERIFY(!main.deleteButton->isEnabled());
-        QVERIFY(!main.editButton->isEnabled());
-        QVERIFY(!main.printButton->isEnabled());
+        QVERIFY(!ui.deleteButton()->isEnabled());
+        QVERIFY(!ui.editButton()->isEnabled());
+        QVERIFY(!ui.printButton()->isEnabled());
         QCOMPARE(f.stored(), QStringList{QStringLiteral("Alpha")});
     }
 
@@ -87,13 +89,14 @@ private slots:
         for (const char *t : {"Alpha", "Beta", "Gamma"})
             f.add(QString::fromLatin1(t));
         MainWindow &main = f.load();
-        test::typeText(main.searchEdit, QStringLiteral("ga"));
+        const test::MainControls ui(main);
+        test::typeText(ui.searchEdit(), QStringLiteral("ga"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Gamma"));
         main.deleteSelected();
-        QVERIFY(main.searchEdit->text().isEmpty());
+        QVERIFY(ui.searchEdit()->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        QVERIFY(main.textEdit->toPlainText().isEmpty());
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
+        QVERIFY(ui.textEdit()->toPlainText().isEmpty());
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 2"));
     }
 
     void deletingTheOnlyRecord()
@@ -101,10 +104,11 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Only"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("Only")));
         main.deleteSelected();
         QCOMPARE(main.titleCount(), 0);
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 0"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 0"));
         QCOMPARE(f.stored(), QStringList());
     }
 
@@ -122,11 +126,12 @@ private slots:
         f.add(QStringLiteral("Other"));
         f.add(QStringLiteral("Twin"), QStringLiteral("second"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QCOMPARE(main.titleList(), QStringList({"Other", "Twin", "Twin"}));
         main.selectRow(2);
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("first"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("first"));
         if (move)
-            main.moveEntry(QStringLiteral("Games"))->trigger();
+            ui.moveEntry(QStringLiteral("Games"))->trigger();
         else
             main.deleteSelected();
         QCOMPARE(main.titleList(), QStringList({"Other", "Twin"}));
@@ -154,12 +159,13 @@ private slots:
         f.add(QStringLiteral("Alpha"), QStringLiteral("stored"));
         f.add(QStringLiteral("Beta"));
         MainWindow &main = f.load();
-        test::typeText(main.searchEdit, QStringLiteral("al"));
+        const test::MainControls ui(main);
+        test::typeText(ui.searchEdit(), QStringLiteral("al"));
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        main.textEdit->setPlainText(QStringLiteral("edited\nin the box"));
+        ui.textEdit()->setPlainText(QStringLiteral("edited\nin the box"));
 
         f.prompter.answers = {MsgResult::No};
-        main.moveEntry(table)->trigger();
+        ui.moveEntry(table)->trigger();
         QCOMPARE(f.prompter.last().text,
                  QStringLiteral("Вы действительно хотите переместить запись Alpha в категорию ") +
                      moveName + QStringLiteral(" ?"));
@@ -169,7 +175,7 @@ private slots:
         QCOMPARE(f.stored(table), QStringList());
         QCOMPARE(main.titleCount(), 2);
 
-        main.moveEntry(table)->trigger();
+        ui.moveEntry(table)->trigger();
         QCOMPARE(f.stored(), QStringList{QStringLiteral("Beta")});
         QCOMPARE(f.stored(table), QStringList{QStringLiteral("Alpha")});
         // The text as it was in the box, not as it was stored, with the CR LF
@@ -177,10 +183,10 @@ private slots:
         QCOMPARE(f.storedText(QStringLiteral("Alpha"), table),
                  QStringLiteral("edited\r\nin the box"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Beta")});
-        QVERIFY(main.searchEdit->text().isEmpty());
+        QVERIFY(ui.searchEdit()->text().isEmpty());
         QCOMPARE(main.selectedTitle(), QStringLiteral("Beta"));  // the emptied search chose it
-        QVERIFY(main.textEdit->toPlainText().isEmpty());
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 1"));
+        QVERIFY(ui.textEdit()->toPlainText().isEmpty());
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 1"));
         QCOMPARE(f.prompter.calls.size(), 2);
     }
 
@@ -190,8 +196,9 @@ private slots:
         f.add(QStringLiteral("Same"), QStringLiteral("program"));
         f.add(QStringLiteral("Same"), QStringLiteral("game"), QStringLiteral("Games"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("Same")));
-        main.moveEntry(QStringLiteral("Games"))->trigger();
+        ui.moveEntry(QStringLiteral("Games"))->trigger();
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList({"Same", "Same"}));
         QCOMPARE(f.stored(), QStringList());
     }
@@ -201,10 +208,11 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Keep me"), QStringLiteral("precious\r\nstone"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("Keep me")));
         MainFixture::sql("DROP TABLE Tech");
 
-        main.moveEntry(QStringLiteral("Tech"))->trigger();
+        ui.moveEntry(QStringLiteral("Tech"))->trigger();
         QCOMPARE(f.prompter.calls.size(), 2);  // the question, then the failure
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QVERIFY(f.prompter.last().text.contains(QStringLiteral("Keep me")));
@@ -212,10 +220,10 @@ private slots:
         QCOMPARE(f.storedText(QStringLiteral("Keep me")), QStringLiteral("precious\r\nstone"));
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Keep me")});
         QCOMPARE(main.selectedTitle(), QStringLiteral("Keep me"));
-        QCOMPARE(main.textEdit->toPlainText(), QStringLiteral("precious\nstone"));
+        QCOMPARE(ui.textEdit()->toPlainText(), QStringLiteral("precious\nstone"));
 
         // The window goes on working: the move elsewhere succeeds.
-        main.moveEntry(QStringLiteral("Games"))->trigger();
+        ui.moveEntry(QStringLiteral("Games"))->trigger();
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Keep me")});
         // Moved untouched, the record arrives as it was stored.
         QCOMPARE(f.storedText(QStringLiteral("Keep me"), QStringLiteral("Games")),
@@ -228,6 +236,7 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Alpha"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(main.selectTitle(QStringLiteral("Alpha")));
         QFile::remove(databasePath());
         main.deleteSelected();
@@ -235,7 +244,7 @@ private slots:
         QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
         QCOMPARE(main.titleList(), QStringList{QStringLiteral("Alpha")});
         QCOMPARE(main.selectedTitle(), QStringLiteral("Alpha"));
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 1"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 1"));
     }
 };
 

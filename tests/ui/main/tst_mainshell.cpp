@@ -63,9 +63,10 @@ private slots:
         if (!showRun.isNull())
             writeOption(QStringLiteral("ShowRun"), showRun);
         MainWindow &main = f.load();
-        QCOMPARE(main.runCountLabel->text(), label);
-        QCOMPARE(textColour(main.runCountLabel), QColor(255, 0, 0));
-        QCOMPARE(main.runCountLabel->isHidden(), !shown);
+        const test::MainControls ui(main);
+        QCOMPARE(ui.runCountLabel()->text(), label);
+        QCOMPARE(textColour(ui.runCountLabel()), QColor(255, 0, 0));
+        QCOMPARE(ui.runCountLabel()->isHidden(), !shown);
         QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), written);
         QVERIFY(f.prompter.calls.isEmpty());
     }
@@ -75,7 +76,8 @@ private slots:
         MainFixture f;
         f.load();
         MainWindow &second = f.load();
-        QCOMPARE(second.runCountLabel->text(), QStringLiteral("Программа запущена 2й раз"));
+        QCOMPARE(test::MainControls(second).runCountLabel()->text(),
+                 QStringLiteral("Программа запущена 2й раз"));
         QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), QStringLiteral("3"));
     }
 
@@ -85,20 +87,21 @@ private slots:
         f.add(QStringLiteral("Word"));
         f.add(QStringLiteral("Paint"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QCOMPARE(main.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(mainWindow(), &main);
-        QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale 6.0 alpha"));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quirkvale %1 alpha").arg(test::versionShort()));
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
-        QCOMPARE(main.categoryBox->currentText(), QStringLiteral("Программы"));
-        QCOMPARE(main.countLabel->text(), QStringLiteral("Записей: 2"));
-        QCOMPARE(main.textEdit->toPlainText(), MainWindow::welcomeText());
+        QCOMPARE(ui.categoryBox()->currentText(), QStringLiteral("Программы"));
+        QCOMPARE(ui.countLabel()->text(), QStringLiteral("Записей: 2"));
+        QCOMPARE(ui.textEdit()->toPlainText(), MainWindow::welcomeText());
         QCOMPARE(main.selectedRow(), -1);
-        QVERIFY(main.bannerPicture->isHidden());
+        QVERIFY(ui.bannerPicture()->isHidden());
         QVERIFY(!main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(main.size(), QSize(tw(12375), tw(7860)));
-        QVERIFY(main.hintDimTimer->isActive());
-        QCOMPARE(main.hintDimTimer->interval(), 1000);
-        QVERIFY(!main.hintShowTimer->isActive());
+        QVERIFY(ui.hintDimTimer()->isActive());
+        QCOMPARE(ui.hintDimTimer()->interval(), 1000);
+        QVERIFY(!ui.hintShowTimer()->isActive());
         for (const char *name : {"Print_cmd", "cmdViewScreen", "EditButton", "DeleteButton",
                                  "txtSearch", "List1", "lstMenu", "mnuTech", "Timer2"})
             QVERIFY2(main.findChild<QObject *>(QString::fromLatin1(name)), name);
@@ -134,8 +137,9 @@ private slots:
         if (!onTop.isNull())
             writeOption(QStringLiteral("OnTop"), onTop);
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         QVERIFY(qAbs(main.windowOpacity() - alpha / 255.0) <= 1.0 / 255.0);
-        QCOMPARE(main.onTopCheck->isChecked(), ticked);
+        QCOMPARE(ui.onTopCheck()->isChecked(), ticked);
         QCOMPARE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
         QVERIFY(f.prompter.calls.isEmpty());
     }
@@ -144,10 +148,11 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect before = main.geometry();
-        main.onTopCheck->click();
+        ui.onTopCheck()->click();
         QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
         QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main.isVisible());
@@ -155,9 +160,9 @@ private slots:
 
         // The next start ticks the box and is on top again.
         MainWindow &next = f.load();
-        QVERIFY(next.onTopCheck->isChecked());
+        QVERIFY(test::MainControls(next).onTopCheck()->isChecked());
         QVERIFY(next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        next.onTopCheck->click();
+        test::MainControls(next).onTopCheck()->click();
         QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("0"));
         QVERIFY(!next.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -167,25 +172,26 @@ private slots:
         MainFixture f;
         writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         auto checkCompact = [&](bool compact) {
             QCOMPARE(main.width(), tw(compact ? 10905 - 75 : 12450 - 75));
-            QCOMPARE(main.buttonColumn->isHidden(), compact);
-            QCOMPARE(main.fullLayoutButton->isHidden(), !compact);
-            QCOMPARE(main.searchEdit->pos(), QPoint(tw(compact ? 120 : 1680), tw(120)));
-            QCOMPARE(main.titleListView->pos(), QPoint(tw(compact ? 120 : 1680), tw(480)));
-            QCOMPARE(main.categoryBox->pos(), QPoint(tw(compact ? 4080 : 5640), tw(120)));
-            QCOMPARE(main.textEdit->pos(), QPoint(tw(compact ? 4080 : 5640), tw(480)));
-            QCOMPARE(main.runCountLabel->pos(), QPoint(tw(compact ? 8280 : 9840), tw(120)));
+            QCOMPARE(ui.buttonColumn()->isHidden(), compact);
+            QCOMPARE(ui.fullLayoutButton()->isHidden(), !compact);
+            QCOMPARE(ui.searchEdit()->pos(), QPoint(tw(compact ? 120 : 1680), tw(120)));
+            QCOMPARE(ui.titleListView()->pos(), QPoint(tw(compact ? 120 : 1680), tw(480)));
+            QCOMPARE(ui.categoryBox()->pos(), QPoint(tw(compact ? 4080 : 5640), tw(120)));
+            QCOMPARE(ui.textEdit()->pos(), QPoint(tw(compact ? 4080 : 5640), tw(480)));
+            QCOMPARE(ui.runCountLabel()->pos(), QPoint(tw(compact ? 8280 : 9840), tw(120)));
             QCOMPARE(main.height(), tw(7860));
         };
         checkCompact(true);
-        QCOMPARE(main.fullLayoutButton->pos(), QPoint(tw(6840), tw(120)));
+        QCOMPARE(ui.fullLayoutButton()->pos(), QPoint(tw(6840), tw(120)));
 
-        emit main.fullLayoutButton->clicked();
+        emit ui.fullLayoutButton()->clicked();
         checkCompact(false);
         QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("0"));
 
-        emit main.compactButton->clicked();
+        emit ui.compactButton()->clicked();
         checkCompact(true);
         QCOMPARE(readOption(QStringLiteral("Compact"), QString()), QStringLiteral("1"));
 
@@ -198,9 +204,10 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        test::pressKey(main.searchEdit, Qt::Key_Escape);
+        const test::MainControls ui(main);
+        test::pressKey(ui.searchEdit(), Qt::Key_Escape);
         QCOMPARE(f.launcher.exits, QList<int>{0});
-        test::pressKey(main.textEdit, Qt::Key_Escape);
+        test::pressKey(ui.textEdit(), Qt::Key_Escape);
         QCOMPARE(f.launcher.exits, QList<int>({0, 0}));
 
         // A dialog of the program keeps its own Escape.
@@ -249,10 +256,11 @@ private slots:
         QFETCH(bool, shown);
         MainFixture f;
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         for (qsizetype i = 0; i < presses.size(); ++i) {
             QVERIFY2(f.prompter.calls.isEmpty(), "shown before the last key");
-            test::pressKey(i % 2 ? static_cast<QWidget *>(main.searchEdit) : main.titleListView, presses.at(i).key(),
-                           presses.at(i).keyboardModifiers());
+            QWidget *target = i % 2 ? static_cast<QWidget *>(ui.searchEdit()) : ui.titleListView();
+            test::pressKey(target, presses.at(i).key(), presses.at(i).keyboardModifiers());
         }
         if (!shown) {
             QVERIFY(f.prompter.calls.isEmpty());
@@ -266,28 +274,29 @@ private slots:
         QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
         QCOMPARE(f.shell.opened, QStringList{app().programDir});
         QVERIFY(f.launcher.started.isEmpty());
-        QVERIFY(main.searchEdit->text().isEmpty());
+        QVERIFY(ui.searchEdit()->text().isEmpty());
     }
 
     void bannerOpensPartnersOrJustCloses()
     {
         MainFixture f;
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         main.show();
-        main.bannerPicture->show();
-        main.bannerCloseMark->show();
-        QTest::mouseClick(main.bannerCloseMark, Qt::LeftButton);
-        QVERIFY(main.bannerPicture->isHidden());
-        QVERIFY(main.bannerCloseMark->isHidden());
+        ui.bannerPicture()->show();
+        ui.bannerCloseMark()->show();
+        QTest::mouseClick(ui.bannerCloseMark(), Qt::LeftButton);
+        QVERIFY(ui.bannerPicture()->isHidden());
+        QVERIFY(ui.bannerCloseMark()->isHidden());
         QVERIFY(f.shell.opened.isEmpty());
 
-        main.bannerPicture->show();
-        main.bannerCloseMark->show();
-        QTest::mouseClick(main.bannerPicture, Qt::LeftButton, {}, QPoint(20, 20));
+        ui.bannerPicture()->show();
+        ui.bannerCloseMark()->show();
+        QTest::mouseClick(ui.bannerPicture(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(f.shell.opened, QStringList({site::partnerSite(), site::secondPartnerSite()}));
         QCOMPARE(f.shell.showCommands, QList<int>({2, 2}));
-        QVERIFY(main.bannerPicture->isHidden());
-        QVERIFY(main.bannerCloseMark->isHidden());
+        QVERIFY(ui.bannerPicture()->isHidden());
+        QVERIFY(ui.bannerCloseMark()->isHidden());
     }
 
     void greetingOnlyForTheExactWord_data()
@@ -316,28 +325,29 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        QCOMPARE(textColour(main.searchLabel), QApplication::palette().color(QPalette::Light));
-        main.searchEdit->setText(QStringLiteral("x"));
-        QVERIFY(main.hintShowTimer->isActive());
-        QCOMPARE(main.hintShowTimer->interval(), 300);
-        QTRY_COMPARE(textColour(main.searchLabel), QColor(49, 49, 49));
-        QVERIFY(!main.hintShowTimer->isActive());
-        QTRY_COMPARE(textColour(main.searchLabel),
+        const test::MainControls ui(main);
+        QCOMPARE(textColour(ui.searchLabel()), QApplication::palette().color(QPalette::Light));
+        ui.searchEdit()->setText(QStringLiteral("x"));
+        QVERIFY(ui.hintShowTimer()->isActive());
+        QCOMPARE(ui.hintShowTimer()->interval(), 300);
+        QTRY_COMPARE(textColour(ui.searchLabel()), QColor(49, 49, 49));
+        QVERIFY(!ui.hintShowTimer()->isActive());
+        QTRY_COMPARE(textColour(ui.searchLabel()),
                      QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        QVERIFY(!main.hintDimTimer->isActive());
+        QVERIFY(!ui.hintDimTimer()->isActive());
 
         // Moving over the window's own surface starts it again; over a control not.
-        QMouseEvent overControl(QEvent::MouseMove, main.categoryBox->geometry().center(),
-                                main.mapToGlobal(main.categoryBox->geometry().center()), Qt::NoButton,
+        QMouseEvent overControl(QEvent::MouseMove, ui.categoryBox()->geometry().center(),
+                                main.mapToGlobal(ui.categoryBox()->geometry().center()), Qt::NoButton,
                                 Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &overControl);
-        QVERIFY(!main.hintDimTimer->isActive());
+        QVERIFY(!ui.hintDimTimer()->isActive());
         const QPoint surface(tw(5600), tw(200));
         QVERIFY(!main.childAt(surface));
         QMouseEvent overSurface(QEvent::MouseMove, surface, main.mapToGlobal(surface), Qt::NoButton,
                                 Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&main, &overSurface);
-        QVERIFY(main.hintDimTimer->isActive());
+        QVERIFY(ui.hintDimTimer()->isActive());
     }
 
     void countLabelOpensOnlyForGoogleEarth()
@@ -346,13 +356,14 @@ private slots:
         f.add(QStringLiteral("Google Earth"));
         f.add(QStringLiteral("Google Earth Pro"));
         MainWindow &main = f.load();
+        const test::MainControls ui(main);
         main.show();
-        QTest::mouseClick(main.countLabel, Qt::LeftButton);  // nothing selected
+        QTest::mouseClick(ui.countLabel(), Qt::LeftButton);  // nothing selected
         QVERIFY(main.selectTitle(QStringLiteral("Google Earth Pro")));
-        QTest::mouseClick(main.countLabel, Qt::LeftButton);
+        QTest::mouseClick(ui.countLabel(), Qt::LeftButton);
         QVERIFY(f.shell.opened.isEmpty());
         QVERIFY(main.selectTitle(QStringLiteral("Google Earth")));
-        QTest::mouseClick(main.countLabel, Qt::LeftButton);
+        QTest::mouseClick(ui.countLabel(), Qt::LeftButton);
         QCOMPARE(f.shell.opened, QStringList{site::googleEarthPage()});
         QCOMPARE(f.shell.showCommands, QList<int>{2});
     }
@@ -361,15 +372,12 @@ private slots:
     {
         MainFixture f;
         MainWindow &main = f.load();
-        emit main.addButton->clicked();
-        emit main.optionsButton->clicked();
-        emit main.updateButton->clicked();
-        emit main.aboutButton->clicked();
-        QCOMPARE(f.opened, QStringList({"frmAddNewField", "frmOptions", "frmUpdate", "frmAbout"}));
-        // A window nobody registered does nothing.
-        clearWindows();
-        emit main.aboutButton->clicked();
-        QCOMPARE(f.opened.size(), 4);
+        const test::MainControls ui(main);
+        emit ui.addButton()->clicked();
+        emit ui.optionsButton()->clicked();
+        emit ui.updateButton()->clicked();
+        emit ui.aboutButton()->clicked();
+        QCOMPARE(f.windows.opened, QStringList({"frmAddNewField", "frmOptions", "frmUpdate", "frmAbout"}));
     }
 };
 

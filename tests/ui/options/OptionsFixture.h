@@ -3,6 +3,8 @@
 // Stand-in windows and settings files for the options and language tests.
 
 #include "Fakes.h"
+#include "../main/MainControls.h"
+#include "../main/RecordingWindows.h"
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "core/Categories.h"
@@ -67,6 +69,7 @@ T *addControl(QWidget *parent, const char *name, const QString &text = QString()
 struct LoadedMainWindow {
     RecordingPrompter prompter;
     Services services;
+    RecordingWindows windows;
     std::unique_ptr<MainWindow> form;
     MainWindow *window = nullptr;
     QLabel *runCountLabel = nullptr;
@@ -85,17 +88,18 @@ struct LoadedMainWindow {
         app().categoryTables = categoryTableNames();
         if (!QFile::exists(databasePath()))
             createRecordDatabase(databasePath());
-        form = std::make_unique<MainWindow>(services);
+        form = std::make_unique<MainWindow>(services, windows);
         window = form.get();
-        runCountLabel = form->runCountLabel;
-        bannerPicture = form->bannerPicture;
-        bannerCloseMark = form->bannerCloseMark;
-        onTopCheck = form->onTopCheck;
-        textEdit = form->textEdit;
-        addButton = form->addButton;
-        optionsButton = form->optionsButton;
-        updateButton = form->updateButton;
-        aboutButton = form->aboutButton;
+        const MainControls ui(*form);
+        runCountLabel = ui.runCountLabel();
+        bannerPicture = ui.bannerPicture();
+        bannerCloseMark = ui.bannerCloseMark();
+        onTopCheck = ui.onTopCheck();
+        textEdit = ui.textEdit();
+        addButton = ui.addButton();
+        optionsButton = ui.optionsButton();
+        updateButton = ui.updateButton();
+        aboutButton = ui.aboutButton();
         if (loaded)
             form->load();
     }

@@ -1,6 +1,5 @@
 #include "OptionsFixture.h"
 
-#include "platform/WindowRegistry.h"
 #include "ui/options/Language.h"
 #include "ui/options/OptionsWindows.h"
 #include "ui/options/OptionsDialog.h"
@@ -143,7 +142,7 @@ private slots:
         applyLanguage(main.window, prompter);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(main.addButton->caption(), u"Добавить запись"_s);
-        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale %1 alpha"_s.arg(test::versionShort()));
         QCOMPARE(main.textEdit->toPlainText(), recordText);
         QCOMPARE(dir->read(u"Options.ini"_s), before);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
@@ -337,9 +336,11 @@ private slots:
         LoadedMainWindow main;
         QVERIFY(main.prompter.calls.isEmpty());
         QCOMPARE(main.addButton->caption(), slangFor(u"AddItem"_s));
-        QCOMPARE(main.window->windowTitle(), u"Quirkvale 6.0 alpha"_s);
+        QCOMPARE(main.window->windowTitle(), u"Quirkvale %1 alpha"_s.arg(test::versionShort()));
 
-        registerOptionsWindows(main.services);
+        main.windows.onOpen = [&main](const QString &, MainWindow &window) {
+            openOptionsDialog(main.services, &window);
+        };
         QString dialogTitle;
         QTimer::singleShot(0, this, [&] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -348,7 +349,7 @@ private slots:
             }
         });
         QTest::mouseClick(main.optionsButton, Qt::LeftButton, {}, main.optionsButton->rect().center());
-        clearWindows();
+        QCOMPARE(main.windows.opened, QStringList{u"frmOptions"_s});
         QCOMPARE(dialogTitle, slangFor(u"Caption_frmOptions"_s));
         QCOMPARE(main.window->windowTitle(), slangFor(u"Caption"_s));
         QVERIFY(main.prompter.calls.isEmpty());

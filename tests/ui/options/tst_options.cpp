@@ -1,7 +1,6 @@
 #include "OptionsFixture.h"
 
 #include "platform/WindowHelpers.h"
-#include "platform/WindowRegistry.h"
 #include "ui/options/OptionsWindows.h"
 #include "ui/options/OptionsDialog.h"
 
@@ -62,7 +61,6 @@ private slots:
         main.reset();
         dir.reset();
         setTransparencyAvailable(true);
-        clearWindows();
     }
 
     void loadWithNoOptionsWritesTheShownValues()
@@ -326,9 +324,8 @@ private slots:
         QCOMPARE(option("taskkill"), after);
     }
 
-    void openedByNameAsAModalDialogOfItsOwner()
+    void opensAsAModalDialogOfItsOwner()
     {
-        registerOptionsWindows(services);
         main->window->show();
         QPointer<QWidget> seen;
         bool modal = false;
@@ -355,7 +352,7 @@ private slots:
                 },
                 Qt::QueuedConnection);
         });
-        QVERIFY(openWindow(u"frmOptions"_s, main->window));
+        openOptionsDialog(services, main->window);
         QVERIFY(modal);
         QVERIFY(stillOpenAfterOnTop);
         QVERIFY(clicked);  // the modal run lasted until OK

@@ -2,12 +2,13 @@
 
 #include "FakeDownloader.h"
 #include "Fakes.h"
+#include "../main/MainControls.h"
+#include "../main/RecordingWindows.h"
 #include "OffscreenWarnings.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
-#include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
@@ -71,7 +72,10 @@ protected:
     RecordingLauncher launcher;
     RecordingDownloader downloader;
     Services services;
+    RecordingWindows windows;
     std::unique_ptr<MainWindow> main;
+
+    MainControls mainUi() const { return MainControls(*main); }
 
     void quietRaise() { quietOffscreenRaise(); }
     void loudRaise() { loudOffscreenRaise(); }
@@ -99,14 +103,13 @@ protected:
 
     void tearDown()
     {
-        clearWindows();
         main.reset();
         dir.reset();
     }
 
     void startMain()
     {
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, windows);
         app().currentTable = Games;
         main->loadCategory();
     }

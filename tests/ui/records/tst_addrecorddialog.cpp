@@ -32,6 +32,8 @@ private slots:
     void cleanup() { tearDown(); }
 
     void layoutAndLook();
+    void formPlacesAndTabOrder_data();
+    void formPlacesAndTabOrder();
     void slangCaptions();
     void addStores_data();
     void addStores();
@@ -53,10 +55,7 @@ void tst_AddRecordDialog::layoutAndLook()
     QCOMPARE(add.windowTitle(), QStringLiteral("Добавление новой записи"));
     QCOMPARE(add.size(), QSize(tw(5565), tw(5400)));
     QCOMPARE(add.parentWidget(), main.get());
-    QCOMPARE(add.titleEdit->objectName(), QStringLiteral("Text1"));
-    QCOMPARE(add.titleEdit->geometry(), QRect(tw(120), tw(240), tw(3855), tw(285)));
-    QCOMPARE(add.textEdit->geometry(), QRect(tw(120), tw(1080), tw(5295), tw(4215)));
-    QCOMPARE(add.addButton->caption(), QStringLiteral("Добавить"));
+    QCOMPARE(add.confirmButton->caption(), QStringLiteral("Добавить"));
     QCOMPARE(add.cancelButton->caption(), QStringLiteral("Отмена"));
     QCOMPARE(add.sendToSite->text(), QStringLiteral("Отправить на сайт"));
     QVERIFY(!add.sendToSite->isChecked());
@@ -70,14 +69,70 @@ void tst_AddRecordDialog::layoutAndLook()
     QCOMPARE(edit.objectName(), QStringLiteral("frmEditItem"));
     QCOMPARE(edit.windowTitle(), QStringLiteral("Редактирование записи"));
     QCOMPARE(edit.size(), QSize(tw(5595), tw(5625)));
-    QCOMPARE(edit.titleEdit->objectName(), QStringLiteral("txtName"));
-    QCOMPARE(edit.saveButton->objectName(), QStringLiteral("VistaButton1"));
-    QCOMPARE(edit.saveButton->caption(), QStringLiteral("Сохранить"));
-    QCOMPARE(edit.cancelButton->geometry(), QRect(tw(4080), tw(120), tw(1335), tw(375)));
+    QCOMPARE(edit.confirmButton->caption(), QStringLiteral("Сохранить"));
+    QVERIFY(!edit.textLabel);
     QCOMPARE(edit.sendToSite->text(), QStringLiteral("Отправить изменение на сайт"));
     QVERIFY(qAbs(edit.windowOpacity() - 200 / 255.0) < 1.5 / 255.0);
     QVERIFY(edit.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(edit.picture->pixmap().toImage() != add.picture->pixmap().toImage());
+}
+
+void tst_AddRecordDialog::formPlacesAndTabOrder_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QStringList>("names");  // in the order the form makes them
+    QTest::addColumn<QList<QRect>>("places");  // twips
+    QTest::newRow("add")
+        << false
+        << QStringList{"Label1", "Text1", "Label2", "Image1", "Check1", "txtText", "cmdCancel",
+                       "cmdAdd"}
+        << QList<QRect>{{120, 0, 3375, 255},    {120, 240, 3855, 285},   {120, 720, 3495, 255},
+                        {3120, 480, 720, 720},  {960, 640, 1815, 375},   {120, 1080, 5295, 4215},
+                        {4200, 120, 1215, 375}, {4200, 600, 1215, 375}};
+    QTest::newRow("edit")
+        << true
+        << QStringList{"Label1", "txtName", "Image1", "Check1", "txtText", "VistaButton2",
+                       "VistaButton1"}
+        << QList<QRect>{{120, 0, 3375, 255},    {120, 240, 3735, 285},  {3000, 480, 720, 720},
+                        {120, 600, 2655, 375},  {120, 1080, 5295, 4455}, {4080, 120, 1335, 375},
+                        {4080, 600, 1335, 375}};
+}
+
+void tst_AddRecordDialog::formPlacesAndTabOrder()
+{
+    QFETCH(bool, edit);
+    QFETCH(QStringList, names);
+    QFETCH(QList<QRect>, places);
+    std::unique_ptr<RecordDialog> dialog;
+    if (edit)
+        dialog = std::make_unique<EditRecordDialog>(services, *main);
+    else
+        dialog = std::make_unique<AddRecordDialog>(services, *main);
+
+    QStringList tabOrder;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto *control = dialog->findChild<QWidget *>(names.at(i), Qt::FindDirectChildrenOnly);
+        QVERIFY2(control, qPrintable(names.at(i)));
+        const QRect px(tw(places.at(i).x()), tw(places.at(i).y()), tw(places.at(i).width()),
+                       tw(places.at(i).height()));
+        if (names.at(i) == QStringLiteral("Check1")) {
+            // Widened where this font needs more room for the caption.
+            QCOMPARE(control->pos(), px.topLeft());
+            QCOMPARE(control->height(), px.height());
+            QVERIFY(control->width() >= px.width());
+        } else {
+            QCOMPARE(control->geometry(), px);
+        }
+        if (control->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(names.at(i));
+    }
+    QStringList chain;
+    QWidget *w = dialog->nextInFocusChain();
+    for (; w != dialog.get() && chain.size() < 50; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && names.contains(w->objectName()))
+            chain.append(w->objectName());
+    QCOMPARE(chain, tabOrder);
+    QCOMPARE(tabOrder.size(), 5);
 }
 
 void tst_AddRecordDialog::slangCaptions()
@@ -89,11 +144,11 @@ void tst_AddRecordDialog::slangCaptions()
                       u"EditItem_Save=Запомнить\r\n"));
     AddRecordDialog add(services, *main);
     QCOMPARE(add.windowTitle(), QStringLiteral("Новая пасха"));
-    QCOMPARE(add.addButton->caption(), QStringLiteral("Впендюрить"));
+    QCOMPARE(add.confirmButton->caption(), QStringLiteral("Впендюрить"));
     QCOMPARE(add.sendToSite->text(), QStringLiteral("Отправить на сайт"));
     EditRecordDialog edit(services, *main);
     QCOMPARE(edit.windowTitle(), QStringLiteral("Правка"));
-    QCOMPARE(edit.saveButton->caption(), QStringLiteral("Запомнить"));
+    QCOMPARE(edit.confirmButton->caption(), QStringLiteral("Запомнить"));
 }
 
 void tst_AddRecordDialog::addStores_data()
@@ -130,7 +185,7 @@ void tst_AddRecordDialog::addStores()
     dialog.show();
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(typedText);
-    QTest::mouseClick(dialog.addButton, Qt::LeftButton);
+    QTest::mouseClick(dialog.confirmButton, Qt::LeftButton);
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
@@ -143,10 +198,10 @@ void tst_AddRecordDialog::addStores()
     QCOMPARE(dbText(title), text);
     QVERIFY(main->titleList().contains(title));
     QCOMPARE(main->titleCount(), 4);
-    QCOMPARE(main->countLabel->text(), QStringLiteral("Количество: 4"));
+    QCOMPARE(mainUi().countLabel()->text(), QStringLiteral("Количество: 4"));
     QCOMPARE(main->selectedTitle(), title);
     QCOMPARE(app().selectedTitle, title);
-    QCOMPARE(main->textEdit->toPlainText(), typedText);
+    QCOMPARE(mainUi().textEdit()->toPlainText(), typedText);
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }
@@ -189,7 +244,7 @@ void tst_AddRecordDialog::addRefusals()
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(typedText);
     dialog.sendToSite->setChecked(true);
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
@@ -213,7 +268,7 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
     type(dialog.textEdit, QStringLiteral("текст"));
     dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
@@ -229,7 +284,7 @@ void tst_AddRecordDialog::addWriteFailureKeepsDialog()
     QVERIFY(downloader.urls.isEmpty());
 
     // Once the database is writable again the same dialog stores the record.
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     QCOMPARE(prompter.last().text, Added);
     QCOMPARE(dbText(QStringLiteral("Новая")), QStringLiteral("текст"));
 }
@@ -246,7 +301,7 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
     dialog.show();
     dialog.titleEdit->setText(QStringLiteral("Калькулятор"));
     dialog.textEdit->setPlainText(QStringLiteral("текст"));
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     QCOMPARE(prompter.texts(), QStringList{Duplicate});
     QCOMPARE(dbTitles().size(), 4);
 
@@ -255,7 +310,7 @@ void tst_AddRecordDialog::addAsksTheCatalogueToo()
     sql::Database::setBusyTimeoutMs(100);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     dialog.titleEdit->setText(QStringLiteral("Новая"));
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     sql::Database::setBusyTimeoutMs(3000);
@@ -276,7 +331,7 @@ void tst_AddRecordDialog::addSubmits()
     dialog.textEdit->setPlainText(QStringLiteral("a\nb"));
     dialog.sendToSite->setChecked(true);
     dir->write(QStringLiteral("UploadEgg.tmp"), "left over");
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +
@@ -299,7 +354,7 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
     dialog.titleEdit->setText(QStringLiteral("Offline"));
     dialog.textEdit->setPlainText(QStringLiteral("t"));
     dialog.sendToSite->setChecked(true);
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(shell.opened.size(), 1);
@@ -310,7 +365,6 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
 
 void tst_AddRecordDialog::addOpensFreshEachTime()
 {
-    registerRecordWindows(services);
     int opened = 0;
     auto cancelTyped = [&] {
         const auto closer = closeModalOnExit();
@@ -330,9 +384,9 @@ void tst_AddRecordDialog::addOpensFreshEachTime()
         emit dialog->cancelButton->clicked();
     };
     QTimer::singleShot(0, this, cancelTyped);
-    QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));
+    openAddRecordDialog(services, *main);
     QTimer::singleShot(0, this, cancelTyped);
-    QVERIFY(openWindow(QStringLiteral("frmAddNewField"), main.get()));
+    openAddRecordDialog(services, *main);
     QCOMPARE(opened, 2);
     QVERIFY(prompter.calls.isEmpty());
     QCOMPARE(dbTitles().size(), 3);

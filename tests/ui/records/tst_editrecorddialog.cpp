@@ -35,10 +35,9 @@ private slots:
 
 void tst_EditRecordDialog::editHandOver()
 {
-    registerRecordWindows(services);
     selectInMain(QStringLiteral("O'Neil"));
     // What the user typed into the record view travels, not the stored text.
-    main->textEdit->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
+    mainUi().textEdit()->setPlainText(QStringLiteral("Правка в главном окне\nвторая строка"));
     bool seen = false;
     bool closedBySave = false;
     QTimer::singleShot(0, this, [&] {
@@ -51,10 +50,10 @@ void tst_EditRecordDialog::editHandOver()
         QCOMPARE(dialog->textEdit->toPlainText(),
                  QStringLiteral("Правка в главном окне\nвторая строка"));
         dialog->titleEdit->setText(QStringLiteral("O'Neil's egg"));
-        QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->confirmButton, Qt::LeftButton);
         closedBySave = !dialog->isVisible();
     });
-    QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
+    openEditRecordDialog(services, *main);
     QVERIFY(seen);
     QVERIFY(closedBySave);
 
@@ -66,7 +65,7 @@ void tst_EditRecordDialog::editHandOver()
     QCOMPARE(dbText(QStringLiteral("O'Neil's egg")),
              QStringLiteral("Правка в главном окне\r\nвторая строка"));
     QCOMPARE(main->selectedTitle(), QStringLiteral("O'Neil's egg"));
-    QCOMPARE(main->countLabel->text(), QStringLiteral("Записей: 3"));
+    QCOMPARE(mainUi().countLabel()->text(), QStringLiteral("Записей: 3"));
     QVERIFY(main->findChildren<EditRecordDialog *>().isEmpty());
 }
 
@@ -105,7 +104,7 @@ void tst_EditRecordDialog::editSaves()
     dialog.show();
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(QStringLiteral("новый текст"));
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QVERIFY(!dialog.isVisible());
@@ -113,7 +112,7 @@ void tst_EditRecordDialog::editSaves()
     QCOMPARE(main->titleCount(), 3);
     QCOMPARE(main->titleList().count(title), titlesAfter.count(title));
     QCOMPARE(main->selectedTitle(), title);
-    QCOMPARE(main->textEdit->toPlainText(), QStringLiteral("новый текст"));
+    QCOMPARE(mainUi().textEdit()->toPlainText(), QStringLiteral("новый текст"));
     QVERIFY(shell.opened.isEmpty());
     QVERIFY(downloader.urls.isEmpty());
 }
@@ -140,7 +139,7 @@ void tst_EditRecordDialog::editRefusals()
     dialog.show();
     dialog.titleEdit->setText(typedTitle);
     dialog.textEdit->setPlainText(typedText);
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.last().title, QStringLiteral("Ошибка"));
@@ -160,7 +159,7 @@ void tst_EditRecordDialog::editRecordGone()
     dialog.textEdit->setPlainText(QStringLiteral("IDKFA"));
     // Removed behind the dialog's back, e.g. by another copy of the program.
     QVERIFY(deleteRecord(Games, QStringLiteral("Doom")));
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.calls.size(), 1);
     QVERIFY(prompter.last().text.contains(QStringLiteral("Doom")));
@@ -181,7 +180,7 @@ void tst_EditRecordDialog::editWriteFailureKeepsDialog()
     dialog.textEdit->setPlainText(QStringLiteral("новое"));
     dialog.sendToSite->setChecked(true);
     const QString journal = breakDatabase();
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
     QDir(journal).removeRecursively();
 
     QCOMPARE(prompter.calls.size(), 1);
@@ -203,7 +202,7 @@ void tst_EditRecordDialog::editSubmits()
     dialog.titleEdit->setText(QStringLiteral("abc"));
     dialog.textEdit->setPlainText(QStringLiteral("ab"));
     dialog.sendToSite->setChecked(true);
-    emit dialog.saveButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QCOMPARE(shell.opened, QStringList{site::projectSite() +

@@ -105,7 +105,7 @@ void tst_RecordText::addStoresWhatTheBoxShows()
     dialog.show();
     dialog.titleEdit->setText(QStringLiteral("New\u00A0one"));
     dialog.textEdit->insertPlainText(pasted);
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
     QCOMPARE(prompter.texts(), QStringList{Added});
     QCOMPARE(storedRef(QStringLiteral("New\u00A0one"), Games), stored);
 }
@@ -119,16 +119,15 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
     QVERIFY(insertRecord(Games, QStringLiteral("Edited"), pasted));
     main->loadCategory();
     selectInMain(QStringLiteral("Edited"));
-    registerRecordWindows(services);
     // Saved as the dialog opened: from the record view to the dialog and
     // back into the database, nothing changes but the line breaks.
     QTimer::singleShot(0, this, [&] {
         const auto closer = closeModalOnExit();
         auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        emit dialog->saveButton->clicked();
+        emit dialog->confirmButton->clicked();
     });
-    QVERIFY(openWindow(QStringLiteral("frmEditItem"), main.get()));
+    openEditRecordDialog(services, *main);
     QCOMPARE(prompter.texts(), QStringList{Updated});
     QCOMPARE(storedRef(QStringLiteral("Edited"), Games), stored);
 }
@@ -159,14 +158,14 @@ void tst_RecordText::moveKeepsTheStoredText()
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), text.isNull() ? QStringLiteral("<null>") : text);
     main->loadCategory();
     selectInMain(QStringLiteral("Moved"));
-    main->textEdit->moveCursor(QTextCursor::End);
+    mainUi().textEdit()->moveCursor(QTextCursor::End);
     for (const QChar c : typed) {
         if (c == u'\b')
-            QTest::keyClick(main->textEdit, Qt::Key_Backspace);
+            QTest::keyClick(mainUi().textEdit(), Qt::Key_Backspace);
         else
-            type(main->textEdit, QString(c));
+            type(mainUi().textEdit(), QString(c));
     }
-    main->moveEntry(QStringLiteral("Other"))->trigger();
+    mainUi().moveEntry(QStringLiteral("Other"))->trigger();
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), QStringLiteral("<none>"));
     QCOMPARE(storedRef(QStringLiteral("Moved"), QStringLiteral("Other")), arrives);
 }
@@ -185,7 +184,7 @@ void tst_RecordText::tabMovesTheFocus()
     selectInMain(QStringLiteral("Doom"));
     std::unique_ptr<QWidget> dialog;
     QWidget *shown = main.get();
-    QPlainTextEdit *box = main->textEdit;
+    QPlainTextEdit *box = mainUi().textEdit();
     if (window == QStringLiteral("frmAddNewField")) {
         auto *add = new AddRecordDialog(services, *main);
         dialog.reset(add);

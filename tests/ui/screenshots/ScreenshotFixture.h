@@ -1,12 +1,13 @@
 #pragma once
 
-#include "FakeDialogs.h"
+#include "../controls/FakeDialogs.h"
 #include "Fakes.h"
+#include "../main/MainControls.h"
+#include "../main/RecordingWindows.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/RecordDatabase.h"
-#include "platform/WindowRegistry.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotWindows.h"
@@ -56,6 +57,7 @@ struct MainFixture {
     RecordingLauncher launcher;
     RecordingDialogs dialogs;
     Services services;
+    RecordingWindows windows;
     std::unique_ptr<MainWindow> main;
 
     explicit MainFixture(const QStringList &titles)
@@ -70,20 +72,18 @@ struct MainFixture {
         services.dialogs = &dialogs;
         resetCommonDialog();
         commonDialog(&services);
-        clearWindows();
-        registerScreenshotWindows(services);
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, windows);
         main->selectCategory(QStringLiteral("Игры"));
     }
 
     ~MainFixture()
     {
-        clearWindows();
         main.reset();
         resetCommonDialog();
     }
 
     bool select(const QString &title) { return main->selectTitle(title); }
+    MainControls ui() const { return MainControls(*main); }
 };
 
 inline QString shots(const MainFixture &f) { return f.dir.file(QStringLiteral("ScreenShots/")); }

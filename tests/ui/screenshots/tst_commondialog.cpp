@@ -1,4 +1,4 @@
-#include "FakeDialogs.h"
+#include "../controls/FakeDialogs.h"
 
 #include "core/Services.h"
 #include "ui/controls/CommonDialog.h"

@@ -39,6 +39,15 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The save command a row names: "SaveRecord" or "SaveList".
+void save(MainFixture &f, const QString &command)
+{
+    if (command == QStringLiteral("SaveList"))
+        f.main->saveTitleList();
+    else
+        f.main->saveRecord();
+}
+
 }  // namespace
 
 class tst_SavePrint final : public QObject {
@@ -102,9 +111,9 @@ void tst_SavePrint::recordBytes()
     QFETCH(QByteArray, expected);
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
     QVERIFY(f.select(title));
-    f.main->textEdit->setPlainText(text);  // what the box shows is saved
+    f.ui().textEdit()->setPlainText(text);  // what the box shows is saved
     f.dialogs.answerFile(f.dir.file(QStringLiteral("out")));
-    QVERIFY(openWindow(QStringLiteral("SaveRecord"), f.main.get()));
+    f.main->saveRecord();
     QCOMPARE(readFile(f.dir.file(QStringLiteral("out.txt"))), expected);
     QVERIFY(f.prompter.calls.isEmpty());
 }
@@ -130,7 +139,7 @@ void tst_SavePrint::listBytes()
     QFETCH(QByteArray, expected);
     MainFixture f(titles);
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Игры")));
-    QVERIFY(openWindow(QStringLiteral("SaveList"), f.main.get()));
+    f.main->saveTitleList();
     QCOMPARE(readFile(f.dir.file(QStringLiteral("Игры.txt"))), expected);
 }
 
@@ -138,8 +147,8 @@ void tst_SavePrint::dialogSetUp()
 {
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
-    openWindow(QStringLiteral("SaveList"), f.main.get());
+    f.main->saveRecord();
+    f.main->saveTitleList();
     QCOMPARE(f.dialogs.fileRequests.size(), 2);
 
     const FileDialogRequest &record = f.dialogs.fileRequests.at(0);
@@ -154,7 +163,7 @@ void tst_SavePrint::dialogSetUp()
     const FileDialogRequest &list = f.dialogs.fileRequests.at(1);
     QCOMPARE(list.title, QStringLiteral("Сохранение списка"));
     QCOMPARE(list.fileName, QStringLiteral("Игры"));
-    QCOMPARE(list.fileName, f.main->categoryBox->currentText());
+    QCOMPARE(list.fileName, f.ui().categoryBox()->currentText());
 }
 
 void tst_SavePrint::proposalIsAPlainName_data()
@@ -188,7 +197,7 @@ void tst_SavePrint::proposalIsAPlainName()
     };
     const QStringList beside = files(f.dir.path());
     f.dialogs.acceptProposalIn(shown);
-    QVERIFY(openWindow(QStringLiteral("SaveRecord"), f.main.get()));
+    f.main->saveRecord();
 
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     QCOMPARE(f.dialogs.fileRequests.constFirst().fileName, proposal);
@@ -206,7 +215,7 @@ void tst_SavePrint::txtAlwaysAppended()
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("list.txt")));
-    openWindow(QStringLiteral("SaveList"), f.main.get());
+    f.main->saveTitleList();
     QVERIFY(QFile::exists(f.dir.file(QStringLiteral("list.txt.txt"))));
     QVERIFY(!QFile::exists(f.dir.file(QStringLiteral("list.txt"))));
 }
@@ -233,7 +242,7 @@ void tst_SavePrint::replacingAsksFirst()
     f.dir.write(QStringLiteral("Doom.txt"), QByteArray(5000, 'x'));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
     f.prompter.answers = answers;
-    openWindow(command, f.main.get());
+    save(f, command);
 
     QCOMPARE(f.prompter.texts(),
              QStringList{QStringLiteral("Файл ") + target + QStringLiteral(" уже существует.\nЗаменить его?")});
@@ -261,7 +270,7 @@ void tst_SavePrint::cancelWritesNothing()
     QVERIFY(f.select(QStringLiteral("Doom")));
     const QStringList before = QDir(f.dir.path()).entryList(QDir::Files);
     f.dialogs.cancelFile();
-    openWindow(command, f.main.get());
+    save(f, command);
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), before);
     QVERIFY(f.prompter.calls.isEmpty());
@@ -270,14 +279,14 @@ void tst_SavePrint::cancelWritesNothing()
 void tst_SavePrint::nothingToSave()
 {
     MainFixture f({QStringLiteral("Doom")});
-    f.main->textEdit->clear();
+    f.ui().textEdit()->clear();
     QVERIFY(f.main->selectedTitle().isEmpty());
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    f.main->saveRecord();
     QVERIFY(f.dialogs.fileRequests.isEmpty());
 
     // Text without a title still goes out.
-    f.main->textEdit->setPlainText(QStringLiteral("x"));
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    f.ui().textEdit()->setPlainText(QStringLiteral("x"));
+    f.main->saveRecord();
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
 }
 
@@ -305,7 +314,7 @@ void tst_SavePrint::saveFailures()
         QDir().mkpath(target);
     }
     f.dialogs.answerFile(chosen);
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
+    f.main->saveRecord();
 
     QCOMPARE(f.prompter.calls.size(), 1);
     QVERIFY(f.prompter.last().text.startsWith(QStringLiteral("Не удалось сохранить файл ") +
@@ -324,10 +333,10 @@ void tst_SavePrint::printsWhereTheDialogChose()
 {
     MainFixture f({QStringLiteral("Doom"), QStringLiteral("Тетрис")});
     QVERIFY(f.select(QStringLiteral("Тетрис")));
-    f.main->textEdit->setPlainText(QStringLiteral("Стрелка вверх\nповорачивает фигуру"));
+    f.ui().textEdit()->setPlainText(QStringLiteral("Стрелка вверх\nповорачивает фигуру"));
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("print.pdf"));
     f.dialogs.printAnswers.append(1);
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
 
     QVERIFY(f.prompter.calls.isEmpty());
     QCOMPARE(f.dialogs.printRequests.size(), 1);
@@ -341,8 +350,8 @@ void tst_SavePrint::printsWhereTheDialogChose()
 
     // After a file dialog the print dialog is owned by what that one left.
     f.dialogs.cancelFile();
-    openWindow(QStringLiteral("SaveList"), f.main.get());
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->saveTitleList();
+    f.main->printRecord();
     QCOMPARE(f.dialogs.printRequests.at(1).owner, f.main.get());
 }
 
@@ -352,7 +361,7 @@ void tst_SavePrint::printsIntoTheFileChosenInQtsDialog()
 {
     MainFixture f({QStringLiteral("Тетрис")});
     QVERIFY(f.select(QStringLiteral("Тетрис")));
-    f.main->textEdit->setPlainText(QStringLiteral("Стрелка вверх"));
+    f.ui().textEdit()->setPlainText(QStringLiteral("Стрелка вверх"));
     QtDialogBackend qtDialogs;
     f.services.dialogs = &qtDialogs;
     const QString pdf = f.dir.file(QStringLiteral("выбранный файл.pdf"));
@@ -368,7 +377,7 @@ void tst_SavePrint::printsIntoTheFileChosenInQtsDialog()
                                   Qt::QueuedConnection);
         answered = true;
     });
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
     QVERIFY(answered);
     QCOMPARE(f.prompter.texts(), QStringList());
     const QStringList lines = pdfText(pdf).split(QLatin1Char('\n'));
@@ -384,10 +393,10 @@ void tst_SavePrint::longTextGoesOnNextPage()
     QStringList text;
     for (int i = 1; i <= 120; ++i)
         text.append(QStringLiteral("line %1").arg(i));
-    f.main->textEdit->setPlainText(text.join(u'\n'));
+    f.ui().textEdit()->setPlainText(text.join(u'\n'));
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("long.pdf"));
     f.dialogs.printAnswers.append(1);
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
 
     const QString printed = pdfText(f.dialogs.pdfPath);
     QVERIFY(printed.count(QLatin1Char('\f')) >= 2);  // pages end in form feeds
@@ -425,7 +434,7 @@ void tst_SavePrint::dialogChoicesApplied()
     QStringList text;
     for (int i = 1; i <= 130; ++i)
         text.append(QStringLiteral("line %1").arg(i));
-    f.main->textEdit->setPlainText(text.join(u'\n'));
+    f.ui().textEdit()->setPlainText(text.join(u'\n'));
     const auto printedPages = [&f](const QString &pdf) {
         QStringList out = pdfText(f.dir.file(pdf)).split(QLatin1Char('\f'));
         if (!out.isEmpty() && out.constLast().trimmed().isEmpty())
@@ -434,7 +443,7 @@ void tst_SavePrint::dialogChoicesApplied()
     };
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("all.pdf"));
     f.dialogs.printAnswers.append(1);
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
     const QStringList whole = printedPages(QStringLiteral("all.pdf"));
     QCOMPARE(whole.size(), 3);
 
@@ -449,7 +458,7 @@ void tst_SavePrint::dialogChoicesApplied()
         printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     };
     f.dialogs.printAnswers.append(1);
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
     if (pages.isEmpty()) {
         QCOMPARE(f.prompter.texts(),
                  QStringList{QStringLiteral("Произошла ошибка при печати!\n482; В записи нет выбранных страниц.")});
@@ -468,7 +477,7 @@ void tst_SavePrint::printCancelled()
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.select(QStringLiteral("Doom")));
     f.dialogs.pdfPath = f.dir.file(QStringLiteral("print.pdf"));
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
     QCOMPARE(f.dialogs.printRequests.size(), 1);
     QCOMPARE(f.dialogs.printersMade, 0);
     QVERIFY(!QFile::exists(f.dialogs.pdfPath));
@@ -502,7 +511,7 @@ void tst_SavePrint::printFailures()
     f.dialogs.printAnswers.append(dialogAnswer);
     if (dialogAnswer == 1)
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.main->printRecord();
     QCOMPARE(f.prompter.texts(), QStringList{message});
     QCOMPARE(f.prompter.last().title, QStringLiteral("Quirkvale"));
     QCOMPARE(f.prompter.last().buttons, MsgButtons::Ok);
@@ -513,14 +522,14 @@ void tst_SavePrint::printWithoutTitle()
 {
     MainFixture f({QStringLiteral("Doom")});
     QVERIFY(f.main->selectedTitle().isEmpty());
-    f.main->printButton->setEnabled(true);
-    f.main->editButton->setEnabled(true);
-    f.main->deleteButton->setEnabled(true);
-    openWindow(QStringLiteral("PrintRecord"), f.main.get());
+    f.ui().printButton()->setEnabled(true);
+    f.ui().editButton()->setEnabled(true);
+    f.ui().deleteButton()->setEnabled(true);
+    f.main->printRecord();
     QVERIFY(f.dialogs.printRequests.isEmpty());
-    QVERIFY(!f.main->printButton->isEnabled());
-    QVERIFY(!f.main->editButton->isEnabled());
-    QVERIFY(!f.main->deleteButton->isEnabled());
+    QVERIFY(!f.ui().printButton()->isEnabled());
+    QVERIFY(!f.ui().editButton()->isEnabled());
+    QVERIFY(!f.ui().deleteButton()->isEnabled());
 }
 
 QTEST_MAIN(tst_SavePrint)

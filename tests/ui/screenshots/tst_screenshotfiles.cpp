@@ -115,12 +115,12 @@ void tst_ScreenshotFiles::addNames()
     const QString source = f.dir.file(QStringLiteral("pics/") + chosen);
     f.dir.write(QStringLiteral("pics/") + chosen, "new picture bytes");
     QVERIFY(f.select(title));
-    QVERIFY(!f.main->screenshotButton->isEnabled() || !existing.isEmpty());
+    QVERIFY(!f.ui().screenshotButton()->isEnabled() || !existing.isEmpty());
 
     f.dialogs.answerFile(source);
     if (!answer.isEmpty())
         f.prompter.inputAnswers.append(answer);
-    QVERIFY(openWindow(QStringLiteral("AddScreenshot"), f.main.get()));
+    addScreenshot(*f.main, f.services);
 
     QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/") + stored), QByteArray("new picture bytes"));
     for (const QString &name : existing)
@@ -142,8 +142,8 @@ void tst_ScreenshotFiles::addNames()
         QVERIFY(f.prompter.last().defaultText.isEmpty());
     }
     // The selection ran again and found the file.
-    QVERIFY(f.main->screenshotButton->isEnabled());
-    QVERIFY(f.main->screenshotAction->isEnabled());
+    QVERIFY(f.ui().screenshotButton()->isEnabled());
+    QVERIFY(f.ui().screenshotAction()->isEnabled());
 }
 
 void tst_ScreenshotFiles::addDialogSetUp()
@@ -152,8 +152,8 @@ void tst_ScreenshotFiles::addDialogSetUp()
     QVERIFY(f.select(QStringLiteral("Doom")));
     // What the last user of the shared dialog chose is proposed again.
     f.dialogs.answerFile(f.dir.file(QStringLiteral("Doom")));
-    openWindow(QStringLiteral("SaveRecord"), f.main.get());
-    openWindow(QStringLiteral("AddScreenshot"), f.main.get());
+    f.main->saveRecord();
+    addScreenshot(*f.main, f.services);
 
     QCOMPARE(f.dialogs.fileRequests.size(), 2);
     const FileDialogRequest &r = f.dialogs.fileRequests.at(1);
@@ -185,7 +185,7 @@ void tst_ScreenshotFiles::addStops()
         f.dialogs.cancelFile();
     else
         f.dialogs.answerFile(f.dir.file(QStringLiteral("a.jpg")));
-    openWindow(QStringLiteral("AddScreenshot"), f.main.get());
+    addScreenshot(*f.main, f.services);
     QCOMPARE(shotNames(f), QStringList{QStringLiteral("Doom.jpg")});
     QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/Doom.jpg")), QByteArray("old"));
     QCOMPARE(f.prompter.calls.size(), cancelDialog ? 0 : 1);
@@ -219,7 +219,7 @@ void tst_ScreenshotFiles::addFailures()
     QVERIFY(f.select(QStringLiteral("Doom")));
     f.dialogs.answerFile(f.dir.file(source));
     f.prompter.inputAnswers.append(answer);
-    openWindow(QStringLiteral("AddScreenshot"), f.main.get());
+    addScreenshot(*f.main, f.services);
 
     QCOMPARE(f.prompter.calls.size(), 2);  // the question, then the failure
     const test::PromptCall &failure = f.prompter.last();
@@ -239,7 +239,7 @@ void tst_ScreenshotFiles::addCreatesMissingFolder()
     QVERIFY(!QFileInfo::exists(shots(f)));
     QVERIFY(f.select(QStringLiteral("Doom")));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("a.bmp")));
-    openWindow(QStringLiteral("AddScreenshot"), f.main.get());
+    addScreenshot(*f.main, f.services);
     QVERIFY(f.prompter.calls.isEmpty());
     QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/Doom.bmp")), QByteArray("bmp"));
 }
@@ -311,7 +311,7 @@ void tst_ScreenshotFiles::oneScreenshotOpensViewer()
         else
             QTest::keyClick(viewer, closeBy == 0 ? Qt::Key_Space : Qt::Key_Escape);
     });
-    QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
+    showScreenshots(*f.main, f.services);
     QVERIFY(seen.shown);
     QVERIFY(!app().openedFromPicker);
     QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("Doom.png"));
@@ -334,7 +334,7 @@ void tst_ScreenshotFiles::severalOpenPicker()
         listed = picker->fileNames();
         picker->closeButton->clicked();  // "Закрыть"
     });
-    openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
+    showScreenshots(*f.main, f.services);
     QVERIFY(app().openedFromPicker);
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows.png")}));
     QVERIFY(!QApplication::activeModalWidget());
@@ -344,15 +344,15 @@ void tst_ScreenshotFiles::noTitleDisablesButtons()
 {
     MainFixture f({QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
-    f.main->editButton->setEnabled(true);
-    f.main->printButton->setEnabled(true);
-    f.main->deleteButton->setEnabled(true);
+    f.ui().editButton()->setEnabled(true);
+    f.ui().printButton()->setEnabled(true);
+    f.ui().deleteButton()->setEnabled(true);
     ModalGuard guard;
-    openWindow(QStringLiteral("ShowScreenshots"), f.main.get());
+    showScreenshots(*f.main, f.services);
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->editButton->isEnabled());
-    QVERIFY(!f.main->printButton->isEnabled());
-    QVERIFY(!f.main->deleteButton->isEnabled());
+    QVERIFY(!f.ui().editButton()->isEnabled());
+    QVERIFY(!f.ui().printButton()->isEnabled());
+    QVERIFY(!f.ui().deleteButton()->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
@@ -362,19 +362,19 @@ void tst_ScreenshotFiles::doubleClickGoesThroughSearch()
     picture(f, QStringLiteral("Windows 7.png"), QSize(8, 8));
     picture(f, QStringLiteral("Windows 7_2.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Windows")));
-    f.main->screenshotButton->setEnabled(false);
+    f.ui().screenshotButton()->setEnabled(false);
     QStringList listed;
     whenModal("qv::ScreenshotPicker", [&](QWidget *w) {
         auto *picker = static_cast<ScreenshotPicker *>(w);
         listed = picker->fileNames();
         picker->reject();
     });
-    openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
-    QCOMPARE(f.main->searchEdit->text(), QStringLiteral("Windows "));
+    openTitleScreenshots(*f.main, f.services);
+    QCOMPARE(f.ui().searchEdit()->text(), QStringLiteral("Windows "));
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Windows 7"));
     QCOMPARE(listed, (QStringList{QStringLiteral("Windows 7.png"), QStringLiteral("Windows 7_2.png")}));
-    QVERIFY(f.main->screenshotButton->isEnabled());
-    QVERIFY(f.main->screenshotAction->isEnabled());
+    QVERIFY(f.ui().screenshotButton()->isEnabled());
+    QVERIFY(f.ui().screenshotAction()->isEnabled());
 }
 
 void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
@@ -383,10 +383,10 @@ void tst_ScreenshotFiles::doubleClickWithoutScreenshots()
     picture(f, QStringLiteral("Quake.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("Doom")));
     ModalGuard guard;
-    openWindow(QStringLiteral("ListDoubleClick"), f.main.get());
+    openTitleScreenshots(*f.main, f.services);
     QCOMPARE(f.main->selectedTitle(), QStringLiteral("Doom"));
     QVERIFY(guard.opened.isEmpty());
-    QVERIFY(!f.main->screenshotButton->isEnabled());
+    QVERIFY(!f.ui().screenshotButton()->isEnabled());
 }
 
 void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
@@ -396,24 +396,24 @@ void tst_ScreenshotFiles::titleOfForbiddenCharactersOnly()
     MainFixture f({QStringLiteral("???"), QStringLiteral("Doom")});
     picture(f, QStringLiteral("Doom.png"), QSize(8, 8));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(!f.main->screenshotButton->isEnabled());
+    QVERIFY(!f.ui().screenshotButton()->isEnabled());
     QImage shot(QSize(72, 40), QImage::Format_RGB32);
     shot.fill(Qt::red);
     QDir().mkpath(f.dir.file(QStringLiteral("pics")));
     QVERIFY(shot.save(f.dir.file(QStringLiteral("pics/a.png")), "PNG"));
     f.dialogs.answerFile(f.dir.file(QStringLiteral("pics/a.png")));
-    QVERIFY(openWindow(QStringLiteral("AddScreenshot"), f.main.get()));
+    addScreenshot(*f.main, f.services);
     QCOMPARE(shotNames(f), (QStringList{QStringLiteral("Doom.png"), QStringLiteral("？？？.png")}));
 
     QVERIFY(f.select(QStringLiteral("Doom")));
     QVERIFY(f.select(QStringLiteral("???")));
-    QVERIFY(f.main->screenshotButton->isEnabled());
+    QVERIFY(f.ui().screenshotButton()->isEnabled());
     QSize seen;
     whenModal("qv::ScreenshotViewer", [&](QWidget *w) {
         seen = w->size();
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    QVERIFY(openWindow(QStringLiteral("ShowScreenshots"), f.main.get()));
+    showScreenshots(*f.main, f.services);
     QCOMPARE(app().screenshotPath, shots(f) + QStringLiteral("？？？.png"));
     QCOMPARE(seen, QSize(72, 40));
 }

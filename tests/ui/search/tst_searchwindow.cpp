@@ -58,12 +58,15 @@ private slots:
         f.add(QStringLiteral("Блокнот"));
         writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
         MainWindow &main = f.load();
-        registerSearchWindows(f.services);
+        const test::MainControls ui(main);
+        f.windows.onOpen = [&f](const QString &, MainWindow &window) {
+            openTextSearch(f.services, window);
+        };
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        QVERIFY(main.listMenu->actions().contains(main.findInTextsAction));
-        QCOMPARE(main.findInTextsAction->text(), QStringLiteral("Найти в текстах..."));
+        QVERIFY(ui.listMenu()->actions().contains(ui.findInTextsAction()));
+        QCOMPARE(ui.findInTextsAction()->text(), QStringLiteral("Найти в текстах..."));
 
         int opened = 0;
         const auto inspect = [&] {
@@ -77,12 +80,12 @@ private slots:
             dialog->reject();
         };
         QTimer::singleShot(0, &main, inspect);
-        QTest::keyClick(main.searchEdit, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(ui.searchEdit(), Qt::Key_F, Qt::ControlModifier);
         QTRY_COMPARE(opened, 1);
         QTimer::singleShot(0, &main, inspect);
-        main.findInTextsAction->trigger();
+        ui.findInTextsAction()->trigger();
         QCOMPARE(opened, 2);
-        QCOMPARE(main.searchEdit->text(), QString());  // Ctrl+F typed nothing
+        QCOMPARE(ui.searchEdit()->text(), QString());  // Ctrl+F typed nothing
     }
 
     void resultsFollowTheTyping()
@@ -178,10 +181,11 @@ private slots:
         QCOMPARE(f.search->result(), int(QDialog::Accepted));
         QVERIFY(!f.search->isVisible());
         MainWindow &main = *f.main;
-        QCOMPARE(main.categoryBox->currentText(), category);
+        const test::MainControls ui(main);
+        QCOMPARE(ui.categoryBox()->currentText(), category);
         QCOMPARE(main.selectedTitle(), title);
-        QCOMPARE(main.textEdit->toPlainText(), text);
-        QVERIFY(main.editButton->isEnabled());
+        QCOMPARE(ui.textEdit()->toPlainText(), text);
+        QVERIFY(ui.editButton()->isEnabled());
         QCOMPARE(f.prompter.calls.size(), 0);
     }
 

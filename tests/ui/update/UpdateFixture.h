@@ -11,7 +11,8 @@
 #include "core/Base64.h"
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
-#include "platform/WindowRegistry.h"
+#include "../main/MainControls.h"
+#include "../main/RecordingWindows.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/update/UpdateWindow.h"
@@ -82,6 +83,7 @@ struct UpdateFixture {
     CurlDownloader curl{quickDownloads()};
     RecordingDownloader downloader{curl};
     Services services;
+    RecordingWindows windows;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<UpdateWindow> window;
 
@@ -91,29 +93,29 @@ struct UpdateFixture {
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
-        app().versionShort = QStringLiteral("6.0");
-        app().versionFull = QStringLiteral("6.0.670");
+        app().versionShort = versionShort();
+        app().versionFull = versionFull();
         createRecordDatabase(databasePath());
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
         services.downloader = &downloader;
         services.batchDownloader = &downloader;
-        clearWindows();
         version(QStringLiteral("670"));
     }
     ~UpdateFixture()
     {
         window.reset();
         main.reset();
-        clearWindows();
     }
+
+    MainControls mainUi() const { return MainControls(*main); }
 
     // The main window showing Programs, then the update window over it,
     // shown and pointed at the test server.
     UpdateWindow &open()
     {
-        main = std::make_unique<MainWindow>(services);
+        main = std::make_unique<MainWindow>(services, windows);
         main->load();
         window = std::make_unique<UpdateWindow>(services, main.get());
         window->serverBox->addItem(server.base());

@@ -167,7 +167,7 @@ private slots:
         // Only the shown category's list grew, each title in its sorted place.
         const QStringList shown = f.main->titleList();
         QCOMPARE(shown.size(), 5);
-        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 5"));
+        QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 5"));
         f.main->loadCategory();
         QCOMPARE(f.main->titleList(), shown);
 
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(f.downloader.progress.last().endsWith(QStringLiteral(" (3 из 3)")));
         QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 5"));
+        QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 5"));
     }
 
     void declinedThenAgain()
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(f.stored(QStringLiteral("Programs")),
                  (QStringList{QStringLiteral("Excel 97"), QStringLiteral("Блокнот"),
                               QStringLiteral("Word 97"), QStringLiteral("Архиватор")}));
-        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 4"));
+        QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 4"));
         QCOMPARE(f.main->titleList().size(), 4);
         // The window is usable again for another try.
         QVERIFY(w.isVisible());

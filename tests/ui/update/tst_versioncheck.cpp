@@ -181,11 +181,10 @@ private slots:
         QCOMPARE(w.updateButton->caption(), QStringLiteral("Качнуть базу"));
     }
 
-    void openedByNameFromTheMainWindow()
+    void opensModalOverTheMainWindow()
     {
         UpdateFixture f;
-        registerUpdateWindows(f.services);
-        f.main = std::make_unique<MainWindow>(f.services);
+        f.main = std::make_unique<MainWindow>(f.services, f.windows);
         f.main->load();
         bool seen = false;
         // Closes the modal window from inside its own event loop.
@@ -198,7 +197,7 @@ private slots:
             if (w)
                 w->close();
         });
-        QVERIFY(openWindow(QStringLiteral("frmUpdate"), f.main.get()));
+        openUpdateWindow(f.services, f.main.get());
         QVERIFY(seen);
     }
 };
