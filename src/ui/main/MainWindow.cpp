@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
@@ -193,11 +194,7 @@ void MainWindow::load()
     hintDimTimer->setInterval(1000);
     hintDimTimer->start();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void MainWindow::applyMainLook()

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
 
@@ -114,11 +115,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
     connect(okButton, &AnimatedButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(scr->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 OptionsDialog::~OptionsDialog() = default;

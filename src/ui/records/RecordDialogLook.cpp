@@ -3,6 +3,7 @@
 #include "core/RecordDatabase.h"
 #include "core/Services.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -91,10 +92,7 @@ void setupRecordDialog(QDialog *dialog, int widthTwips, int heightTwips)
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    }
+    centreOnScreen(dialog);
 }
 
 void placeTwips(QWidget *control, int left, int top, int width, int height)
