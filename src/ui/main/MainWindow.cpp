@@ -160,6 +160,8 @@ void MainWindow::load()
 {
     setProgramIcon(this, QStringLiteral("AAA"), true);
 
+    // Where no window can keep itself on top, the box offers nothing.
+    onTopCheck->setEnabled(topmostAvailable());
     if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
         onTopCheck->setChecked(true);
         applyOnTop();  // ticking by code acts as the user's click

@@ -79,6 +79,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     place(hideBannerCheck, 2400, 1200, 2775, 255);
     onTopCheck = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
     place(onTopCheck, 120, 1560, 2415, 255);
+    onTopCheck->setEnabled(topmostAvailable());
 
     okButton = new AnimatedButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("VistaButton3"));
