@@ -21,5 +21,5 @@ int main(int argc, char *argv[])
         return qv::answerCommandLine(command);
     qv::preferXWayland(arguments);
     QApplication application(argc, argv);
-    return qv::runProgram(application, command.dir);
+    return qv::runProgram(application, command.dir, command.joinsRunningProgram());
 }
