@@ -74,6 +74,8 @@ QString SingleInstance::socketPathFor(const QString &dataDir, const QString &run
     return QFile::encodeName(path).size() <= MaxSocketPath ? path : QString();
 }
 
+QByteArray SingleInstance::frontRequest() { return FrontRequest; }
+
 bool SingleInstance::askToFront(const QString &path, int answerTimeoutMs)
 {
     const QDeadlineTimer deadline(answerTimeoutMs);

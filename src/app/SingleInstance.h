@@ -46,6 +46,8 @@ public:
     // Asks the program listening on path to come to the front: true when it
     // answered that it does.
     static bool askToFront(const QString &path, int answerTimeoutMs = AnswerTimeoutMs);
+    // The one request a program answers; anything else is dropped unanswered.
+    static QByteArray frontRequest();
 
 signals:
     // A later start on the same folder asked this program to come forward.
