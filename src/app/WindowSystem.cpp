@@ -34,12 +34,11 @@ QByteArray preferredQtPlatform(const QProcessEnvironment &environment,
     return QByteArrayLiteral("xcb;wayland");
 }
 
-void preferXWayland(const QStringList &arguments)
+bool preferXWayland(const QStringList &arguments)
 {
     const QByteArray platform =
         preferredQtPlatform(QProcessEnvironment::systemEnvironment(), arguments);
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform);
+    return !platform.isEmpty() && qputenv("QT_QPA_PLATFORM", platform);
 }
 
 }  // namespace qv

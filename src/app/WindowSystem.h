@@ -16,7 +16,9 @@ QByteArray preferredQtPlatform(const QProcessEnvironment &environment,
                                const QStringList &arguments);
 
 // Sets QT_QPA_PLATFORM to that choice; call before the application object
-// exists. arguments include the program name first.
-void preferXWayland(const QStringList &arguments);
+// exists. arguments include the program name first. True when it was set:
+// unset it again once the application object is made, so that the programs
+// this one starts (a browser, a file manager) choose for themselves.
+bool preferXWayland(const QStringList &arguments);
 
 }  // namespace qv

@@ -19,7 +19,9 @@ int main(int argc, char *argv[])
     }
     if (command.action != qv::CommandLine::Action::Run)
         return qv::answerCommandLine(command);
-    qv::preferXWayland(arguments);
+    const bool platformChosen = qv::preferXWayland(arguments);
     QApplication application(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     return qv::runProgram(application, command.dir, command.joinsRunningProgram());
 }
