@@ -112,7 +112,7 @@ void ScreenshotViewer::page(int step)
     if (const QScreen *s = screen()) {
         const QPoint paged =
             pagingPosition(s->geometry(), outer, QSize(frameAllowanceWidth, frameAllowanceHeight));
-        move(keptOnArea(QRect(paged, outer), availableAreaFor(this)));
+        move(keptOnArea(QRect(paged, outer), s->availableGeometry()));
     }
 }
 
