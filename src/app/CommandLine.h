@@ -13,6 +13,12 @@ struct CommandLine {
     QString dir;    // --dir DIR, empty when not given
     QString query;  // --find QUERY
     QString error;  // what was wrong, for Error
+
+    // Whether this start is one program per catalogue: it comes to a program
+    // already running on its data folder instead of opening another, and
+    // later starts come to it. Only the plain start is; the answers on the
+    // terminal and the commands run without a window never are.
+    bool joinsRunningProgram() const { return action == Action::Run; }
 };
 
 // arguments include the program name first, as argv has it.

@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/CataloguePreparation.h"
+#include "app/ProgramFront.h"
 #include "app/ProgramWindows.h"
+#include "app/SingleInstance.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
@@ -137,7 +139,7 @@ QString programDirFor(const QString &explicitDir)
                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-int runProgram(QApplication &application, const QString &explicitDir)
+int runProgram(QApplication &application, const QString &explicitDir, bool joinRunningProgram)
 {
     // The desktop file name ties the windows to the installed menu entry
     // (QV_DESKTOP_ID and QV_SHARED_DATA_FROM_BIN come from dist/CMakeLists.txt).
@@ -155,6 +157,11 @@ int runProgram(QApplication &application, const QString &explicitDir)
         QCoreApplication::installTranslator(qtTexts);
     const QString dir = programDirFor(explicitDir);
     QDir().mkpath(dir);
+    SingleInstance instance(dir);
+    if (joinRunningProgram && instance.start() == SingleInstance::Start::HandedOver)
+        return 0;
+    QObject::connect(&instance, &SingleInstance::frontRequested, &application,
+                     [] { bringProgramToFront(mainWindow()); });
     resetAppState(dir);
     // Relative to the executable, so that a copy unpacked elsewhere finds its own.
     app().sharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +

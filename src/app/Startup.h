@@ -27,7 +27,10 @@ bool startProgram(Services &services);
 QString programDirFor(const QString &explicitDir);
 
 // The whole program with the data in explicitDir (--dir) or the folder
-// chooseProgramDir picks when it is empty; returns the exit code.
-int runProgram(QApplication &application, const QString &explicitDir);
+// chooseProgramDir picks when it is empty; returns the exit code. With
+// joinRunningProgram a program already running on that folder is brought to
+// the front instead, and this one is the program later starts come to.
+int runProgram(QApplication &application, const QString &explicitDir,
+               bool joinRunningProgram = false);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/FindCommand.h"
 #include "app/Startup.h"
+#include "app/WindowSystem.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@ int main(int argc, char *argv[])
     }
     if (command.action != qv::CommandLine::Action::Run)
         return qv::answerCommandLine(command);
+    const bool platformChosen = qv::preferXWayland(arguments);
     QApplication application(argc, argv);
-    return qv::runProgram(application, command.dir);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
+    return qv::runProgram(application, command.dir, command.joinsRunningProgram());
 }

@@ -15,12 +15,20 @@
 namespace qv {
 
 namespace {
+bool onWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
 bool &transparencyFlag()
 {
     // Wayland gives clients no say over a window's opacity; the other Qt
     // platforms (the offscreen test platform included) keep and apply it.
-    static bool available =
-        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    static bool available = !onWayland();
+    return available;
+}
+
+bool &topmostFlag()
+{
+    // Nor over its stacking: a stays-on-top hint is silently dropped there.
+    static bool available = !onWayland();
     return available;
 }
 
@@ -80,6 +88,8 @@ QFont classicFont()
 
 bool transparencyAvailable() { return transparencyFlag(); }
 void setTransparencyAvailable(bool available) { transparencyFlag() = available; }
+bool topmostAvailable() { return topmostFlag(); }
+void setTopmostAvailable(bool available) { topmostFlag() = available; }
 
 int clampAlpha(int level)
 {

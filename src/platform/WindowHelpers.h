@@ -27,6 +27,10 @@ QFont classicFont();
 // old "OS" = "Windows_NT" test). Tests may switch it off.
 bool transparencyAvailable();
 void setTransparencyAvailable(bool available);
+// Whether this platform lets a window keep itself above the others (Wayland
+// leaves that to the compositor). Tests may switch it off.
+bool topmostAvailable();
+void setTopmostAvailable(bool available);
 
 // Clamps level to 125..255 and applies it as the window's opacity. When the
 // platform refuses, one message box with the error text (prompter may be null).

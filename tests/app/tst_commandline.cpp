@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(command.error, error);
     }
 
+    // Only a plain start comes to the program already running on its folder;
+    // whatever a command line answers or does without a window stays its own.
+    void onlyThePlainStartJoinsTheRunningProgram_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("nothing") << QStringList() << true;
+        QTest::newRow("--dir") << QStringList{"--dir", "eggs"} << true;
+        QTest::newRow("Qt's options") << QStringList{"-style", "fusion"} << true;
+        QTest::newRow("--find") << QStringList{"--find", "egg"} << false;
+        QTest::newRow("--help") << QStringList{"--help"} << false;
+        QTest::newRow("--version") << QStringList{"--dir", "eggs", "--version"} << false;
+        QTest::newRow("a wrong command line") << QStringList{"--bogus"} << false;
+    }
+    void onlyThePlainStartJoinsTheRunningProgram()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, joins);
+        QCOMPARE(parseCommandLine(QStringList{"quirkvale"} + arguments).joinsRunningProgram(), joins);
+    }
+
     void answersAndExitStatus()
     {
         CommandLine command;

@@ -1,6 +1,7 @@
 #include "ui/extras/ExtrasCommon.h"
 
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -17,9 +18,8 @@ QRect screenRect()
 
 QPoint centredOnScreen(const QSize &size)
 {
-    const QRect screen = screenRect();
-    return {screen.x() + (screen.width() - size.width()) / 2,
-            screen.y() + (screen.height() - size.height()) / 2};
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return centredOnArea(size, screen ? screen->availableGeometry() : screenRect());
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)

@@ -14,7 +14,8 @@ namespace qv::extras {
 
 // The screen a window of this area appears on (the primary one).
 QRect screenRect();
-// Top-left corner that centres a window of size (pixels) on the screen.
+// Top-left corner that centres a window of size (pixels) on the screen, less
+// its panels, and keeps it on the screen when it is larger.
 QPoint centredOnScreen(const QSize &size);
 // Colours written as &H00BBGGRR& in the window layouts.
 inline QColor bgr(unsigned value)

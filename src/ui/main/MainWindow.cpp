@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
 
@@ -145,6 +146,8 @@ void MainWindow::load()
 {
     setProgramIcon(this, QStringLiteral("AAA"), true);
 
+    // Where no window can keep itself on top, the box offers nothing.
+    m_onTopCheck->setEnabled(topmostAvailable());
     if (iniNumber(readOption(QStringLiteral("OnTop"), QStringLiteral("0"))) == 1) {
         m_onTopCheck->setChecked(true);
         applyOnTop();  // ticking by code acts as the user's click
@@ -179,11 +182,7 @@ void MainWindow::load()
     m_hintDimTimer->setInterval(1000);
     m_hintDimTimer->start();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void MainWindow::applyMainLook()

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
 
@@ -78,6 +79,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     place(hideBannerCheck, 2400, 1200, 2775, 255);
     onTopCheck = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
     place(onTopCheck, 120, 1560, 2415, 255);
+    onTopCheck->setEnabled(topmostAvailable());
 
     okButton = new AnimatedButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("VistaButton3"));
@@ -114,11 +116,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
     connect(okButton, &AnimatedButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(scr->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 OptionsDialog::~OptionsDialog() = default;

@@ -1,6 +1,7 @@
 #include "ui/records/RecordDialog.h"
 
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RecordText.h"
@@ -10,12 +11,10 @@
 #include "ui/records/SiteSubmission.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace qv {
 
@@ -61,10 +60,7 @@ void setUpFrame(QDialog *dialog, int widthTwips, int heightTwips)
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    }
+    centreOnScreen(dialog);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/options/Language.h"
 #include "ui/screenshots/ScreenshotFiles.h"
@@ -58,8 +59,7 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     closeButton->setGeometry(tw(2520), tw(5160), tw(855), tw(375));
     connect(closeButton, &AnimatedButton::clicked, this, &QDialog::reject);
 
-    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
 
     // Load: icon, the list, then the slang texts. No look routine here.
     setProgramIcon(this);

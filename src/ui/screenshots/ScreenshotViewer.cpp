@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Settings.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/screenshots/ScreenshotFiles.h"
 
 #include <QFileInfo>
@@ -43,11 +44,7 @@ bool ScreenshotViewer::load()
     showFile(app().screenshotPath);
     // The look comes last, once the window knows it will be shown.
     applyLook(this, m_services.prompter);
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
-    }
+    centreOnScreen(this);
     return true;
 }
 
@@ -112,8 +109,11 @@ void ScreenshotViewer::page(int step)
     measureAllowance();
     showFile(screenshotFolder() + m_files.value(pageIndex));
     const QSize outer(width() + frameAllowanceWidth, height() + frameAllowanceHeight);
-    if (const QScreen *s = screen())
-        move(pagingPosition(s->geometry(), outer, QSize(frameAllowanceWidth, frameAllowanceHeight)));
+    if (const QScreen *s = screen()) {
+        const QPoint paged =
+            pagingPosition(s->geometry(), outer, QSize(frameAllowanceWidth, frameAllowanceHeight));
+        move(keptOnArea(QRect(paged, outer), s->availableGeometry()));
+    }
 }
 
 void ScreenshotViewer::keyPressEvent(QKeyEvent *event)

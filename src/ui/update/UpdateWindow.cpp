@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "platform/WindowHelpers.h"
+#include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
 #include "ui/options/Language.h"
@@ -87,10 +88,7 @@ void UpdateWindow::buildControls()
     pal.setColor(QPalette::Window, QColor(240, 238, 224));
     setPalette(pal);
     setAutoFillBackground(true);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 
     statusLabel = new QLabel(QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"), this);
     statusLabel->setObjectName(QStringLiteral("stat"));

@@ -61,6 +61,7 @@ private slots:
         main.reset();
         dir.reset();
         setTransparencyAvailable(true);
+        setTopmostAvailable(true);
     }
 
     void loadWithNoOptionsWritesTheShownValues()
@@ -262,6 +263,26 @@ private slots:
         QVERIFY(dialog->onTopCheck->isChecked());
         QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(main->window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void withoutTopmostBothOnTopBoxesAreDisabled_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("X11 and the others") << true;
+        QTest::newRow("Wayland") << false;
+    }
+    void withoutTopmostBothOnTopBoxesAreDisabled()
+    {
+        QFETCH(bool, available);
+        setTopmostAvailable(available);
+        writeOptions(*dir, {{u"OnTop"_s, u"1"_s}});
+        main = std::make_unique<LoadedMainWindow>();
+        auto dialog = openDialog();
+        // Disabled, the boxes still show the stored choice.
+        for (QCheckBox *box : {main->onTopCheck, dialog->onTopCheck}) {
+            QCOMPARE(box->isEnabled(), available);
+            QVERIFY(box->isChecked());
+        }
     }
 
     void runCounterFollowsItsBox()
