@@ -184,7 +184,6 @@ int runProgram(QApplication &application, const QString &explicitDir)
     services.prompter = &prompter;
     services.shell = &shell;
     services.launcher = &launcher;
-    services.downloader = &downloader;
     services.batchDownloader = &downloader;
     services.dialogs = &dialogs;
 

@@ -118,10 +118,19 @@ void AddRecordDialog::addRecord()
 
     if (sendToSite->isChecked()) {
         shellOpen(*m_services.shell, site::addForumPage(), 2, this);
-        if (m_services.downloader)
-            submitRecord(*m_services.downloader, title, table, text, QStringLiteral("Add"));
+        m_submission.send(*m_services.batchDownloader, {titleEdit, textEdit, sendToSite, addButton},
+                          title, table, text, QStringLiteral("Add"));
     }
     accept();
+}
+
+void AddRecordDialog::reject()
+{
+    // The record is stored; a close while it is sent to the site ends the
+    // sending, and the dialog closes as soon as that has returned.
+    if (m_submission.holdClose())
+        return;
+    QDialog::reject();
 }
 
 void AddRecordDialog::keyPressEvent(QKeyEvent *event)

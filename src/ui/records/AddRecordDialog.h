@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "ui/records/SiteSubmission.h"
 
 #include <QDialog>
 
@@ -37,12 +38,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
 private:
     void applyAddRecordLook();
 
     Services &m_services;
     MainWindow &m_main;
+    DialogSubmission m_submission;
 };
 
 }  // namespace qv

@@ -100,8 +100,8 @@ void EditRecordDialog::saveRecord()
 
     if (sendToSite->isChecked()) {
         shellOpen(*m_services.shell, site::editForumPage(), 2, this);
-        if (m_services.downloader)
-            submitRecord(*m_services.downloader, title, table, text, QStringLiteral("Update"));
+        m_submission.send(*m_services.batchDownloader, {titleEdit, textEdit, sendToSite, saveButton},
+                          title, table, text, QStringLiteral("Update"));
     }
     accept();
 }
@@ -112,6 +112,15 @@ void openEditRecordDialog(Services &services, MainWindow &main)
     dialog.titleEdit->setText(main.selectedTitle());
     dialog.textEdit->setPlainText(recordText(main.textEdit));
     dialog.exec();
+}
+
+void EditRecordDialog::reject()
+{
+    // The record is stored; a close while it is sent to the site ends the
+    // sending, and the dialog closes as soon as that has returned.
+    if (m_submission.holdClose())
+        return;
+    QDialog::reject();
 }
 
 void EditRecordDialog::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "ui/records/SiteSubmission.h"
 
 #include <QDialog>
 
@@ -36,12 +37,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
 private:
     void applyEditRecordLook();
 
     Services &m_services;
     MainWindow &m_main;
+    DialogSubmission m_submission;
 };
 
 // Fills the dialog from the main window's selection and record view and shows
