@@ -47,13 +47,15 @@ private:
     {
         if (whileHeld)
             whileHeld();
-        while (held) {
+        // A stop counts even when it came together with the release.
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (stopRequested && stopRequested())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!held)
+                return true;
             QThread::msleep(1);
         }
-        return true;
     }
 
     DownloadResult write(const QString &filePath) const
