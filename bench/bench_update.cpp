@@ -33,6 +33,7 @@
 #include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
