@@ -190,9 +190,8 @@ void UpdateWindow::startOrStopUpdate()
         requestStop();
         return;
     }
-    // After a stop the button is usable again while the run still winds down.
-    if (isRunning())
-        return;
+    // After a stop the button is usable again while the run still winds down;
+    // runUpdate refuses then.
     runUpdate();
 }
 

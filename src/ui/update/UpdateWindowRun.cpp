@@ -18,6 +18,8 @@ namespace qv {
 
 void UpdateWindow::runUpdate()
 {
+    if (isRunning())
+        return;
     m_phase = Phase::Updating;
     // Nothing in the window is usable until the run asks the user whether
     // to fetch the new records.
