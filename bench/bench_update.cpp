@@ -34,6 +34,7 @@
 #include "ui/update/UpdateWindow.h"
 #include "update/CurlDownloader.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +141,6 @@ struct Fixture {
         app().versionFull = QStringLiteral("6.0.670");
         services.prompter = &prompter;
         services.shell = &shell;
-        services.downloader = &downloader;
         services.batchDownloader = &downloader;
         server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"),
                    "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");

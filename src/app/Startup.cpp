@@ -177,7 +177,6 @@ int runProgram(QApplication &application, const QString &explicitDir, bool joinR
     services.prompter = &prompter;
     services.shell = &shell;
     services.launcher = &launcher;
-    services.downloader = &downloader;
     services.batchDownloader = &downloader;
     services.dialogs = &dialogs;
 

@@ -67,8 +67,7 @@ public:
 
 namespace qv {
 
-class Downloader;     // core/Downloader.h; the libcurl one is in update/
-class BatchDownloader;
+class BatchDownloader;  // core/Downloader.h; the libcurl one is in update/
 class DialogBackend;  // ui/controls/DialogBackend.h: file and print dialogs
 
 // The set of outside-world interfaces a window is given when it is created.
@@ -77,8 +76,8 @@ struct Services {
     Prompter *prompter = nullptr;
     Shell *shell = nullptr;
     ProcessLauncher *launcher = nullptr;
-    Downloader *downloader = nullptr;
-    BatchDownloader *batchDownloader = nullptr;  // the update run's many files
+    // Every download; it runs the event loop while it waits.
+    BatchDownloader *batchDownloader = nullptr;
     DialogBackend *dialogs = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "core/Downloader.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
+#include "update/UpdateFiles.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -90,6 +91,31 @@ ServerVersion readVersionFile(const QString &path)
         v.valid = true;
     }
     return v;
+}
+
+VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &base,
+                                 const BatchDownloader::StopRequested &stopRequested)
+{
+    const QString path = versionFilePath();
+    DownloadResult result;
+    downloader.fetchAll({{versionFileUrl(base), path}}, downloadConnections(),
+                        [&result](qsizetype, const DownloadResult &r) { result = r; },
+                        stopRequested);
+    VersionAnswer answer;
+    const QString failed = QStringLiteral("Ошибка подключения к серверу!");
+    if (result.certificateRejected) {
+        // Said plainly: the server may be an impostor, and trying again
+        // will not help.
+        answer.failure = failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "
+                                                 "соединение не защищено, обновление не загружено.");
+    } else if (!result.ok) {
+        answer.failure = failed;
+    } else {
+        answer.version = readVersionFile(path);
+        if (!answer.version.valid)
+            answer.failure = failed;
+    }
+    return answer;
 }
 
 }  // namespace qv::update

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Downloader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +47,19 @@ struct ServerVersion {
 
 // Reads [Update] of the version file, then deletes the file.
 ServerVersion readVersionFile(const QString &path);
+
+// The server's version file, fetched and read (and not kept).
+struct VersionAnswer {
+    ServerVersion version;
+    // Empty when version holds a whole-number build; otherwise the message
+    // that tells the user why there is none.
+    QString failure;
+};
+
+// Fetches ProgVer.ini from the server at base through the batch downloader,
+// so that the calling thread's event loop runs while it comes. A stop ends
+// the wait; the answer is then a failure.
+VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &base,
+                                 const BatchDownloader::StopRequested &stopRequested);
 
 }  // namespace qv::update

@@ -127,8 +127,17 @@ void RecordDialog::sendWhenTicked(const QString &forumPage, const Input &input,
     if (!sendToSite->isChecked())
         return;
     shellOpen(*m_services.shell, forumPage, 2, this);
-    if (m_services.downloader)
-        submitRecord(*m_services.downloader, input.title, table, input.text, action);
+    m_submission.send(*m_services.batchDownloader, {titleEdit, textEdit, sendToSite, confirmButton},
+                      input.title, table, input.text, action);
+}
+
+void RecordDialog::reject()
+{
+    // The record is stored; a close while it is sent to the site ends the
+    // sending, and the dialog closes as soon as that has returned.
+    if (m_submission.holdClose())
+        return;
+    QDialog::reject();
 }
 
 void RecordDialog::keyPressEvent(QKeyEvent *event)

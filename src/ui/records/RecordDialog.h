@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
+#include "ui/records/SiteSubmission.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -76,12 +77,15 @@ protected:
                         const QString &action);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
     Services &m_services;
     MainWindow &m_main;
 
 private:
     void buildForm(const Form &form);
+
+    DialogSubmission m_submission;
 };
 
 }  // namespace qv

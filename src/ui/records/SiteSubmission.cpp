@@ -7,6 +7,7 @@
 #include "core/SiteConfig.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace qv {
 
@@ -90,14 +91,37 @@ QString submissionUrl(const QString &title, const QString &table, const QString 
            QStringLiteral("&Action=") + action;
 }
 
-void submitRecord(Downloader &downloader, const QString &title, const QString &table,
-                  const QString &text, const QString &action)
+void submitRecord(BatchDownloader &downloader, const QString &title, const QString &table,
+                  const QString &text, const QString &action,
+                  const BatchDownloader::StopRequested &abandoned)
 {
     const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
-    if (!downloader.downloadFile(submissionUrl(title, table, text, action), answer))
-        return;
-    if (fileExists(answer))
+    bool received = false;
+    downloader.fetchAll({{submissionUrl(title, table, text, action), answer}}, 1,
+                        [&received](qsizetype, const DownloadResult &result) { received = result.ok; },
+                        abandoned);
+    if (received && fileExists(answer))
         QFile::remove(answer);
+}
+
+void DialogSubmission::send(BatchDownloader &downloader, const QList<QWidget *> &locked,
+                            const QString &title, const QString &table, const QString &text,
+                            const QString &action)
+{
+    for (QWidget *control : locked)
+        control->setEnabled(false);
+    m_sending = true;
+    m_abandoned = false;
+    submitRecord(downloader, title, table, text, action, [this] { return m_abandoned; });
+    m_sending = false;
+}
+
+bool DialogSubmission::holdClose()
+{
+    if (!m_sending)
+        return false;
+    m_abandoned = true;
+    return true;
 }
 
 }  // namespace qv

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/Downloader.h"
+
+#include <QList>
 #include <QString>
 
-namespace qv {
+class QWidget;
 
-class Downloader;
+namespace qv {
 
 // Percent-encoding for a query value: the unreserved characters of RFC 2396
 // pass, everything else becomes "%" and its Windows-1251 code in upper-case hex.
@@ -18,8 +21,27 @@ QString submissionUrl(const QString &title, const QString &table, const QString 
                       const QString &action);
 
 // Sends the record and throws the site's answer away. The record is already
-// stored locally, so a failure is deliberately not reported to anyone.
-void submitRecord(Downloader &downloader, const QString &title, const QString &table,
-                  const QString &text, const QString &action);
+// stored locally, so a failure is deliberately not reported to anyone. The
+// calling thread's event loop runs meanwhile; abandoned() true ends the wait.
+void submitRecord(BatchDownloader &downloader, const QString &title, const QString &table,
+                  const QString &text, const QString &action,
+                  const BatchDownloader::StopRequested &abandoned);
+
+// A record dialog's submission after the record was stored: while it is sent
+// the dialog is painted, the given controls are disabled so that nothing
+// starts again, and a close asked for meanwhile only ends the wait (the
+// dialog closes when the submission returns).
+class DialogSubmission {
+public:
+    void send(BatchDownloader &downloader, const QList<QWidget *> &locked, const QString &title,
+              const QString &table, const QString &text, const QString &action);
+    // For the dialog's reject(): true when the close must wait for the
+    // submission, which it ends.
+    bool holdClose();
+
+private:
+    bool m_sending = false;
+    bool m_abandoned = false;
+};
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include "ui/main/MainWindow.h"
 #include "ui/options/Language.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateRun.h"
+#include "update/UpdateServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,23 +188,9 @@ void UpdateWindow::startOrStopUpdate()
         requestStop();
         return;
     }
-    // After a stop the button is usable again while the run still winds down.
-    if (isRunning())
-        return;
+    // After a stop the button is usable again while the run still winds down;
+    // runUpdate refuses then.
     runUpdate();
-}
-
-int UpdateWindow::removeTempFolder(const QString &folder)
-{
-    const QString remembered = statusLabel->text();
-    setStatus(QStringLiteral("Удаляю временные папки"));
-    yieldToEvents();
-    const int result = update::removeFolderTree(folder);
-    if (result == 0) {
-        setStatus(remembered);
-        yieldToEvents();
-    }
-    return result;
 }
 
 bool UpdateWindow::mayClose() const
@@ -212,12 +200,18 @@ bool UpdateWindow::mayClose() const
 
 void UpdateWindow::reject()
 {
-    // Every close (close box, Escape, the end of a run) passes this test.
+    // A close while the version file comes ends the wait; the check then
+    // says nothing and closes the window.
+    if (m_phase == Phase::CheckingVersion) {
+        m_closeAfterCheck = true;
+        return;
+    }
+    // Every other close (close box, Escape, the end of a run) passes this test.
     if (m_closing || !mayClose())
         return;
     m_closing = true;
     if (update::pathExists(update::tmpDir()))
-        removeTempFolder();
+        update::removeTemporaryFolder(*this);
     m_closing = false;
     QDialog::reject();
 }

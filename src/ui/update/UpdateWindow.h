@@ -1,15 +1,10 @@
 #pragma once
 
-#include "core/Downloader.h"
 #include "core/Services.h"
-#include "update/UpdateFiles.h"
-#include "update/UpdateServer.h"
+#include "update/UpdateRunReport.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QStringList>
-
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,12 +13,17 @@ class QLabel;
 namespace qv {
 
 class AnimatedButton;
-class MainWindow;
 
-// The update window: the database update run and the program version check.
+namespace update {
+class UpdateRun;
+struct VersionAnswer;
+}  // namespace update
+
+// The update window: it drives the database update run (update::UpdateRun)
+// and the program version check, and shows what they report.
 // Controls are public members; their objectNames are the original layout's
 // names, which the language table looks up.
-class UpdateWindow final : public QDialog {
+class UpdateWindow final : public QDialog, private update::RunObserver {
     Q_OBJECT
 
 public:
@@ -38,24 +38,13 @@ public:
     AnimatedButton *updateButton = nullptr;
     AnimatedButton *versionCheckButton = nullptr;
 
-    // Window state of the current action.
-    QString serverUrl;
-    QStringList runTables;
-    int newTitleCount = 0;
-
-    // Enables versionCheckButton, serverBox and allCategoriesCheck exactly
-    // when lockOthers is false, updateButton exactly when lockUpdate is false.
-    void lockControls(bool lockOthers, bool lockUpdate);
-    // Deletes a folder tree (the run's tmp folder when folder is empty),
-    // showing its work on the status line; see update::removeFolderTree.
-    int removeTempFolder(const QString &folder = QString());
-
     // What the buttons do.
     void runUpdate();
     void requestStop();
     void checkProgramVersion();
 
-    // True from the start of a run until it has completely ended.
+    // True from the start of a run or a version check until it has
+    // completely ended.
     bool isRunning() const { return m_phase != Phase::Idle; }
 
     static QString stopCaption() { return QStringLiteral("Остановить"); }
@@ -65,11 +54,14 @@ protected:
     void reject() override;
 
 private:
-    enum class Phase { Idle, Checking, Downloading, Adding };
+    enum class Phase { Idle, Updating, Adding, CheckingVersion };
 
     void buildControls();
     void applyUpdateLook();
     void startOrStopUpdate();
+    // Enables versionCheckButton, serverBox and allCategoriesCheck exactly
+    // when lockOthers is false, updateButton exactly when lockUpdate is false.
+    void lockControls(bool lockOthers, bool lockUpdate);
     bool mayClose() const;
     void setStatus(const QString &text);
     // The status of a loop over many files: the text follows every file, the
@@ -79,44 +71,23 @@ private:
     void yieldToEvents();
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
                   MsgButtons buttons = MsgButtons::Ok);
-    // Downloads and reads ProgVer.ini: empty, or the message that tells why
-    // it could not be had (and no file is left). In a run it comes through
-    // the batch downloader; the version check waits for it, as it always has.
-    QString fetchServerVersion(update::ServerVersion &out, bool inRun);
-    // Many files at once through the batch downloader, with the number of
-    // connections the options give.
-    void fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloader::Finished &finished,
-                    const BatchDownloader::StopRequested &stopRequested);
-    update::NewTitleCheck checkNewTitles(const QString &table);
-    void downloadNewRecords();
-    bool adding();  // true when everything was added and the window closed
+
+    // The run's reports.
+    void progress(const update::RunProgress &progress) override;
+    bool confirm(const update::RunQuestion &question) override;
+    void showRunResult(const update::RunResult &result);
+    void showRecordsAdded(const update::RunResult &result);
     void offerNews();
 
-    // A record the run fetches and adds, in the order of the new-title lists.
-    struct PendingRecord {
-        enum class State { Waiting, Received, NotReceived, BadName };
-        QString table;
-        QString line;   // as listed: the record file's name on the server
-        QString title;  // the title it stands for
-        State state = State::Waiting;
-    };
-    // A record that adding() left out, and why.
-    struct NotAdded {
-        enum class Reason { NotReceived, Stopped, TitleTooLong, BadName };
-        QString title;
-        Reason reason;
-    };
-    void collectPendingRecords();
-    static std::optional<NotAdded::Reason> whyNotAdded(const PendingRecord &record,
-                                                       const std::optional<QString> &text);
-    static QString notAddedReport(qsizetype addedCount, const QList<NotAdded> &notAdded);
+    void showVersionAnswer(const update::VersionAnswer &answer);
 
     Services &m_services;
-    QList<PendingRecord> m_pending;
     Phase m_phase = Phase::Idle;
-    bool m_stopRequested = false;
+    update::UpdateRun *m_run = nullptr;  // the run under way, if any
+    bool m_closeAfterCheck = false;
     bool m_closing = false;
     QString m_idleCaption;
+    QString m_statusBeforeRemoval;
     QElapsedTimer m_statusPainted;
     static constexpr qint64 ProgressPaintMs = 40;
 };

@@ -2,7 +2,9 @@
 #include "ui/update/UpdateWindow.h"
 
 #include "platform/WindowHelpers.h"
+#include "ui/controls/AnimatedButton.h"
 #include "ui/update/VersionReportMail.h"
+#include "update/UpdateServer.h"
 
 #include <QComboBox>
 
@@ -12,14 +14,35 @@ void UpdateWindow::checkProgramVersion()
 {
     if (isRunning())
         return;
-    serverUrl = serverBox->currentText();
+    m_phase = Phase::CheckingVersion;
+    m_closeAfterCheck = false;
 
-    update::ServerVersion version;
-    if (const QString failure = fetchServerVersion(version, false); !failure.isEmpty()) {
-        say(failure, MsgIcon::Warning);
+    // While the version file comes the window is painted and the server box
+    // and the check box stay usable; neither action may start again, and a
+    // close ends the wait (see reject).
+    const bool updateEnabled = updateButton->isEnabled();
+    const bool checkEnabled = versionCheckButton->isEnabled();
+    updateButton->setEnabled(false);
+    versionCheckButton->setEnabled(false);
+    const update::VersionAnswer answer = update::fetchServerVersion(
+        *m_services.batchDownloader, serverBox->currentText(), [this] { return m_closeAfterCheck; });
+    updateButton->setEnabled(updateEnabled);
+    versionCheckButton->setEnabled(checkEnabled);
+
+    if (!m_closeAfterCheck)
+        showVersionAnswer(answer);
+    m_phase = Phase::Idle;
+    if (m_closeAfterCheck)
+        reject();
+}
+
+void UpdateWindow::showVersionAnswer(const update::VersionAnswer &answer)
+{
+    if (!answer.failure.isEmpty()) {
+        say(answer.failure, MsgIcon::Warning);
         return;
     }
-
+    const update::ServerVersion &version = answer.version;
     const int revision = update::runningRevision();
     if (revision < version.buildNumber) {
         const QString question = QStringLiteral("Доступна версия ") + version.text() +

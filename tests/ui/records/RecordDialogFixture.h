@@ -96,7 +96,7 @@ protected:
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        services.downloader = &downloader;
+        services.batchDownloader = &downloader;
         startMain();
         prompter.calls.clear();
     }

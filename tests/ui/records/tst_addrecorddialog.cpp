@@ -43,6 +43,7 @@ private slots:
     void addAsksTheCatalogueToo();
     void addSubmits();
     void addSubmitFailureIsSilent();
+    void addSubmitWaitIsSafe();
     void addOpensFreshEachTime();
 };
 
@@ -361,6 +362,41 @@ void tst_AddRecordDialog::addSubmitFailureIsSilent()
     QCOMPARE(downloader.urls.size(), 1);
     QCOMPARE(dbText(QStringLiteral("Offline")), QStringLiteral("t"));
     QVERIFY(!dialog.isVisible());
+}
+
+void tst_AddRecordDialog::addSubmitWaitIsSafe()
+{
+    AddRecordDialog dialog(services, *main);
+    dialog.show();
+    dialog.titleEdit->setText(QStringLiteral("Медленный сайт"));
+    dialog.textEdit->setPlainText(QStringLiteral("t"));
+    dialog.sendToSite->setChecked(true);
+    downloader.held = true;
+    bool looked = false;
+    // Runs from the event loop while the site keeps the answer back.
+    downloader.whileHeld = [&] {
+        QTimer::singleShot(0, &dialog, [&] {
+            looked = true;
+            QVERIFY(!dialog.addButton->isEnabled());
+            QVERIFY(!dialog.titleEdit->isEnabled());
+            QVERIFY(!dialog.textEdit->isEnabled());
+            QVERIFY(dialog.cancelButton->isEnabled());
+            QTest::mouseClick(dialog.addButton, Qt::LeftButton);  // adds nothing
+            // Cancel ends the sending; the dialog closes once that has returned.
+            QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+            downloader.held = false;
+            QVERIFY(dialog.isVisible());
+        });
+    };
+    emit dialog.addButton->clicked();
+
+    QVERIFY(looked);
+    QVERIFY(downloader.stopped);
+    QCOMPARE(downloader.urls.size(), 1);
+    QCOMPARE(prompter.texts(), QStringList{Added});
+    QCOMPARE(dbText(QStringLiteral("Медленный сайт")), QStringLiteral("t"));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void tst_AddRecordDialog::addOpensFreshEachTime()

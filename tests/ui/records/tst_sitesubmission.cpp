@@ -112,7 +112,7 @@ void tst_SiteSubmission::query()
 
     test::TempProgramDir dir;
     test::RecordingDownloader downloader;
-    submitRecord(downloader, title, table, text, action);
+    submitRecord(downloader, title, table, text, action, {});
     QCOMPARE(downloader.urls, QStringList{site::projectSite() +
                                           QStringLiteral("/quirkvale_upd_new/AddNew.php?") + query});
     QCOMPARE(submissionUrl(title, table, text, action), downloader.urls.constFirst());
@@ -126,7 +126,7 @@ void tst_SiteSubmission::submitSuccessLeavesNoFile()
     test::RecordingDownloader downloader;
     downloader.body = "fresh answer";
     submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
-                 QStringLiteral("Add"));
+                 QStringLiteral("Add"), {});
     QCOMPARE(downloader.paths, QStringList{dir.file(QStringLiteral("UploadEgg.tmp"))});
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("UploadEgg.tmp"))));
 }
@@ -138,7 +138,7 @@ void tst_SiteSubmission::submitFailureTouchesNothing()
     test::RecordingDownloader downloader;
     downloader.succeed = false;
     submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
-                 QStringLiteral("Update"));
+                 QStringLiteral("Update"), {});
     QCOMPARE(downloader.urls.size(), 1);
     QCOMPARE(dir.read(QStringLiteral("UploadEgg.tmp")), QByteArray("from elsewhere"));
 }

@@ -31,25 +31,18 @@
 namespace qv::test {
 
 // Passes downloads on to libcurl and notes each address, the status line as
-// it read when a download or a batch began, and as it read after the window
-// took in each finished file of a batch.
-class RecordingDownloader final : public Downloader, public BatchDownloader {
+// it read when a batch began, and as it read after the window took in each
+// finished file of a batch.
+class RecordingDownloader final : public BatchDownloader {
 public:
     explicit RecordingDownloader(CurlDownloader &inner) : m_inner(inner) {}
     QStringList urls;
-    QStringList statuses;   // at the start of each single download and batch
+    QStringList statuses;   // at the start of each batch
     QStringList progress;   // after each file of a batch
     QList<int> connections; // of each batch
     QLabel *status = nullptr;
     // Called after the window took in a finished file of a batch.
     std::function<void(const QString &url, const DownloadResult &result)> afterFinished;
-
-    DownloadResult downloadFile(const QString &url, const QString &path) override
-    {
-        urls.append(url);
-        statuses.append(statusText());
-        return m_inner.downloadFile(url, path);
-    }
 
     void fetchAll(const QList<DownloadJob> &jobs, int count, const Finished &finished,
                   const StopRequested &stopRequested) override
@@ -99,7 +92,6 @@ struct UpdateFixture {
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
-        services.downloader = &downloader;
         services.batchDownloader = &downloader;
         version(QStringLiteral("670"));
     }

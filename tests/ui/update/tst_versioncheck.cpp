@@ -162,6 +162,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
     }
 
+    void waitKeepsWindowUsable_data()
+    {
+        QTest::addColumn<bool>("closeWhileWaiting");
+        QTest::newRow("answer comes") << false;
+        QTest::newRow("closed while waiting") << true;
+    }
+    void waitKeepsWindowUsable()
+    {
+        QFETCH(bool, closeWhileWaiting);
+        UpdateFixture f;
+        f.server.hold(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"));
+        UpdateWindow &w = f.open();
+        bool looked = false;
+        // Runs from the event loop while the version file is held back.
+        QTimer::singleShot(100, &w, [&] {
+            looked = true;
+            QVERIFY(!w.updateButton->isEnabled());
+            QVERIFY(!w.versionCheckButton->isEnabled());
+            QVERIFY(w.serverBox->isEnabled());
+            w.allCategoriesCheck->click();  // the check box works
+            // Neither action starts again, however the click arrives.
+            emit w.updateButton->clicked();
+            emit w.versionCheckButton->clicked();
+            if (closeWhileWaiting) {
+                w.close();
+                QVERIFY(w.isVisible());  // until the wait has ended
+            } else {
+                f.server.releaseAll();
+            }
+        });
+        f.clickProgram();
+        f.server.releaseAll();
+
+        QVERIFY(looked);
+        QVERIFY(!w.allCategoriesCheck->isChecked());
+        QCOMPARE(f.server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini")});
+        if (closeWhileWaiting) {
+            QVERIFY(f.prompter.texts().isEmpty());
+            QVERIFY(!w.isVisible());
+        } else {
+            QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Вы используете последнюю версию программы!")});
+            QVERIFY(w.isVisible());
+        }
+        w.allCategoriesCheck->setChecked(true);
+        QVERIFY(f.idle());
+        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+    }
+
     void slangTexts()
     {
         UpdateFixture f;

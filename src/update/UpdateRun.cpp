@@ -1,0 +1,264 @@
+#include "update/UpdateRun.h"
+
+#include "core/Base64.h"
+#include "core/Downloader.h"
+#include "core/RecordDatabase.h"
+#include "update/UpdateFiles.h"
+#include "update/UpdateServer.h"
+
+#include <QDir>
+
+namespace qv::update {
+
+namespace {
+
+RunResult ended(RunResult::End end, const QString &message = QString(), int newTitleCount = 0)
+{
+    RunResult result;
+    result.end = end;
+    result.message = message;
+    result.newTitleCount = newTitleCount;
+    return result;
+}
+
+}  // namespace
+
+int removeTemporaryFolder(RunObserver &observer)
+{
+    observer.progress({RunStep::RemovingTemporaryFolder, QString(), 0, 0});
+    const int result = removeFolderTree(QString());
+    if (result == 0)
+        observer.progress({RunStep::TemporaryFolderRemoved, QString(), 0, 0});
+    return result;
+}
+
+UpdateRun::UpdateRun(BatchDownloader &downloader, RunObserver &observer)
+    : m_downloader(downloader), m_observer(observer)
+{
+}
+
+void UpdateRun::report(RunStep step, const QString &title, qsizetype done, qsizetype total)
+{
+    m_observer.progress({step, title, done, total});
+}
+
+bool UpdateRun::requestStop()
+{
+    if (!canStop())
+        return false;
+    m_stopRequested = true;
+    return true;
+}
+
+RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
+{
+    m_serverUrl = serverUrl;
+    m_pending.clear();
+    m_stopRequested = false;
+    removeTemporaryFolder(m_observer);
+    report(RunStep::CheckingVersion);
+
+    const VersionAnswer answer = fetchServerVersion(m_downloader, serverUrl, [] { return false; });
+    if (!answer.failure.isEmpty())
+        return ended(RunResult::End::ServerUnreachable, answer.failure);
+    if (runningRevision() < answer.version.buildNumber) {
+        report(RunStep::OutdatedProgram);
+        const QString question =
+            QStringLiteral("Доступна новая версия ") + answer.version.text() +
+            QStringLiteral(", и Ваша текущая версия программы ниже указанной на сайте.\r\n"
+                           "Возможны проблемы с обновлением. Продолжить?");
+        if (!m_observer.confirm({RunQuestion::Kind::NewerProgram, question})) {
+            removeTemporaryFolder(m_observer);
+            return ended(RunResult::End::DeclinedNewerProgram);
+        }
+    }
+
+    if (!pathExists(tmpDir()))
+        QDir().mkpath(tmpDir());
+    report(RunStep::FetchingLists);
+    if (!fetchLists(tables))
+        return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+
+    report(RunStep::CheckingTitles);
+    int newTitleCount = 0;
+    if (std::optional<RunResult> failure = findNewTitles(tables, newTitleCount))
+        return *failure;
+    if (newTitleCount < 1)
+        return ended(RunResult::End::NothingNew, QStringLiteral("У вас самая свежая база данных!"));
+    const QString question = QStringLiteral("Новых записей ") + QString::number(newTitleCount) +
+                             QStringLiteral(", обновить?");
+    if (!m_observer.confirm({RunQuestion::Kind::UpdateNow, question})) {
+        removeTemporaryFolder(m_observer);
+        return ended(RunResult::End::Declined, QString(), newTitleCount);
+    }
+
+    report(RunStep::Starting);
+    collectPendingRecords(tables);
+    downloadNewRecords(newTitleCount);
+    RunResult result = addRecords();
+    result.newTitleCount = newTitleCount;
+    return result;
+}
+
+bool UpdateRun::fetchLists(const QStringList &tables)
+{
+    QList<DownloadJob> lists;
+    for (const QString &table : tables) {
+        QDir().mkpath(baseDir(table));
+        lists.append({listUrl(m_serverUrl, table), listPath(table)});
+    }
+    // All lists at once; the first that cannot be had ends the others.
+    qsizetype received = 0;
+    bool failed = false;
+    m_downloader.fetchAll(
+        lists, downloadConnections(),
+        [&](qsizetype, const DownloadResult &result) {
+            if (result.ok)
+                ++received;
+            else
+                failed = true;
+        },
+        [&failed] { return failed; });
+    return !failed && received == lists.size();
+}
+
+std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int &count)
+{
+    for (const QString &table : tables) {
+        const NewTitleCheck check = checkNewTitles(table);
+        if (check.count >= 0) {
+            count += check.count;
+            continue;
+        }
+        if (check.databaseError.isEmpty())
+            return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+        // A catalogue that cannot be asked now (another program holds it) must
+        // not make every listed title look new: stop before anything is fetched.
+        return ended(RunResult::End::CheckFailed,
+                     QStringLiteral("Не удалось проверить, каких записей нет в базе.\r\n") +
+                         check.databaseError);
+    }
+    return std::nullopt;
+}
+
+void UpdateRun::collectPendingRecords(const QStringList &tables)
+{
+    for (const QString &table : tables) {
+        for (const QString &line : newTitleLines(table))
+            m_pending.append({table, line, decodeStoredText(line)});
+    }
+}
+
+void UpdateRun::downloadNewRecords(int total)
+{
+    // Progress counts the files that have come in (or failed), in the order
+    // they do; the title is the one that just did.
+    qsizetype ended = 0;
+    const auto showEnded = [&](const PendingRecord &record) {
+        report(RunStep::Downloading, record.title, ++ended, total);
+    };
+
+    QList<DownloadJob> jobs;
+    QList<qsizetype> recordOfJob;
+    QString base;
+    QString baseTable;
+    for (qsizetype k = 0; k < m_pending.size(); ++k) {
+        PendingRecord &record = m_pending[k];
+        if (record.table != baseTable) {
+            baseTable = record.table;
+            base = baseDir(baseTable);
+        }
+        // A line that is not a plain file name is never written to disk.
+        const QString local = recordPathIn(base, record.line);
+        if (local.isEmpty()) {
+            record.state = PendingRecord::State::BadName;
+            showEnded(record);
+            continue;
+        }
+        jobs.append({recordUrl(m_serverUrl, record.table, record.line), local});
+        recordOfJob.append(k);
+    }
+    // A record still coming in when a stop ends the batch stays Waiting.
+    m_downloading = true;
+    m_downloader.fetchAll(
+        jobs, downloadConnections(),
+        [&](qsizetype job, const DownloadResult &result) {
+            PendingRecord &record = m_pending[recordOfJob.at(job)];
+            record.state = result.ok ? PendingRecord::State::Received
+                                     : PendingRecord::State::NotReceived;
+            showEnded(record);
+        },
+        [this] { return m_stopRequested; });
+    m_downloading = false;
+    if (!m_stopRequested)
+        report(RunStep::Downloaded);
+}
+
+std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord &record,
+                                                              const std::optional<QString> &text)
+{
+    using Reason = NotAddedRecord::Reason;
+    switch (record.state) {
+    case PendingRecord::State::Waiting:
+        return Reason::Stopped;
+    case PendingRecord::State::BadName:
+        return Reason::BadName;
+    case PendingRecord::State::NotReceived:
+        return Reason::NotReceived;
+    case PendingRecord::State::Received:
+        break;
+    }
+    if (!text)
+        return Reason::NotReceived;
+    if (titleTooLong(record.title))
+        return Reason::TitleTooLong;
+    return std::nullopt;
+}
+
+RunResult UpdateRun::addRecords()
+{
+    using State = PendingRecord::State;
+    RunResult result;
+    // One transaction: a run cut short here leaves the catalogue as it was.
+    RecordBatch batch;
+    DbResult written = batch.open();
+    QString base;
+    QString baseTable;
+    qsizetype done = 0;
+    for (const PendingRecord &record : std::as_const(m_pending)) {
+        if (!written)
+            break;
+        if (record.table != baseTable) {
+            baseTable = record.table;
+            base = baseDir(baseTable);
+        }
+        const std::optional<QString> text =
+            record.state == State::Received ? readRecordFile(recordPathIn(base, record.line))
+                                            : std::nullopt;
+        report(RunStep::Adding, record.title, ++done, m_pending.size());
+        if (const auto reason = whyNotAdded(record, text)) {
+            result.notAdded.append({record.title, *reason});
+            continue;
+        }
+        written = batch.insert(record.table, record.title, *text);
+        if (written)
+            result.added.append({record.table, record.title});
+    }
+    if (written)
+        written = batch.commit();
+    if (!written) {
+        batch.rollback();
+        return ended(RunResult::End::AddFailed,
+                     QStringLiteral("Не удалось добавить записи в базу данных: ") + written.error);
+    }
+    if (result.notAdded.isEmpty()) {
+        result.end = RunResult::End::Completed;
+        result.message = QStringLiteral("Записи успешно добавлены!");
+    } else {
+        result.end = RunResult::End::Incomplete;
+        result.message = notAddedReport(result.added.size(), result.notAdded);
+    }
+    return result;
+}
+
+}  // namespace qv::update
