@@ -377,18 +377,18 @@ void tst_AddRecordDialog::addSubmitWaitIsSafe()
     downloader.whileHeld = [&] {
         QTimer::singleShot(0, &dialog, [&] {
             looked = true;
-            QVERIFY(!dialog.addButton->isEnabled());
+            QVERIFY(!dialog.confirmButton->isEnabled());
             QVERIFY(!dialog.titleEdit->isEnabled());
             QVERIFY(!dialog.textEdit->isEnabled());
             QVERIFY(dialog.cancelButton->isEnabled());
-            QTest::mouseClick(dialog.addButton, Qt::LeftButton);  // adds nothing
+            QTest::mouseClick(dialog.confirmButton, Qt::LeftButton);  // adds nothing
             // Cancel ends the sending; the dialog closes once that has returned.
             QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
             downloader.held = false;
             QVERIFY(dialog.isVisible());
         });
     };
-    emit dialog.addButton->clicked();
+    emit dialog.confirmButton->clicked();
 
     QVERIFY(looked);
     QVERIFY(downloader.stopped);
