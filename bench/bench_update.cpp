@@ -274,7 +274,8 @@ void BM_BatchFetch10000(benchmark::State &state)
     QList<DownloadJob> jobs;
     const QString base = f.server.base() + QStringLiteral("/quirkvale_upd_new/Programs/base/");
     for (int i = 0; i < f.records; ++i)
-        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))), out.filePath(QString::number(i))});
+        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))),
+                     out.filePath(QString::number(i)), download_limit::RecordFile});
     for (auto _ : state) {
         CurlDownloader downloader;
         int received = 0;
@@ -303,7 +304,7 @@ void BM_StopEndsBatch(benchmark::State &state)
         const QString path = QStringLiteral("/held/%1").arg(i);
         server.put(path, "x");
         server.hold(path);
-        jobs.append({server.base() + path, out.filePath(QString::number(i))});
+        jobs.append({server.base() + path, out.filePath(QString::number(i)), download_limit::RecordFile});
     }
     CurlDownloader downloader;
     for (auto _ : state) {

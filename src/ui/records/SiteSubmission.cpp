@@ -5,7 +5,9 @@
 #include "core/CodePage.h"
 #include "core/Downloader.h"
 #include "core/SiteConfig.h"
+#include "update/UpdateFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace qv {
@@ -93,11 +95,16 @@ QString submissionUrl(const QString &title, const QString &table, const QString 
 void submitRecord(Downloader &downloader, const QString &title, const QString &table,
                   const QString &text, const QString &action)
 {
-    const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
-    if (!downloader.downloadFile(submissionUrl(title, table, text, action), answer))
-        return;
-    if (fileExists(answer))
+    // In the tmp folder, with the part file of its download: a program
+    // killed meanwhile leaves nothing beside the catalogue.
+    const QString answer = update::tmpDir() + QStringLiteral("UploadEgg.tmp");
+    const bool received = downloader
+                              .downloadFile(submissionUrl(title, table, text, action), answer,
+                                            download_limit::SubmissionAnswer)
+                              .ok;
+    if (received && fileExists(answer))
         QFile::remove(answer);
+    QDir().rmdir(update::tmpDir());  // only when nothing else is in it
 }
 
 }  // namespace qv

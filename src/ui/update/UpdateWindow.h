@@ -99,10 +99,19 @@ private:
         QString line;   // as listed: the record file's name on the server
         QString title;  // the title it stands for
         State state = State::Waiting;
+        DownloadFailure failure = DownloadFailure::None;  // why it was not received
     };
     // A record that adding() left out, and why.
     struct NotAdded {
-        enum class Reason { NotReceived, Stopped, TitleTooLong, BadName };
+        enum class Reason {
+            NotReceived,
+            TooLarge,
+            DiskFull,
+            NotWritten,
+            Stopped,
+            TitleTooLong,
+            BadName
+        };
         QString title;
         Reason reason;
     };

@@ -44,17 +44,22 @@ QString UpdateWindow::fetchServerVersion(update::ServerVersion &out, bool inRun)
 {
     const QString url = update::versionFileUrl(serverUrl);
     const QString path = update::versionFilePath();
+    // The copy lives in the tmp folder; a check outside a run leaves none.
+    const auto removeEmptyTmp = qScopeGuard([inRun] {
+        if (!inRun)
+            QDir().rmdir(update::tmpDir());
+    });
     DownloadResult result;
     if (inRun) {
         // The run has locked the window: fetched like its other files, with
         // the window painted and passing failures tried again.
-        fetchBatch({{url, path}}, [&](qsizetype, const DownloadResult &r) { result = r; },
-                   [] { return false; });
+        fetchBatch({{url, path, download_limit::VersionFile}},
+                   [&](qsizetype, const DownloadResult &r) { result = r; }, [] { return false; });
     } else if (m_services.downloader) {
-        result = m_services.downloader->downloadFile(url, path);
+        result = m_services.downloader->downloadFile(url, path, download_limit::VersionFile);
     }
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
-    if (result.certificateRejected) {
+    if (result.failure == DownloadFailure::CertificateRejected) {
         // Said plainly: the server may be an impostor, and trying again
         // will not help.
         return failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "
@@ -78,7 +83,8 @@ void UpdateWindow::fetchBatch(const QList<DownloadJob> &jobs, const BatchDownloa
     for (qsizetype i = 0; i < jobs.size() && !stopRequested(); ++i) {
         DownloadResult result;
         if (m_services.downloader)
-            result = m_services.downloader->downloadFile(jobs.at(i).url, jobs.at(i).path);
+            result = m_services.downloader->downloadFile(jobs.at(i).url, jobs.at(i).path,
+                                                         jobs.at(i).maxBytes);
         finished(i, result);
         yieldToEvents();
     }
@@ -130,7 +136,8 @@ void UpdateWindow::runUpdate()
     QList<DownloadJob> lists;
     for (const QString &table : std::as_const(runTables)) {
         QDir().mkpath(update::baseDir(table));
-        lists.append({update::listUrl(serverUrl, table), update::listPath(table)});
+        lists.append({update::listUrl(serverUrl, table), update::listPath(table),
+                      download_limit::List});
     }
     // All lists at once; the first that cannot be had ends the others.
     qsizetype listsReceived = 0;
@@ -256,7 +263,8 @@ void UpdateWindow::downloadNewRecords()
             showEnded(record);
             continue;
         }
-        jobs.append({update::recordUrl(serverUrl, record.table, record.line), local});
+        jobs.append({update::recordUrl(serverUrl, record.table, record.line), local,
+                     download_limit::RecordFile});
         recordOfJob.append(k);
     }
     // A record still coming in when a stop ends the batch stays Waiting.
@@ -266,6 +274,7 @@ void UpdateWindow::downloadNewRecords()
             PendingRecord &record = m_pending[recordOfJob.at(job)];
             record.state = result.ok ? PendingRecord::State::Received
                                      : PendingRecord::State::NotReceived;
+            record.failure = result.failure;
             showEnded(record);
         },
         [this] { return m_stopRequested; });
@@ -368,7 +377,17 @@ std::optional<UpdateWindow::NotAdded::Reason> UpdateWindow::whyNotAdded(
     case State::BadName:
         return NotAdded::Reason::BadName;
     case State::NotReceived:
-        return NotAdded::Reason::NotReceived;
+        switch (record.failure) {
+        case DownloadFailure::TooLarge:
+            return NotAdded::Reason::TooLarge;
+        case DownloadFailure::DiskFull:
+            return NotAdded::Reason::DiskFull;
+        case DownloadFailure::ReadOnly:
+        case DownloadFailure::WriteFailed:
+            return NotAdded::Reason::NotWritten;
+        default:
+            return NotAdded::Reason::NotReceived;
+        }
     case State::Received:
         break;
     }
@@ -384,6 +403,10 @@ QString UpdateWindow::notAddedReport(qsizetype addedCount, const QList<NotAdded>
     using Reason = NotAdded::Reason;
     const std::pair<Reason, QString> reasons[] = {
         {Reason::NotReceived, QStringLiteral("Файлы не получены с сервера")},
+        {Reason::TooLarge, QStringLiteral("Файлы не получены — слишком большой файл")},
+        {Reason::DiskFull, QStringLiteral("Файлы не записаны — на диске нет места")},
+        {Reason::NotWritten,
+         QStringLiteral("Файлы не записаны — папка данных недоступна для записи")},
         {Reason::Stopped, QStringLiteral("Загрузка остановлена до их получения")},
         {Reason::TitleTooLong, QStringLiteral("Название длиннее %1 символов").arg(MaxTitleLength)},
         {Reason::BadName, QStringLiteral("Название не может быть именем файла")},

@@ -43,11 +43,11 @@ public:
     // Called after the window took in a finished file of a batch.
     std::function<void(const QString &url, const DownloadResult &result)> afterFinished;
 
-    DownloadResult downloadFile(const QString &url, const QString &path) override
+    DownloadResult downloadFile(const QString &url, const QString &path, qint64 maxBytes) override
     {
         urls.append(url);
         statuses.append(statusText());
-        return m_inner.downloadFile(url, path);
+        return m_inner.downloadFile(url, path, maxBytes);
     }
 
     void fetchAll(const QList<DownloadJob> &jobs, int count, const Finished &finished,
