@@ -11,7 +11,7 @@
 // server comes twice: over HTTP/1.1, and over HTTPS speaking HTTP/2 (with a
 // test authority, answers gzip-compressed where the client accepts it), each
 // with its own floor; peak_in_flight is the most requests the server was
-// answering at once.
+// answering at once, server_connections the most connections it had open.
 //
 // The run is timed as the user waits for it: from the Yes to "Новых записей
 // ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
@@ -258,7 +258,7 @@ struct Fixture {
         state.counters["connections"] = connections;
         state.counters["peak_in_flight"] = peakInFlight;
         if constexpr (Http2)
-            state.counters["server_connections"] = server->connections();
+            state.counters["server_connections"] = server->mostConnectionsOpen();
         state.counters["click_to_close_ms"] = wholeMs;
         state.counters["max_gap_ms"] = double(longestGapNs) / 1e6;
         state.counters["max_gap_download_ms"] = double(longestDownloadGapNs) / 1e6;

@@ -78,7 +78,7 @@ bool PartFile::open()
         }
         // QFile leaves errno as the failing call set it.
         const int error = errno;
-        if (error != EEXIST) {
+        if (!QFile::exists(m_file.fileName())) {
             fail(error, m_file.errorString());
             return false;
         }

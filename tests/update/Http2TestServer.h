@@ -121,8 +121,9 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_requests;
     }
-    // Connections that agreed on HTTP/2.
+    // Connections that agreed on HTTP/2, and the most of them open at once.
     int connections() const { return m_connections; }
+    int mostConnectionsOpen() const { return m_mostOpen; }
     // The most requests the server was answering at one moment.
     int mostInFlight() const { return m_mostInFlight; }
     // Streams the client ended before their answers were whole.
@@ -133,6 +134,7 @@ public:
         m_requests.clear();
         m_mostInFlight = 0;
         m_connections = 0;
+        m_mostOpen = m_openNow.load();
     }
 
 private:
@@ -228,6 +230,8 @@ private:
                     c.dead = true;
                 if (c.dead) {
                     forgetStreams(c);
+                    if (c.handshaken)
+                        --m_openNow;
                     it = m_open.erase(it);
                 } else {
                     ++it;
@@ -318,6 +322,9 @@ private:
         nghttp2_submit_settings(c.session, NGHTTP2_FLAG_NONE, settings, 1);
         c.handshaken = true;
         ++m_connections;
+        const int open = ++m_openNow;
+        if (open > m_mostOpen)
+            m_mostOpen = open;
     }
 
     // Sends what nghttp2 has for the connection, a bounded amount per turn so
@@ -531,6 +538,8 @@ private:
     std::atomic<bool> m_released{false};
     std::atomic<int> m_delayAllMs{0};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_openNow{0};
+    std::atomic<int> m_mostOpen{0};
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_mostInFlight{0};
     std::atomic<int> m_cancelled{0};
