@@ -7,7 +7,11 @@
 //
 // A far server: every answer waits 50 ms, and a run adds 2,000 new records,
 // with 1 and with 6 connections (Connections in Options.ini). Its floor is the
-// same 2,000 requests one at a time over one kept-alive connection.
+// same 2,000 requests one at a time over one kept-alive connection. The far
+// server comes twice: over HTTP/1.1, and over HTTPS speaking HTTP/2 (with a
+// test authority, answers gzip-compressed where the client accepts it), each
+// with its own floor; peak_in_flight is the most requests the server was
+// answering at once, server_connections the most connections it had open.
 //
 // The run is timed as the user waits for it: from the Yes to "Новых записей
 // ..., обновить?" to "Записи успешно добавлены!". The whole click-to-close
@@ -19,6 +23,8 @@
 // leaves out the time a loaded machine gave its core to others. Both
 // windows are shown, so the status line is painted as it would be on screen.
 #include "../tests/ui/main/RecordingWindows.h"
+#include "../tests/update/Http2TestServer.h"
+#include "../tests/update/TestCertificates.h"
 #include "../tests/update/UpdateTestServer.h"
 
 #include "core/AppState.h"
@@ -120,9 +126,15 @@ const QString &textOf(int i)
     return texts.at(i);
 }
 
+constexpr bool isHttp2(const test::Http2TestServer *) { return true; }
+constexpr bool isHttp2(const test::UpdateTestServer *) { return false; }
+
+template <typename Server>
 struct Fixture {
+    static constexpr bool Http2 = isHttp2(static_cast<Server *>(nullptr));
     QTemporaryDir dir;
-    test::UpdateTestServer server;
+    test::TestAuthority authority;  // trusted by the downloader of an HTTPS server
+    std::unique_ptr<Server> server;
     AnsweringPrompter prompter;
     NoShell shell;
     CurlDownloader downloader;
@@ -131,8 +143,31 @@ struct Fixture {
     std::unique_ptr<MainWindow> main;
     int records;
 
-    Fixture(int count, int delayMs) : records(count)
+    CurlDownloader::Options options()
     {
+        CurlDownloader::Options o;
+        if constexpr (Http2) {
+            o.caFile = dir.filePath(QStringLiteral("ca.pem"));
+            authority.writeAuthorityPem(o.caFile);
+        }
+        return o;
+    }
+
+    // Over HTTP/2 the answers come compressed, as a common static host sends them.
+    void put(const QString &path, const QByteArray &body)
+    {
+        if constexpr (Http2)
+            server->putCompressed(path, body);
+        else
+            server->put(path, body);
+    }
+
+    Fixture(int count, int delayMs) : downloader(options()), records(count)
+    {
+        if constexpr (Http2)
+            server = std::make_unique<Server>(authority.serverCertificate(), authority.serverKey());
+        else
+            server = std::make_unique<Server>();
         resetAppState(dir.path());
         app().categoryTables = QStringList{
             QStringLiteral("Games"),   QStringLiteral("MobileGames"), QStringLiteral("MobilePhones"),
@@ -142,17 +177,16 @@ struct Fixture {
         services.prompter = &prompter;
         services.shell = &shell;
         services.batchDownloader = &downloader;
-        server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"),
-                   "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");
+        put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");
         QString list;
         for (int i = 0; i < records; ++i) {
             list += titleOf(i) + QStringLiteral("\r\n");
-            server.put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
+            put(QStringLiteral("/quirkvale_upd_new/Programs/base/") + titleOf(i), toAnsi(textOf(i)));
         }
         for (const QString &table : app().categoryTables)
-            server.put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
-                       table == Table ? toAnsi(list) : QByteArray());
-        server.delayAll(delayMs);
+            put(QStringLiteral("/quirkvale_upd_new/") + table + QStringLiteral("/spisok.txt"),
+                table == Table ? toAnsi(list) : QByteArray());
+        server->delayAll(delayMs);
     }
 
     // Every fixture keeps its own programDir; the last one used is current.
@@ -177,10 +211,12 @@ struct Fixture {
         qint64 longestGapNs = 0;
         qint64 longestDownloadGapNs = 0;  // while files come in
         qint64 longestDownloadBusyNs = 0; // ... of it spent working, not waiting for a core
+        int peakInFlight = 0;
         for (auto _ : state) {
             freshDatabase(connections);
+            server->clearRequests();
             UpdateWindow window(services, main.get());
-            window.serverBox->addItem(server.base());
+            window.serverBox->addItem(server->base());
             window.serverBox->setCurrentIndex(window.serverBox->count() - 1);
             prompter.texts.clear();
             prompter.yesAt = prompter.addedAt = -1;
@@ -218,9 +254,13 @@ struct Fixture {
                 break;
             }
             state.SetIterationTime(double(prompter.addedAt - prompter.yesAt) / 1e9);
+            peakInFlight = server->mostInFlight();
         }
         state.counters["records"] = records;
         state.counters["connections"] = connections;
+        state.counters["peak_in_flight"] = peakInFlight;
+        if constexpr (Http2)
+            state.counters["server_connections"] = server->mostConnectionsOpen();
         state.counters["click_to_close_ms"] = wholeMs;
         state.counters["max_gap_ms"] = double(longestGapNs) / 1e6;
         state.counters["max_gap_download_ms"] = double(longestDownloadGapNs) / 1e6;
@@ -232,9 +272,12 @@ struct Fixture {
     void fetchOneByOne(benchmark::State &state)
     {
         QTemporaryDir out;
-        const QByteArray base = server.base().toUtf8() + "/quirkvale_upd_new/Programs/base/";
+        const QByteArray base = server->base().toUtf8() + "/quirkvale_upd_new/Programs/base/";
+        const QByteArray caFile = QFile::encodeName(downloader.options().caFile);
         for (auto _ : state) {
             CURL *c = curl_easy_init();
+            if (!caFile.isEmpty())
+                curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
             for (int i = 0; i < records; ++i) {
                 const QByteArray url = base + QUrl::toPercentEncoding(titleOf(i));
                 const QByteArray path = QFile::encodeName(out.filePath(QString::number(i)));
@@ -250,15 +293,24 @@ struct Fixture {
     }
 };
 
-Fixture &fixture()
+using LocalFixture = Fixture<test::UpdateTestServer>;
+using FarHttp2Fixture = Fixture<test::Http2TestServer>;
+
+LocalFixture &fixture()
 {
-    static Fixture f(NewRecords, 0);
+    static LocalFixture f(NewRecords, 0);
     return f;
 }
 
-Fixture &farFixture()
+LocalFixture &farFixture()
 {
-    static Fixture f(FarRecords, FarDelayMs);
+    static LocalFixture f(FarRecords, FarDelayMs);
+    return f;
+}
+
+FarHttp2Fixture &farHttp2Fixture()
+{
+    static FarHttp2Fixture f(FarRecords, FarDelayMs);
     return f;
 }
 
@@ -271,12 +323,13 @@ BENCHMARK(BM_FloorCurlFetch10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The batch downloader alone, without the window: the same 10,000 files.
 void BM_BatchFetch10000(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    LocalFixture &f = fixture();
     QTemporaryDir out;
     QList<DownloadJob> jobs;
-    const QString base = f.server.base() + QStringLiteral("/quirkvale_upd_new/Programs/base/");
+    const QString base = f.server->base() + QStringLiteral("/quirkvale_upd_new/Programs/base/");
     for (int i = 0; i < f.records; ++i)
-        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))), out.filePath(QString::number(i))});
+        jobs.append({base + QString::fromLatin1(QUrl::toPercentEncoding(titleOf(i))),
+                     out.filePath(QString::number(i)), download_limit::RecordFile});
     for (auto _ : state) {
         CurlDownloader downloader;
         int received = 0;
@@ -294,6 +347,12 @@ BENCHMARK(BM_FarUpdateRunAdds2000)->Arg(update::DefaultConnections)->Arg(1)->Uni
 void BM_FarFloorOneConnection2000(benchmark::State &state) { farFixture().fetchOneByOne(state); }
 BENCHMARK(BM_FarFloorOneConnection2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_FarHttp2UpdateRunAdds2000(benchmark::State &state) { farHttp2Fixture().run(state, int(state.range(0))); }
+BENCHMARK(BM_FarHttp2UpdateRunAdds2000)->Arg(update::DefaultConnections)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_FarHttp2FloorOneConnection2000(benchmark::State &state) { farHttp2Fixture().fetchOneByOne(state); }
+BENCHMARK(BM_FarHttp2FloorOneConnection2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // From the stop to the end of a batch whose six transfers are all waiting
 // for answers that do not come.
 void BM_StopEndsBatch(benchmark::State &state)
@@ -305,7 +364,7 @@ void BM_StopEndsBatch(benchmark::State &state)
         const QString path = QStringLiteral("/held/%1").arg(i);
         server.put(path, "x");
         server.hold(path);
-        jobs.append({server.base() + path, out.filePath(QString::number(i))});
+        jobs.append({server.base() + path, out.filePath(QString::number(i)), download_limit::RecordFile});
     }
     CurlDownloader downloader;
     for (auto _ : state) {
@@ -509,6 +568,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     fixture().main.reset();
     farFixture().main.reset();
+    farHttp2Fixture().main.reset();
     benchmark::Shutdown();
     return 0;
 }

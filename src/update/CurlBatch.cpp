@@ -57,11 +57,12 @@ public:
         return m_easy[size_t(index)];
     }
 
-    void limitConnections(int connections)
+    void limitConnections(int connections, int streams)
     {
         curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(connections));
         curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, long(connections));
         curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(connections));
+        curl_multi_setopt(m_multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(streams));
     }
 
     // Called after every piece of curl's work while a batch runs.
@@ -149,16 +150,22 @@ CurlDownloader::Impl::~Impl()
 }
 
 // One fetchAll: its jobs, the transfers running, the tries waiting.
+//
+// A transfer takes a slot. At first there are as many slots as connections;
+// once a transfer has come over HTTP/2, the server is known to take many
+// requests at once on one connection, and the batch keeps up to maxStreams
+// going (curl holds back any the server's own stream limit has no room for).
 class CurlDownloader::Batch {
 public:
     Batch(const Options &options, curlx::MultiDriver &driver, const QList<DownloadJob> &jobs,
           int connections, const Finished &finished, const StopRequested &stopRequested)
-        : m_options(options), m_driver(driver), m_jobs(jobs), m_slots(size_t(connections)),
+        : m_options(options), m_driver(driver), m_jobs(jobs),
+          m_slots(size_t(std::max(connections, options.maxStreams))), m_inFlightLimit(connections),
           m_finished(finished), m_stopRequested(stopRequested)
     {
         for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].easy = driver.easy(int(i));
-        m_driver.limitConnections(connections);
+            m_slots[i].index = int(i);
+        m_driver.limitConnections(connections, options.maxStreams);
     }
     ~Batch()
     {
@@ -187,7 +194,8 @@ private:
     static constexpr int StopCheckMs = 20;
 
     struct Slot {
-        CURL *easy = nullptr;
+        int index = 0;
+        CURL *easy = nullptr;  // made at the slot's first transfer
         bool busy = false;
         qsizetype job = -1;
         int attempt = 0;
@@ -251,11 +259,13 @@ private:
             Slot *slot = reinterpret_cast<Slot *>(data);
             if (!slot || !slot->busy)
                 continue;
-            const curlx::Outcome outcome =
-                curlx::finishTransfer(easy, code, slot->sink, *slot->file, slot->errorBuffer);
+            const curlx::Outcome outcome = curlx::finishTransfer(
+                easy, code, m_jobs.at(slot->job).url, slot->sink, *slot->file, slot->errorBuffer);
+            noteHttpVersion(easy);
             curl_multi_remove_handle(m_driver.handle(), easy);
             slot->file.reset();
             slot->busy = false;
+            --m_inFlight;
             if (!outcome.result.ok && outcome.transient && slot->attempt < m_options.retries) {
                 const int next = slot->attempt + 1;
                 m_retries.append({slot->job, next, m_clock.elapsed() + m_options.retryDelayMs * next});
@@ -265,8 +275,22 @@ private:
         }
     }
 
-    // The next job for a free connection: a retry that is due, else the
-    // next job never tried.
+    // A transfer over HTTP/2 opens the batch to many at once, all on one
+    // connection: a server that allows fewer streams than maxStreams gets no
+    // more connections to make up for it, and curl holds back the rest.
+    void noteHttpVersion(CURL *easy)
+    {
+        long version = 0;
+        if (m_multiplexed || curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+            version < long(CURL_HTTP_VERSION_2_0))
+            return;
+        m_multiplexed = true;
+        m_inFlightLimit = std::max(m_inFlightLimit, m_options.maxStreams);
+        m_driver.limitConnections(1, m_options.maxStreams);
+    }
+
+    // The next job for a free slot: a retry that is due, else the next job
+    // never tried.
     bool nextJob(qsizetype &job, int &attempt)
     {
         const qint64 now = m_clock.elapsed();
@@ -285,12 +309,10 @@ private:
         return true;
     }
 
-    // A free connection and a job for it.
+    // A free slot and a job for it.
     bool canStart() const
     {
-        const bool free = std::any_of(m_slots.begin(), m_slots.end(),
-                                      [](const Slot &slot) { return !slot.busy; });
-        if (!free)
+        if (m_inFlight >= m_inFlightLimit)
             return false;
         const qint64 now = m_clock.elapsed();
         return m_next < m_jobs.size() ||
@@ -303,6 +325,8 @@ private:
     {
         bool started = false;
         for (Slot &slot : m_slots) {
+            if (m_inFlight >= m_inFlightLimit)
+                break;
             if (slot.busy)
                 continue;
             qsizetype job;
@@ -321,14 +345,15 @@ private:
         const DownloadJob &target = m_jobs.at(job);
         slot.file = std::make_unique<curlx::PartFile>(target.path);
         if (!slot.file->open()) {
-            DownloadResult result;
-            result.error = slot.file->errorString();
+            m_done.append({job, curlx::failedBeforeTransfer(target.url, slot.file->error(),
+                                                            slot.file->errorString())});
             slot.file.reset();
-            m_done.append({job, result});
             return;
         }
+        if (!slot.easy)
+            slot.easy = m_driver.easy(slot.index);
         slot.sink = curlx::Sink{};
-        slot.sink.start(slot.file->device(), m_options.stallMs);
+        slot.sink.start(slot.file->device(), target.maxBytes, m_options.stallMs);
         curl_easy_reset(slot.easy);
         const QByteArray address = encodedUrl(target.url);
         curlx::setTransferOptions(slot.easy, address, m_options, slot.sink, slot.errorBuffer);
@@ -341,14 +366,15 @@ private:
             curl_easy_setopt(slot.easy, CURLOPT_PIPEWAIT, 1L);
         slot.job = job;
         slot.attempt = attempt;
-        slot.busy = true;
         if (curl_multi_add_handle(m_driver.handle(), slot.easy) != CURLM_OK) {
-            slot.busy = false;
             slot.file.reset();
-            DownloadResult result;
-            result.error = QStringLiteral("libcurl refused the transfer");
-            m_done.append({job, result});
+            m_done.append({job, curlx::failedBeforeTransfer(
+                                    target.url, DownloadFailure::Other,
+                                    QStringLiteral("libcurl refused the transfer"))});
+            return;
         }
+        slot.busy = true;
+        ++m_inFlight;
     }
 
     void report()
@@ -371,6 +397,7 @@ private:
             slot.file.reset();
             slot.busy = false;
         }
+        m_inFlight = 0;
         m_retries.clear();
         m_next = m_jobs.size();
     }
@@ -385,6 +412,9 @@ private:
     curlx::MultiDriver &m_driver;
     const QList<DownloadJob> &m_jobs;
     std::vector<Slot> m_slots;
+    int m_inFlightLimit;
+    int m_inFlight = 0;
+    bool m_multiplexed = false;
     const Finished &m_finished;
     const StopRequested &m_stopRequested;
     QList<Retry> m_retries;
@@ -407,11 +437,11 @@ void CurlDownloader::fetchAll(const QList<DownloadJob> &jobs, int connections,
     if (!d->multi)
         d->multi = std::make_unique<curlx::MultiDriver>();
     if (!d->multi->isValid()) {
-        DownloadResult result;
-        result.error = QStringLiteral("libcurl could not be initialised");
+        const QString error = QStringLiteral("libcurl could not be initialised");
         for (qsizetype i = 0; i < jobs.size() && !(stopRequested && stopRequested()); ++i) {
             if (finished)
-                finished(i, result);
+                finished(i,
+                         curlx::failedBeforeTransfer(jobs.at(i).url, DownloadFailure::Other, error));
         }
         return;
     }

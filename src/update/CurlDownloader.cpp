@@ -102,24 +102,21 @@ QByteArray encodedUrl(const QString &url)
     return QUrl(url, QUrl::TolerantMode).toEncoded();
 }
 
-DownloadResult CurlDownloader::downloadFile(const QString &url, const QString &filePath)
+DownloadResult CurlDownloader::downloadFile(const QString &url, const QString &filePath,
+                                            qint64 maxBytes)
 {
-    DownloadResult result;
-    if (!d->curl) {
-        result.error = QStringLiteral("libcurl could not be initialised");
-        return result;
-    }
+    if (!d->curl)
+        return curlx::failedBeforeTransfer(url, DownloadFailure::Other,
+                                           QStringLiteral("libcurl could not be initialised"));
 
     // The body goes to a temporary file beside the target and is renamed into
     // place only when complete. No sync to disk: the files of an update run
     // are scratch copies, and a sync per file would cost more than the fetch.
     curlx::PartFile file(filePath);
-    if (!file.open()) {
-        result.error = file.errorString();
-        return result;
-    }
+    if (!file.open())
+        return curlx::failedBeforeTransfer(url, file.error(), file.errorString());
     curlx::Sink sink;
-    sink.start(file.device(), m_options.stallMs);
+    sink.start(file.device(), maxBytes, m_options.stallMs);
 
     // Reset clears the previous transfer's options but keeps the open
     // connection, which the next download to the same server reuses.
@@ -127,7 +124,7 @@ DownloadResult CurlDownloader::downloadFile(const QString &url, const QString &f
     curlx::setTransferOptions(d->curl, encodedUrl(url), m_options, sink, d->errorBuffer);
     const CURLcode code = curl_easy_perform(d->curl);
     // A single download is never repeated: the site submission is one too.
-    return curlx::finishTransfer(d->curl, code, sink, file, d->errorBuffer).result;
+    return curlx::finishTransfer(d->curl, code, url, sink, file, d->errorBuffer).result;
 }
 
 }  // namespace qv

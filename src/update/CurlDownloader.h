@@ -23,6 +23,9 @@ public:
         // reason, the n-th after n times retryDelayMs.
         int retries = 2;
         long retryDelayMs = 300;
+        // Requests a batch keeps in flight on one HTTP/2 connection (fewer
+        // when the server allows fewer).
+        int maxStreams = 100;
         // A certificate authority (PEM) trusted beside the system's store.
         QString caFile;
     };
@@ -33,12 +36,15 @@ public:
     Q_DISABLE_COPY_MOVE(CurlDownloader)
 
     // GET url, body to filePath. The file is replaced only when the whole body
-    // arrived with a status below 400; otherwise it is left as it was.
-    DownloadResult downloadFile(const QString &url, const QString &filePath) override;
+    // arrived with a status below 400 and within maxBytes; otherwise it is
+    // left as it was.
+    DownloadResult downloadFile(const QString &url, const QString &filePath,
+                                qint64 maxBytes) override;
 
-    // Up to connections (1 to 16) transfers at once, HTTP/2 streams sharing a
-    // connection where the server offers them. Driven from the calling
-    // thread's event loop: sockets and timers wake it, nothing waits.
+    // Up to connections (1 to 16) transfers at once over as many connections;
+    // once the server turns out to speak HTTP/2, up to maxStreams at once
+    // sharing one connection. Driven from the calling thread's event loop:
+    // sockets and timers wake it, nothing waits.
     void fetchAll(const QList<DownloadJob> &jobs, int connections, const Finished &finished,
                   const StopRequested &stopRequested) override;
 

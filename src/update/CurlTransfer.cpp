@@ -1,9 +1,13 @@
 #include "update/CurlTransfer.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -15,6 +19,24 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+DownloadFailure writeFailure(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:  // over the file system's (or the process's) file size limit
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return DownloadFailure::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return DownloadFailure::ReadOnly;
+    default:
+        return DownloadFailure::WriteFailed;
+    }
+}
+
 PartFile::PartFile(const QString &target) : m_target(QFile::encodeName(target)) {}
 
 PartFile::~PartFile()
@@ -23,8 +45,22 @@ PartFile::~PartFile()
         m_file.remove();
 }
 
+void PartFile::fail(int error, const QString &text)
+{
+    m_failure = writeFailure(error);
+    m_error = text;
+}
+
 bool PartFile::open()
 {
+    const QString folder = QFileInfo(QFile::decodeName(m_target)).path();
+    errno = 0;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        const int error = errno;
+        fail(error, QStringLiteral("cannot make the folder %1: %2")
+                        .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
     // QTemporaryFile did the same, but its random name and the name
     // conversions cost more than a small fetch.
     static std::atomic<unsigned> serial{0};
@@ -35,33 +71,40 @@ bool PartFile::open()
                                 QByteArray::number(QCoreApplication::applicationPid()) + '-' +
                                 QByteArray::number(serial.fetch_add(1)) + ".part";
         m_file.setFileName(QFile::decodeName(name));
+        errno = 0;
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_name = name;
             return true;
         }
-        if (!QFile::exists(m_file.fileName()))
-            break;
+        // QFile leaves errno as the failing call set it.
+        const int error = errno;
+        if (!QFile::exists(m_file.fileName())) {
+            fail(error, m_file.errorString());
+            return false;
+        }
     }
+    fail(EEXIST, m_file.errorString());
     return false;
 }
 
-bool PartFile::commit(QString &error)
+bool PartFile::commit()
 {
     m_file.close();
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(m_name.toStdString()),
                             std::filesystem::path(m_target.toStdString()), ec);
     if (ec) {
-        error = QString::fromLocal8Bit(ec.message().c_str());
+        fail(ec.value(), QString::fromLocal8Bit(ec.message().c_str()));
         return false;
     }
     m_committed = true;  // it has become the target
     return true;
 }
 
-void Sink::start(QFile *target, long stall)
+void Sink::start(QFile *target, qint64 limit, long stall)
 {
     file = target;
+    maxBytes = limit;
     stallMs = stall;
     sinceLastByte.start();
 }
@@ -87,42 +130,54 @@ size_t writeBody(char *data, size_t size, size_t count, void *userData)
 {
     auto *sink = static_cast<Sink *>(userData);
     const qint64 bytes = qint64(size * count);
-    if (sink->file->write(data, bytes) != bytes) {
-        sink->writeFailed = true;
+    // Counted after decoding, so a small compressed answer that unpacks to
+    // gigabytes stops here too. Nothing over the limit is written.
+    if (bytes > sink->maxBytes - sink->written) {
+        sink->tooLarge = true;
         return 0;  // makes curl give up with a write error
     }
+    errno = 0;
+    if (sink->file->write(data, bytes) != bytes) {
+        sink->writeFailed = true;
+        sink->writeError = errno;
+        return 0;
+    }
+    sink->written += bytes;
     return size_t(bytes);
 }
 
-// The server or the way to it failed for now; another try may well succeed.
-bool isPassingFailure(CURLcode code)
-{
-    switch (code) {
-    case CURLE_COULDNT_CONNECT:      // refused
-    case CURLE_RECV_ERROR:           // reset
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:          // closed before an answer
-    case CURLE_PARTIAL_FILE:         // closed mid-body
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-        return true;
-    default:
-        return false;
-    }
-}
+// What curl's code says went wrong, and whether another try may well
+// succeed (the server or the way to it failed for now).
+struct Judgement {
+    DownloadFailure failure;
+    bool passing;
+};
 
-bool isCertificateFailure(CURLcode code)
+Judgement judge(CURLcode code)
 {
     switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {DownloadFailure::NameNotFound, false};
+    case CURLE_COULDNT_CONNECT:
+        return {DownloadFailure::ConnectionRefused, true};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {DownloadFailure::TimedOut, true};
+    case CURLE_RECV_ERROR:    // reset
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:   // closed before an answer
+    case CURLE_PARTIAL_FILE:  // closed mid-body
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:  // the server reset the stream
+        return {DownloadFailure::ConnectionLost, true};
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        return true;
+        return {DownloadFailure::CertificateRejected, false};
     default:
-        return false;
+        return {DownloadFailure::Other, false};
     }
 }
 
@@ -140,6 +195,12 @@ void setTransferOptions(CURL *c, const QByteArray &address, const CurlDownloader
     // Only web addresses, also after a redirect: never file:// or the like.
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // HTTP/2 where the server offers it at the TLS handshake.
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+    // Every encoding this curl can decode; lists and record texts shrink
+    // several times. An answer in an encoding it cannot decode fails rather
+    // than being stored as it came.
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     // Certificates are always verified (curl's default, never turned off);
     // a given authority file is trusted beside the system's store.
     if (!options.caFile.isEmpty())
@@ -156,38 +217,71 @@ void setTransferOptions(CURL *c, const QByteArray &address, const CurlDownloader
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 }
 
-Outcome finishTransfer(CURL *c, CURLcode code, const Sink &sink, PartFile &file,
-                       const char *errorBuffer)
+DownloadResult failedBeforeTransfer(const QString &url, DownloadFailure failure,
+                                    const QString &error)
+{
+    DownloadResult result;
+    result.url = url;
+    result.failure = failure;
+    result.error = error;
+    return result;
+}
+
+namespace {
+
+// A transfer curl ended with an error.
+Outcome judgeFailedTransfer(CURLcode code, const Sink &sink, const PartFile &file,
+                            const char *errorBuffer, DownloadResult result)
 {
     Outcome out;
-    DownloadResult &result = out.result;
+    if (sink.tooLarge) {
+        result.failure = DownloadFailure::TooLarge;
+        result.sizeLimit = sink.maxBytes;
+        result.error = QStringLiteral("the body is larger than %1 bytes").arg(sink.maxBytes);
+    } else if (sink.writeFailed) {
+        result.failure = writeFailure(sink.writeError);
+        result.error = file.errorString();
+    } else if (sink.stalled) {
+        result.failure = DownloadFailure::TimedOut;
+        result.error = QStringLiteral("transfer stalled");
+        out.transient = true;
+    } else {
+        const Judgement judgement = judge(code);
+        result.failure = judgement.failure;
+        result.error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
+                                      : QString::fromUtf8(curl_easy_strerror(code));
+        out.transient = judgement.passing;
+    }
+    out.result = result;
+    return out;
+}
+
+}  // namespace
+
+Outcome finishTransfer(CURL *c, CURLcode code, const QString &url, const Sink &sink,
+                       PartFile &file, const char *errorBuffer)
+{
+    DownloadResult result;
+    result.url = url;
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     result.httpStatus = int(status);
 
-    if (code != CURLE_OK) {
-        const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                              : QString::fromUtf8(curl_easy_strerror(code));
-        if (isCertificateFailure(code)) {
-            result.certificateRejected = true;
-            result.error = QStringLiteral("Сертификат сервера не прошёл проверку: ") + detail;
-        } else {
-            result.error = sink.stalled       ? QStringLiteral("transfer stalled")
-                           : sink.writeFailed ? file.errorString()
-                                              : detail;
-        }
-        out.transient = sink.stalled || isPassingFailure(code);
-        return out;
-    }
+    if (code != CURLE_OK)
+        return judgeFailedTransfer(code, sink, file, errorBuffer, result);
+    Outcome out;
     if (status >= 400 || status == 0) {
         // An error page is not the file that was asked for.
+        result.failure = status ? DownloadFailure::HttpStatus : DownloadFailure::Other;
         result.error = QStringLiteral("HTTP %1").arg(status);
         out.transient = status >= 500 || status == 429;
-        return out;
+    } else if (!file.commit()) {
+        result.failure = file.error();
+        result.error = file.errorString();
+    } else {
+        result.ok = true;
     }
-    if (!file.commit(result.error))
-        return out;
-    result.ok = true;
+    out.result = result;
     return out;
 }
 

@@ -27,18 +27,21 @@ Downloads *LazyDownloader::network()
     return m_network.get();
 }
 
-DownloadResult LazyDownloader::failure() const
+DownloadResult LazyDownloader::failure(const QString &url) const
 {
     DownloadResult result;
+    result.url = url;
+    result.failure = DownloadFailure::Other;
     result.error = m_error;
     return result;
 }
 
-DownloadResult LazyDownloader::downloadFile(const QString &url, const QString &filePath)
+DownloadResult LazyDownloader::downloadFile(const QString &url, const QString &filePath,
+                                            qint64 maxBytes)
 {
     if (Downloads *inner = network())
-        return inner->downloadFile(url, filePath);
-    return failure();
+        return inner->downloadFile(url, filePath, maxBytes);
+    return failure(url);
 }
 
 void LazyDownloader::fetchAll(const QList<DownloadJob> &jobs, int connections,
@@ -48,11 +51,10 @@ void LazyDownloader::fetchAll(const QList<DownloadJob> &jobs, int connections,
         inner->fetchAll(jobs, connections, finished, stopRequested);
         return;
     }
-    const DownloadResult result = failure();
     for (qsizetype job = 0; job < jobs.size(); ++job) {
         if (stopRequested && stopRequested())
             return;
-        finished(job, result);
+        finished(job, failure(jobs.at(job).url));
     }
 }
 

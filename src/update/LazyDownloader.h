@@ -18,7 +18,8 @@ public:
     LazyDownloader(const LazyDownloader &) = delete;
     LazyDownloader &operator=(const LazyDownloader &) = delete;
 
-    DownloadResult downloadFile(const QString &url, const QString &filePath) override;
+    DownloadResult downloadFile(const QString &url, const QString &filePath,
+                                qint64 maxBytes) override;
     void fetchAll(const QList<DownloadJob> &jobs, int connections, const Finished &finished,
                   const StopRequested &stopRequested) override;
 
@@ -26,7 +27,7 @@ private:
     // The module's downloader, loaded at the first call; null when it could
     // not be, with m_error saying why.
     Downloads *network();
-    DownloadResult failure() const;
+    DownloadResult failure(const QString &url) const;
 
     std::unique_ptr<Downloads> m_network;
     bool m_tried = false;

@@ -17,7 +17,9 @@ QString tableTmpDir(const QString &table) { return tmpDir() + table + QLatin1Cha
 QString listPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("spisok.txt"); }
 QString newListPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("new.txt"); }
 QString baseDir(const QString &table) { return tableTmpDir(table) + QStringLiteral("base/"); }
-QString versionFilePath() { return programPath(QStringLiteral("ProgVer.ini")); }
+// In tmp, not beside the catalogue: a program killed while fetching it
+// leaves its part file where the next run clears it.
+QString versionFilePath() { return tmpDir() + QStringLiteral("ProgVer.ini"); }
 
 QString recordPath(const QString &table, const QString &titleLine)
 {

@@ -8,7 +8,8 @@
 namespace qv::update {
 
 // The temporary folder of an update run below programDir:
-//   tmp/<table>/spisok.txt, tmp/<table>/new.txt, tmp/<table>/base/<title line>
+//   tmp/<table>/spisok.txt, tmp/<table>/new.txt, tmp/<table>/base/<title line>,
+//   and the version file's copy tmp/ProgVer.ini
 QString tmpDir();
 QString tableTmpDir(const QString &table);
 QString listPath(const QString &table);

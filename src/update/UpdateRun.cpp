@@ -105,7 +105,7 @@ bool UpdateRun::fetchLists(const QStringList &tables)
     QList<DownloadJob> lists;
     for (const QString &table : tables) {
         QDir().mkpath(baseDir(table));
-        lists.append({listUrl(m_serverUrl, table), listPath(table)});
+        lists.append({listUrl(m_serverUrl, table), listPath(table), download_limit::List});
     }
     // All lists at once; the first that cannot be had ends the others.
     qsizetype received = 0;
@@ -175,7 +175,8 @@ void UpdateRun::downloadNewRecords(int total)
             showEnded(record);
             continue;
         }
-        jobs.append({recordUrl(m_serverUrl, record.table, record.line), local});
+        jobs.append({recordUrl(m_serverUrl, record.table, record.line), local,
+                     download_limit::RecordFile});
         recordOfJob.append(k);
     }
     // A record still coming in when a stop ends the batch stays Waiting.
@@ -186,6 +187,7 @@ void UpdateRun::downloadNewRecords(int total)
             PendingRecord &record = m_pending[recordOfJob.at(job)];
             record.state = result.ok ? PendingRecord::State::Received
                                      : PendingRecord::State::NotReceived;
+            record.failure = result.failure;
             showEnded(record);
         },
         [this] { return m_stopRequested; });
@@ -204,7 +206,17 @@ std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord
     case PendingRecord::State::BadName:
         return Reason::BadName;
     case PendingRecord::State::NotReceived:
-        return Reason::NotReceived;
+        switch (record.failure) {
+        case DownloadFailure::TooLarge:
+            return Reason::TooLarge;
+        case DownloadFailure::DiskFull:
+            return Reason::DiskFull;
+        case DownloadFailure::ReadOnly:
+        case DownloadFailure::WriteFailed:
+            return Reason::NotWritten;
+        default:
+            return Reason::NotReceived;
+        }
     case PendingRecord::State::Received:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Downloader.h"
 #include "update/UpdateRunReport.h"
 
 #include <QList>
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace qv {
-
-class BatchDownloader;
 
 namespace update {
 
@@ -49,6 +48,7 @@ private:
         QString line;   // as listed: the record file's name on the server
         QString title;  // the title it stands for
         State state = State::Waiting;
+        DownloadFailure failure = DownloadFailure::None;  // why it was not received
     };
 
     bool fetchLists(const QStringList &tables);

@@ -42,6 +42,10 @@ QString notAddedReport(qsizetype addedCount, const QList<NotAddedRecord> &notAdd
     using Reason = NotAddedRecord::Reason;
     const std::pair<Reason, QString> reasons[] = {
         {Reason::NotReceived, QStringLiteral("Файлы не получены с сервера")},
+        {Reason::TooLarge, QStringLiteral("Файлы не получены — слишком большой файл")},
+        {Reason::DiskFull, QStringLiteral("Файлы не записаны — на диске нет места")},
+        {Reason::NotWritten,
+         QStringLiteral("Файлы не записаны — папка данных недоступна для записи")},
         {Reason::Stopped, QStringLiteral("Загрузка остановлена до их получения")},
         {Reason::TitleTooLong, QStringLiteral("Название длиннее %1 символов").arg(MaxTitleLength)},
         {Reason::BadName, QStringLiteral("Название не может быть именем файла")},

@@ -51,7 +51,15 @@ struct AddedRecord {
 
 // A new record the run left out, and why.
 struct NotAddedRecord {
-    enum class Reason { NotReceived, Stopped, TitleTooLong, BadName };
+    enum class Reason {
+        NotReceived,
+        TooLarge,    // over the record file's size limit
+        DiskFull,    // received, but the disk had no room for it
+        NotWritten,  // received, but the data folder could not be written
+        Stopped,
+        TitleTooLong,
+        BadName
+    };
     QString title;
     Reason reason;
 };

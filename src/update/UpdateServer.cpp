@@ -98,12 +98,12 @@ VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &bas
 {
     const QString path = versionFilePath();
     DownloadResult result;
-    downloader.fetchAll({{versionFileUrl(base), path}}, downloadConnections(),
+    downloader.fetchAll({{versionFileUrl(base), path, download_limit::VersionFile}}, downloadConnections(),
                         [&result](qsizetype, const DownloadResult &r) { result = r; },
                         stopRequested);
     VersionAnswer answer;
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
-    if (result.certificateRejected) {
+    if (result.failure == DownloadFailure::CertificateRejected) {
         // Said plainly: the server may be an impostor, and trying again
         // will not help.
         answer.failure = failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "

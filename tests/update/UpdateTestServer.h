@@ -2,8 +2,10 @@
 
 // An update server on 127.0.0.1 inside the test process, on a free port,
 // serving files from memory over HTTP or HTTPS. Paths may be made to fail,
-// stall, drop or answer late; the server counts the requests it works on at
-// once.
+// stall, drop, answer late or never end; answers may come gzip-compressed.
+// The server counts the requests it works on at once.
+
+#include "Gzip.h"
 
 #include <httplib.h>
 
@@ -23,7 +25,8 @@ namespace qv::test {
 
 class UpdateTestServer {
 public:
-    enum class Mode { Normal, Status, Stall, Drop };
+    // Endless: a body that never ends, for as long as the client reads it.
+    enum class Mode { Normal, Status, Stall, Drop, Endless };
     UpdateTestServer() : UpdateTestServer(std::make_unique<httplib::Server>(), false) {}
     // HTTPS with this certificate and key (see TestCertificates.h).
     UpdateTestServer(X509 *cert, EVP_PKEY *key)
@@ -57,7 +60,30 @@ public:
              int status = 200)
     {
         QMutexLocker lock(&m_mutex);
-        m_files.insert(normalise(path.toUtf8()), {body, mode, status});
+        File file;
+        file.body = body;
+        file.mode = mode;
+        file.status = status;
+        m_files.insert(normalise(path.toUtf8()), file);
+    }
+    // Served gzip-compressed to a client that accepts gzip, plain to others.
+    void putCompressed(const QString &path, const QByteArray &body)
+    {
+        QMutexLocker lock(&m_mutex);
+        File file;
+        file.body = body;
+        file.gzipped = gzip(body);
+        m_files.insert(normalise(path.toUtf8()), file);
+    }
+    // Bytes sent as they are with "Content-Encoding: gzip", asked for or not,
+    // as a hostile server would send a compression bomb.
+    void putGzipEncoded(const QString &path, const QByteArray &gzipBytes)
+    {
+        QMutexLocker lock(&m_mutex);
+        File file;
+        file.body = gzipBytes;
+        file.alwaysGzip = true;
+        m_files.insert(normalise(path.toUtf8()), file);
     }
     // The first `failures` requests of the path fail as failMode (with
     // failStatus for Mode::Status); later ones get the body.
@@ -65,7 +91,8 @@ public:
                   int failStatus = 503)
     {
         QMutexLocker lock(&m_mutex);
-        File file{body, Mode::Normal, 200};
+        File file;
+        file.body = body;
         file.failuresLeft = failures;
         file.failMode = failMode;
         file.failStatus = failStatus;
@@ -102,12 +129,21 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_remotePorts;
     }
+    // The Accept-Encoding header of each request.
+    QStringList acceptEncodings() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_acceptEncodings;
+    }
     // The most requests the server was answering at one moment.
     int mostInFlight() const { return m_mostInFlight; }
+    // Bytes of endless bodies sent so far.
+    qint64 endlessBytesSent() const { return m_endlessBytes; }
     void clearRequests()
     {
         QMutexLocker lock(&m_mutex);
         m_requests.clear();
+        m_acceptEncodings.clear();
         m_remotePorts.clear();
         m_mostInFlight = 0;
     }
@@ -122,6 +158,8 @@ private:
         int failuresLeft = 0;
         Mode failMode = Mode::Status;
         int failStatus = 503;
+        QByteArray gzipped;       // sent instead of body when the client accepts gzip
+        bool alwaysGzip = false;  // body is gzip, sent as such whatever was asked
     };
 
     UpdateTestServer(std::unique_ptr<httplib::Server> server, bool tls)
@@ -165,6 +203,7 @@ private:
         {
             QMutexLocker lock(&m_mutex);
             m_requests.append(QString::fromStdString(req.target));
+            m_acceptEncodings.append(QString::fromStdString(req.get_header_value("Accept-Encoding")));
             m_remotePorts.append(req.remote_port);
             const auto it = m_files.find(normalise(QByteArray::fromStdString(req.path)));
             if (it != m_files.end()) {
@@ -186,9 +225,27 @@ private:
             return;
         }
         switch (file.mode) {
-        case Mode::Normal:
+        case Mode::Normal: {
             res.status = 200;
-            res.set_content(file.body.toStdString(), "application/octet-stream");
+            const bool gzipAccepted = QByteArray::fromStdString(req.get_header_value("Accept-Encoding")).contains("gzip");
+            const bool sendGzip = file.alwaysGzip || (gzipAccepted && !file.gzipped.isEmpty());
+            if (sendGzip)
+                res.set_header("Content-Encoding", "gzip");
+            const QByteArray &bytes = !file.gzipped.isEmpty() && sendGzip ? file.gzipped : file.body;
+            // Not a type httplib compresses on its own.
+            res.set_content(bytes.toStdString(), "application/octet-stream");
+            return;
+        }
+        case Mode::Endless:
+            res.status = 200;
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](size_t, httplib::DataSink &sink) {
+                    static const std::string chunk(16384, 'x');
+                    if (m_stopping || !sink.write(chunk.data(), chunk.size()))
+                        return false;
+                    m_endlessBytes += qint64(chunk.size());
+                    return true;
+                });
             return;
         case Mode::Status:
             res.status = file.status;
@@ -224,9 +281,11 @@ private:
     std::atomic<int> m_delayAllMs{0};
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_mostInFlight{0};
+    std::atomic<qint64> m_endlessBytes{0};
     mutable QMutex m_mutex;
     QMap<QByteArray, File> m_files;
     QStringList m_requests;
+    QStringList m_acceptEncodings;
     QList<int> m_remotePorts;
 };
 

@@ -1,3 +1,4 @@
+#include "Http2TestServer.h"
 #include "QuickDownloads.h"
 #include "TestCertificates.h"
 #include "UpdateTestServer.h"
@@ -19,9 +20,14 @@
 #include <unistd.h>
 
 using namespace qv;
+using qv::test::Http2TestServer;
 using qv::test::UpdateTestServer;
 
+Q_DECLARE_METATYPE(qv::DownloadFailure)
+
 namespace {
+
+constexpr qint64 Limit = download_limit::RecordFile;
 
 QByteArray readAll(const QString &path)
 {
@@ -118,7 +124,7 @@ private slots:
         QTemporaryDir dir;
         for (int i = 0; i < Files; ++i) {
             server.put(path(i), body(i));
-            jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
+            jobs.append({server.base() + path(i), dir.filePath(QString::number(i)), Limit});
         }
         CurlDownloader downloader(test::quickDownloads());
         Reports reports;
@@ -162,14 +168,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("arrives");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<qint64>("maxBytes");
         const int status = int(UpdateTestServer::Mode::Status);
         const int drop = int(UpdateTestServer::Mode::Drop);
-        QTest::newRow("503 once") << 1 << status << 503 << true << 2;
-        QTest::newRow("429 twice") << 2 << status << 429 << true << 3;
-        QTest::newRow("closed mid-body twice") << 2 << drop << 200 << true << 3;
-        QTest::newRow("500 three times") << 3 << status << 500 << false << 3;
-        QTest::newRow("404, never retried") << 1 << status << 404 << false << 1;
-        QTest::newRow("403, never retried") << 1 << status << 403 << false << 1;
+        QTest::newRow("503 once") << 1 << status << 503 << true << 2 << Limit;
+        QTest::newRow("429 twice") << 2 << status << 429 << true << 3 << Limit;
+        QTest::newRow("closed mid-body twice") << 2 << drop << 200 << true << 3 << Limit;
+        QTest::newRow("500 three times") << 3 << status << 500 << false << 3 << Limit;
+        QTest::newRow("404, never retried") << 1 << status << 404 << false << 1 << Limit;
+        QTest::newRow("403, never retried") << 1 << status << 403 << false << 1 << Limit;
+        QTest::newRow("too large, never retried") << 0 << status << 200 << false << 1 << qint64(10);
     }
     void passingFailuresAreRetried()
     {
@@ -178,6 +186,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, arrives);
         QFETCH(int, requests);
+        QFETCH(qint64, maxBytes);
         UpdateTestServer server;
         QTemporaryDir dir;
         // The flaky file among good ones, which arrive whatever it does.
@@ -187,7 +196,7 @@ private slots:
                 server.putFlaky(path(i), body(i), failures, UpdateTestServer::Mode(mode), status);
             else
                 server.put(path(i), body(i));
-            jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
+            jobs.append({server.base() + path(i), dir.filePath(QString::number(i)), i == 2 ? maxBytes : Limit});
         }
         CurlDownloader downloader(test::quickDownloads());
         Reports reports;
@@ -197,8 +206,10 @@ private slots:
         const DownloadResult flaky = reports.results.value(2);
         QCOMPARE(flaky.ok, arrives);
         QCOMPARE(readAll(dir.filePath(QStringLiteral("2"))), arrives ? body(2) : QByteArray("<missing>"));
-        if (!arrives)
+        if (!arrives) {
             QCOMPARE(flaky.httpStatus, status);
+            QCOMPARE(flaky.failure, maxBytes < Limit ? DownloadFailure::TooLarge : DownloadFailure::HttpStatus);
+        }
         QCOMPARE(server.requests().count(target(2)), requests);
         for (int i : {0, 1, 3})
             QVERIFY(reports.results.value(i).ok);
@@ -232,12 +243,13 @@ private slots:
         Reports reports;
         QElapsedTimer clock;
         clock.start();
-        downloader.fetchAll({{url, dir.filePath(QStringLiteral("x"))}}, 6, reports.callback(),
+        downloader.fetchAll({{url, dir.filePath(QStringLiteral("x")), Limit}}, 6, reports.callback(),
                             [] { return false; });
         QCOMPARE(reports.order.size(), 1);
         const DownloadResult r = reports.results.value(0);
         QVERIFY(!r.ok);
         QCOMPARE(r.httpStatus, 0);
+        QCOMPARE(r.failure, reset ? DownloadFailure::ConnectionLost : DownloadFailure::ConnectionRefused);
         // Two more tries, 150 and 300 ms after the failures before them.
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
         if (reset) {
@@ -257,7 +269,7 @@ private slots:
             // All but the first two answer far later than anyone waits.
             if (i >= 2)
                 server.delay(path(i), 5000);
-            jobs.append({server.base() + path(i), dir.filePath(QString::number(i))});
+            jobs.append({server.base() + path(i), dir.filePath(QString::number(i)), Limit});
         }
         CurlDownloader::Options options = test::quickDownloads();
         options.stallMs = 20000;
@@ -312,16 +324,14 @@ private slots:
         }
         CurlDownloader downloader(options);
         const DownloadResult single =
-            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")));
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")), Limit);
         Reports reports;
-        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b"))}}, 6,
+        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b")), Limit}}, 6,
                             reports.callback(), [] { return false; });
         const DownloadResult batch = reports.results.value(0);
         for (const DownloadResult &r : {single, batch}) {
             QCOMPARE(r.ok, trusted);
-            QCOMPARE(r.certificateRejected, !trusted);
-            if (!trusted)
-                QVERIFY2(r.error.startsWith(QStringLiteral("Сертификат сервера не прошёл проверку")), qPrintable(r.error));
+            QCOMPARE(r.failure, trusted ? DownloadFailure::None : DownloadFailure::CertificateRejected);
         }
         QCOMPARE(readAll(dir.filePath(QStringLiteral("b"))), trusted ? QByteArray("secret B") : QByteArray("<missing>"));
         // A refused certificate is refused before anything is asked, and not again.
@@ -354,10 +364,164 @@ private slots:
         QTemporaryDir dir;
         CurlDownloader downloader(test::quickDownloads());
         Reports reports;
-        downloader.fetchAll({{url, dir.filePath(QStringLiteral("x"))}}, 6, reports.callback(), [] { return false; });
+        downloader.fetchAll({{url, dir.filePath(QStringLiteral("x")), Limit}}, 6, reports.callback(), [] { return false; });
         QVERIFY2(reports.results.value(0).ok, qPrintable(reports.results.value(0).error));
         QCOMPARE(readAll(dir.filePath(QStringLiteral("x"))), bypass ? QByteArray("direct") : QByteArray("via proxy"));
         QCOMPARE(proxy.requests().size(), bypass ? 0 : 1);
+    }
+
+    // One connection carries many requests at once when the server speaks
+    // HTTP/2, as many as it allows; over HTTP/1.1 there are never more than
+    // the connections asked for.
+    void manyRequestsInFlight_data()
+    {
+        QTest::addColumn<int>("streams");  // the HTTP/2 server's stream limit; 0: HTTP/1.1
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("HTTP/2") << 100 << 13 << 100;
+        QTest::newRow("HTTP/2, server allows 10 streams") << 10 << 7 << 10;
+        QTest::newRow("HTTP/1.1 over TLS") << 0 << 2 << 6;
+    }
+    void manyRequestsInFlight()
+    {
+        QFETCH(int, streams);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        test::TestAuthority authority;
+        QVERIFY(authority.isValid());
+        std::unique_ptr<Http2TestServer> h2;
+        std::unique_ptr<UpdateTestServer> h1;
+        if (streams > 0)
+            h2 = std::make_unique<Http2TestServer>(authority.serverCertificate(), authority.serverKey(), streams);
+        else
+            h1 = std::make_unique<UpdateTestServer>(authority.serverCertificate(), authority.serverKey());
+        QVERIFY(h2 ? h2->isValid() : h1->isValid());
+        const QString base = h2 ? h2->base() : h1->base();
+        QTemporaryDir dir;
+        QList<DownloadJob> jobs;
+        constexpr int Files = 150;
+        for (int i = 0; i < Files; ++i) {
+            h2 ? h2->put(path(i), body(i)) : h1->put(path(i), body(i));
+            jobs.append({base + path(i), dir.filePath(QString::number(i)), Limit});
+        }
+        // Long enough for every request to be asked before the first answer.
+        h2 ? h2->delayAll(100) : h1->delayAll(100);
+
+        CurlDownloader::Options options = test::quickDownloads();
+        options.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QVERIFY(authority.writeAuthorityPem(options.caFile));
+        CurlDownloader downloader(options);
+        Reports reports;
+        downloader.fetchAll(jobs, 6, reports.callback(), [] { return false; });
+
+        QCOMPARE(reports.order.size(), Files);
+        for (int i = 0; i < Files; ++i) {
+            QVERIFY2(reports.results.value(i).ok, qPrintable(reports.results.value(i).error));
+            QCOMPARE(readAll(dir.filePath(QString::number(i))), body(i));
+        }
+        const int inFlight = h2 ? h2->mostInFlight() : h1->mostInFlight();
+        QVERIFY2(inFlight >= least && inFlight <= most, qPrintable(QString::number(inFlight)));
+        if (h2)
+            QCOMPARE(h2->connections(), 1);
+    }
+
+    // A stop ends the streams in flight at once; the connection they shared
+    // serves the next batch.
+    void stopOverHttp2()
+    {
+        test::TestAuthority authority;
+        Http2TestServer server(authority.serverCertificate(), authority.serverKey());
+        QVERIFY(server.isValid());
+        QTemporaryDir dir;
+        QList<DownloadJob> jobs;
+        for (int i = 0; i < 40; ++i) {
+            server.put(path(i), body(i));
+            // All but the first two wait until the server ends.
+            if (i >= 2)
+                server.hold(path(i));
+            jobs.append({server.base() + path(i), dir.filePath(QString::number(i)), Limit});
+        }
+        CurlDownloader::Options options = test::quickDownloads();
+        options.stallMs = 20000;
+        options.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QVERIFY(authority.writeAuthorityPem(options.caFile));
+        CurlDownloader downloader(options);
+        Reports reports;
+        bool stop = false;
+        QElapsedTimer sinceStop;
+        downloader.fetchAll(
+            jobs, 6,
+            [&](qsizetype job, const DownloadResult &r) {
+                reports.callback()(job, r);
+                if (reports.order.size() == 2) {
+                    // Once the held requests are surely asked.
+                    QTimer::singleShot(300, [&] {
+                        stop = true;
+                        sinceStop.start();
+                    });
+                }
+            },
+            [&] { return stop; });
+        QVERIFY(stop);
+        QVERIFY2(sinceStop.elapsed() < 2000, qPrintable(QString::number(sinceStop.elapsed())));
+        QCOMPARE(reports.order.size(), 2);
+        QVERIFY(server.mostInFlight() > 6);  // the held ones were all asked at once
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("ca.pem")}));
+
+        server.put(QStringLiteral("/next"), "next batch");
+        Reports next;
+        downloader.fetchAll({{server.base() + QStringLiteral("next"), dir.filePath(QStringLiteral("next")), Limit}},
+                            6, next.callback(), [] { return false; });
+        QVERIFY2(next.results.value(0).ok, qPrintable(next.results.value(0).error));
+        QCOMPARE(server.connections(), 1);
+    }
+
+    // A stream the server resets or answers with 503 is asked again, on the
+    // same connection, while the others go on.
+    void failedStreamRetried_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("arrives");
+        const int reset = int(Http2TestServer::Mode::Reset);
+        QTest::newRow("reset once") << 1 << reset << true;
+        QTest::newRow("503 twice") << 2 << int(Http2TestServer::Mode::Status) << true;
+        QTest::newRow("reset every time") << 3 << reset << false;
+    }
+    void failedStreamRetried()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, mode);
+        QFETCH(bool, arrives);
+        test::TestAuthority authority;
+        Http2TestServer server(authority.serverCertificate(), authority.serverKey());
+        QVERIFY(server.isValid());
+        QTemporaryDir dir;
+        QList<DownloadJob> jobs;
+        for (int i = 0; i < 20; ++i) {
+            if (i == 7)
+                server.putFlaky(path(i), body(i), failures, Http2TestServer::Mode(mode));
+            else
+                server.put(path(i), body(i));
+            jobs.append({server.base() + path(i), dir.filePath(QString::number(i)), Limit});
+        }
+        server.delayAll(20);
+        CurlDownloader::Options options = test::quickDownloads();
+        options.caFile = dir.filePath(QStringLiteral("ca.pem"));
+        QVERIFY(authority.writeAuthorityPem(options.caFile));
+        CurlDownloader downloader(options);
+        Reports reports;
+        downloader.fetchAll(jobs, 6, reports.callback(), [] { return false; });
+
+        QCOMPARE(reports.order.size(), 20);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(reports.results.value(i).ok, i != 7 || arrives);
+        QCOMPARE(server.requests().count(target(7)), arrives ? failures + 1 : 3);
+        if (!arrives)
+            QCOMPARE(reports.results.value(7).failure, DownloadFailure::ConnectionLost);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("7"))), arrives ? body(7) : QByteArray("<missing>"));
+        QCOMPARE(server.connections(), 1);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "Gzip.h"
+#include "MountedFolder.h"
 #include "QuickDownloads.h"
 #include "UpdateTestServer.h"
 
@@ -15,10 +17,21 @@
 using namespace qv;
 using qv::test::UpdateTestServer;
 
+Q_DECLARE_METATYPE(qv::DownloadFailure)
+
+namespace {
+constexpr qint64 Limit = download_limit::RecordFile;
+}
+
 class tst_Downloader : public QObject {
     Q_OBJECT
 
 private:
+    static QStringList filesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
     static QByteArray readAll(const QString &path)
     {
         QFile f(path);
@@ -42,6 +55,9 @@ private:
     }
 
 private slots:
+    // Before the servers' threads start: a user namespace cannot be entered later.
+    void initTestCase() { test::enterPrivateMounts(); }
+
     void bodyLandsInFile()
     {
         UpdateTestServer server;
@@ -52,14 +68,31 @@ private slots:
         CurlDownloader downloader(test::quickDownloads());
         const QString path = dir.filePath(QStringLiteral("Doom"));
         const DownloadResult r =
-            downloader.downloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path);
+            downloader.downloadFile(server.base() + QStringLiteral("/quirkvale_upd_new/Games/base/Doom"), path, Limit);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.httpStatus, 200);
+        QCOMPARE(r.failure, DownloadFailure::None);
         QCOMPARE(readAll(path), body);
         // Nothing but the file itself is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Doom")});
-        // The doubled slash reaches the server as sent.
+        // The doubled slash reaches the server as sent, with compressed
+        // answers welcome.
         QCOMPARE(server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom")});
+        QVERIFY2(server.acceptEncodings().value(0).contains(QStringLiteral("gzip")),
+                 qPrintable(server.acceptEncodings().value(0)));
+    }
+
+    void folderIsMadeForTheTarget()
+    {
+        UpdateTestServer server;
+        server.put(QStringLiteral("/ProgVer.ini"), "[Update]\r\n");
+        QTemporaryDir dir;
+        CurlDownloader downloader(test::quickDownloads());
+        const QString path = dir.filePath(QStringLiteral("tmp/ProgVer.ini"));
+        const DownloadResult r = downloader.downloadFile(server.base() + QStringLiteral("ProgVer.ini"), path,
+                                                         download_limit::VersionFile);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(readAll(path), QByteArray("[Update]\r\n"));
     }
 
     void failureKeepsOldFile_data()
@@ -67,20 +100,32 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("expectedStatus");
-        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << 404;
-        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << 500;
-        QTest::newRow("missing") << -1 << 0 << 404;
-        QTest::newRow("dropped mid-body") << int(UpdateTestServer::Mode::Drop) << 200 << 200;
-        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << 200;
+        QTest::addColumn<DownloadFailure>("failure");
+        const int statusMode = int(UpdateTestServer::Mode::Status);
+        QTest::newRow("404") << statusMode << 404 << 404 << DownloadFailure::HttpStatus;
+        QTest::newRow("500") << statusMode << 500 << 500 << DownloadFailure::HttpStatus;
+        QTest::newRow("missing") << -1 << 0 << 404 << DownloadFailure::HttpStatus;
+        QTest::newRow("dropped mid-body") << int(UpdateTestServer::Mode::Drop) << 200 << 200
+                                          << DownloadFailure::ConnectionLost;
+        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << 200 << DownloadFailure::TimedOut;
+        // Cut off at the limit: an endless body, and a gzip bomb sent unasked
+        // that unpacks to a thousand times the limit.
+        QTest::newRow("endless body") << int(UpdateTestServer::Mode::Endless) << 200 << 200
+                                      << DownloadFailure::TooLarge;
+        QTest::newRow("gzip bomb") << -2 << 200 << 200 << DownloadFailure::TooLarge;
     }
     void failureKeepsOldFile()
     {
         QFETCH(int, mode);
         QFETCH(int, status);
         QFETCH(int, expectedStatus);
+        QFETCH(DownloadFailure, failure);
         UpdateTestServer server;
         const QString file = QStringLiteral("/x/ProgVer.ini");
-        if (mode >= 0)
+        constexpr qint64 limit = download_limit::VersionFile;
+        if (mode == -2)
+            server.putGzipEncoded(file, test::gzipRepeated('\n', limit * 1000));
+        else if (mode >= 0)
             server.put(file, QByteArray("<html>error page</html>").repeated(50),
                        UpdateTestServer::Mode(mode), status);
         QTemporaryDir dir;
@@ -93,13 +138,50 @@ private slots:
         CurlDownloader downloader(test::quickDownloads());
         QElapsedTimer timer;
         timer.start();
-        const DownloadResult r = downloader.downloadFile(server.base() + file, path);
+        const DownloadResult r = downloader.downloadFile(server.base() + file, path, limit);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(r.httpStatus, expectedStatus);
+        QCOMPARE(r.failure, failure);
+        QCOMPARE(r.url, server.base() + file);
         QVERIFY2(timer.elapsed() < 4000, "a failing download must end promptly");
         QCOMPARE(readAll(path), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ProgVer.ini")});
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ProgVer.ini")});
+    }
+
+    // The limit counts the bytes as they are after unpacking, whatever came
+    // over the wire.
+    void limitCountsDecodedBytes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("at the limit") << 4096 << false;
+        QTest::newRow("one byte over") << 4097 << false;
+        QTest::newRow("compressed, at the limit") << 4096 << true;
+        QTest::newRow("compressed, one byte over") << 4097 << true;
+    }
+    void limitCountsDecodedBytes()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, compressed);
+        constexpr qint64 limit = 4096;
+        const QByteArray body = QByteArray("Нажмите Ctrl+Alt+F в окне.\r\n").repeated(200).left(size);
+        UpdateTestServer server;
+        if (compressed)
+            server.putCompressed(QStringLiteral("/a"), body);
+        else
+            server.put(QStringLiteral("/a"), body);
+        QTemporaryDir dir;
+        CurlDownloader downloader(test::quickDownloads());
+        const DownloadResult r =
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")), limit);
+        const bool fits = size <= limit;
+        QCOMPARE(r.ok, fits);
+        QCOMPARE(r.failure, fits ? DownloadFailure::None : DownloadFailure::TooLarge);
+        if (!fits)
+            QCOMPARE(r.sizeLimit, limit);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("a"))), fits ? body : QByteArray("<missing>"));
+        QCOMPARE(filesIn(dir.path()).size(), fits ? 1 : 0);
     }
 
     void redirectFollowedAndConnectionReused()
@@ -120,11 +202,11 @@ private slots:
         {
             CurlDownloader downloader(test::quickDownloads());
             first = downloader.downloadFile(server.base() + QStringLiteral("a.txt"),
-                                            dir.filePath(QStringLiteral("a")));
+                                            dir.filePath(QStringLiteral("a")), Limit);
             second = downloader.downloadFile(server.base() + QStringLiteral("b.txt"),
-                                             dir.filePath(QStringLiteral("a2")));
+                                             dir.filePath(QStringLiteral("a2")), Limit);
             r = downloader.downloadFile(QStringLiteral("http://127.0.0.1:%1/go").arg(port),
-                                        dir.filePath(QStringLiteral("b")));
+                                        dir.filePath(QStringLiteral("b")), Limit);
         }
         redirector.stop();
         t.join();
@@ -146,16 +228,77 @@ private slots:
         QTemporaryDir dir;
         CurlDownloader downloader(test::quickDownloads());
         DownloadResult r = downloader.downloadFile(QStringLiteral("http://127.0.0.1:%1/x").arg(port),
-                                                   dir.filePath(QStringLiteral("x")));
+                                                   dir.filePath(QStringLiteral("x")), Limit);
         QVERIFY(!r.ok);
         QCOMPARE(r.httpStatus, 0);
+        QCOMPARE(r.failure, DownloadFailure::ConnectionRefused);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x"))));
 
+        // A folder that cannot be made: a file is in the way.
         UpdateTestServer server;
         server.put(QStringLiteral("/x"), QByteArray("x"));
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         r = downloader.downloadFile(server.base() + QStringLiteral("x"),
-                                    dir.filePath(QStringLiteral("no/such/folder/x")));
+                                    dir.filePath(QStringLiteral("file/folder/x")), Limit);
         QVERIFY(!r.ok);
+        QCOMPARE(r.failure, DownloadFailure::WriteFailed);
+        QVERIFY(server.requests().isEmpty());  // nothing fetched that had nowhere to go
+    }
+
+    // A full disk and a read-only folder are told apart from the network's
+    // failures, for a single download and for a batch.
+    void unwritableFolder_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void unwritableFolder()
+    {
+        QFETCH(bool, readOnly);
+        UpdateTestServer server;
+        const QByteArray body(256 * 1024, 'x');
+        for (const char *name : {"/a", "/b", "/c"})
+            server.put(QString::fromLatin1(name), body);
+        // A 64 KiB file system, or the process's file size limit where no
+        // file system can be mounted.
+        test::MountedFolder mounted(64 * 1024, readOnly);
+        QTemporaryDir plain;
+        std::unique_ptr<test::FileSizeLimit> sizeLimit;
+        QString folder = mounted.path();
+        if (!mounted.isValid()) {
+            folder = plain.path();
+            if (readOnly) {
+                if (geteuid() == 0)
+                    QSKIP("no folder can be made read-only for root without a mount namespace");
+                QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            } else {
+                sizeLimit = std::make_unique<test::FileSizeLimit>(64 * 1024);
+                QVERIFY(sizeLimit->isValid());
+            }
+        }
+        const DownloadFailure expected = readOnly ? DownloadFailure::ReadOnly : DownloadFailure::DiskFull;
+
+        CurlDownloader downloader(test::quickDownloads());
+        const DownloadResult single =
+            downloader.downloadFile(server.base() + QStringLiteral("a"), folder + QStringLiteral("/a"), Limit);
+        QList<DownloadResult> batch;
+        downloader.fetchAll({{server.base() + QStringLiteral("b"), folder + QStringLiteral("/b"), Limit},
+                             {server.base() + QStringLiteral("c"), folder + QStringLiteral("/c"), Limit}},
+                            6, [&](qsizetype, const DownloadResult &r) { batch.append(r); }, [] { return false; });
+        sizeLimit.reset();
+        QCOMPARE(batch.size(), 2);
+        for (const DownloadResult &r : std::as_const(batch) + QList<DownloadResult>{single}) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.failure, expected);
+            QVERIFY2(downloadFailureText(r).startsWith(QStringLiteral("Не удалось записать файл в папку данных: ")),
+                     qPrintable(downloadFailureText(r)));
+        }
+        QCOMPARE(filesIn(folder), QStringList());  // no part file either
+        // A full disk is not a passing failure: each file was asked for once.
+        QVERIFY(server.requests().size() <= 3);
     }
 
     void addressEncoding_data()
@@ -208,7 +351,7 @@ private slots:
         f.close();
         CurlDownloader downloader(test::quickDownloads());
         const DownloadResult r = downloader.downloadFile(QStringLiteral("file://") + secret,
-                                                         dir.filePath(QStringLiteral("copy")));
+                                                         dir.filePath(QStringLiteral("copy")), Limit);
         QVERIFY(!r.ok);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy"))));
     }

@@ -28,13 +28,16 @@ private slots:
         LazyDownloader downloader;
 
         const DownloadResult single =
-            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.file(QStringLiteral("a")));
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.file(QStringLiteral("a")),
+                                    download_limit::RecordFile);
         QVERIFY2(single.ok, qPrintable(single.error));
         QCOMPARE(single.httpStatus, 200);
         QCOMPARE(dir.read(QStringLiteral("a")), QByteArray("first file\r\n"));
 
         QList<qsizetype> reported;
-        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.file(QStringLiteral("b"))}}, 6,
+        downloader.fetchAll({{server.base() + QStringLiteral("b"), dir.file(QStringLiteral("b")),
+                              download_limit::RecordFile}},
+                            6,
                             [&](qsizetype job, const DownloadResult &r) {
                                 QVERIFY2(r.ok, qPrintable(r.error));
                                 reported.append(job);
@@ -67,16 +70,18 @@ private slots:
 
         const QString prefix = QStringLiteral("Не найден модуль загрузки (%1): ").arg(QStringLiteral(QV_NETWORK_MODULE));
         const DownloadResult single =
-            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")));
+            downloader.downloadFile(server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")),
+                                    download_limit::RecordFile);
         QVERIFY(!single.ok);
         QVERIFY2(single.error.startsWith(prefix + reason), qPrintable(single.error));
         QVERIFY2(single.error.size() > prefix.size(), "the reason is given");
 
         QList<qsizetype> reported;
+        const qint64 limit = download_limit::RecordFile;
         const QList<DownloadJob> jobs = {
-            {server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a"))},
-            {server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b"))},
-            {server.base() + QStringLiteral("c"), dir.filePath(QStringLiteral("c"))}};
+            {server.base() + QStringLiteral("a"), dir.filePath(QStringLiteral("a")), limit},
+            {server.base() + QStringLiteral("b"), dir.filePath(QStringLiteral("b")), limit},
+            {server.base() + QStringLiteral("c"), dir.filePath(QStringLiteral("c")), limit}};
         downloader.fetchAll(jobs, 6,
                             [&](qsizetype job, const DownloadResult &r) {
                                 QVERIFY(!r.ok);

@@ -113,7 +113,7 @@ private slots:
         QFETCH(int, build);
         QFETCH(QString, text);
         test::TempProgramDir dir;
-        dir.write(QStringLiteral("ProgVer.ini"), content);
+        dir.write(QStringLiteral("tmp/ProgVer.ini"), content);
         const ServerVersion v = readVersionFile(versionFilePath());
         QCOMPARE(v.valid, valid);
         QCOMPARE(v.buildNumber, build);

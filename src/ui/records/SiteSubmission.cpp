@@ -5,7 +5,9 @@
 #include "core/CodePage.h"
 #include "core/Downloader.h"
 #include "core/SiteConfig.h"
+#include "update/UpdateFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -95,13 +97,17 @@ void submitRecord(BatchDownloader &downloader, const QString &title, const QStri
                   const QString &text, const QString &action,
                   const BatchDownloader::StopRequested &abandoned)
 {
-    const QString answer = programPath(QStringLiteral("UploadEgg.tmp"));
+    // In the tmp folder, with the part file of its download: a program
+    // killed meanwhile leaves nothing beside the catalogue.
+    const QString answer = update::tmpDir() + QStringLiteral("UploadEgg.tmp");
     bool received = false;
-    downloader.fetchAll({{submissionUrl(title, table, text, action), answer}}, 1,
-                        [&received](qsizetype, const DownloadResult &result) { received = result.ok; },
+    downloader.fetchAll({{submissionUrl(title, table, text, action), answer,
+                          download_limit::SubmissionAnswer}},
+                        1, [&received](qsizetype, const DownloadResult &result) { received = result.ok; },
                         abandoned);
     if (received && fileExists(answer))
         QFile::remove(answer);
+    QDir().rmdir(update::tmpDir());  // only when nothing else is in it
 }
 
 void DialogSubmission::send(BatchDownloader &downloader, const QList<QWidget *> &locked,

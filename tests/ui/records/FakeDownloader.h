@@ -3,7 +3,9 @@
 #include "core/Downloader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -11,8 +13,8 @@
 
 namespace qv::test {
 
-// Records every request; on success writes body to the target as a real
-// download would, on failure leaves the target alone. While held, a transfer
+// Records every request; on success writes body to the target (making its
+// folder) as a real download would, on failure leaves the target alone. While held, a transfer
 // waits with the event loop running, as a slow server makes it, until it is
 // released or stopped.
 class RecordingDownloader final : public BatchDownloader {
@@ -36,7 +38,7 @@ public:
                 stopped = true;
                 return;
             }
-            const DownloadResult result = write(jobs.at(i).path);
+            const DownloadResult result = write(jobs.at(i).url, jobs.at(i).path);
             if (finished)
                 finished(i, result);
         }
@@ -58,15 +60,16 @@ private:
         }
     }
 
-    DownloadResult write(const QString &filePath) const
+    DownloadResult write(const QString &url, const QString &filePath) const
     {
         if (!succeed)
-            return {false, 0, QStringLiteral("connection refused")};
+            return {false, 0, QStringLiteral("connection refused"), DownloadFailure::ConnectionRefused, url, 0};
+        QDir().mkpath(QFileInfo(filePath).path());
         QFile file(filePath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {false, 0, file.errorString()};
+            return {false, 0, file.errorString(), DownloadFailure::WriteFailed, url, 0};
         file.write(body);
-        return {true, 200, QString()};
+        return {true, 200, QString(), DownloadFailure::None, url, 0};
     }
 };
 

@@ -331,7 +331,7 @@ void tst_AddRecordDialog::addSubmits()
     dialog.titleEdit->setText(QStringLiteral("Игры"));
     dialog.textEdit->setPlainText(QStringLiteral("a\nb"));
     dialog.sendToSite->setChecked(true);
-    dir->write(QStringLiteral("UploadEgg.tmp"), "left over");
+    dir->write(QStringLiteral("tmp/UploadEgg.tmp"), "left over");
     emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.texts(), QStringList{Added});
@@ -342,7 +342,7 @@ void tst_AddRecordDialog::addSubmits()
              QStringList{site::projectSite() + QStringLiteral("/quirkvale_upd_new/AddNew.php?"
                                                               "EggName=yOPw%2Bw%3D%3D&EggTable=R2FtZXM%3D&"
                                                               "EggDescr=YQ0KYg%3D%3D&Action=Add")});
-    QVERIFY(!QFile::exists(dir->file(QStringLiteral("UploadEgg.tmp"))));
+    QVERIFY(!QFile::exists(dir->file(QStringLiteral("tmp/UploadEgg.tmp"))));
     QCOMPARE(dbText(QStringLiteral("Игры")), QStringLiteral("a\r\nb"));
     QVERIFY(!dialog.isVisible());
 }

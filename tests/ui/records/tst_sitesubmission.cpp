@@ -122,25 +122,26 @@ void tst_SiteSubmission::submitSuccessLeavesNoFile()
 {
     test::TempProgramDir dir;
     // A leftover from elsewhere is overwritten, then removed.
-    dir.write(QStringLiteral("UploadEgg.tmp"), "stale");
+    dir.write(QStringLiteral("tmp/UploadEgg.tmp"), "stale");
     test::RecordingDownloader downloader;
     downloader.body = "fresh answer";
     submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
                  QStringLiteral("Add"), {});
-    QCOMPARE(downloader.paths, QStringList{dir.file(QStringLiteral("UploadEgg.tmp"))});
-    QVERIFY(!QFile::exists(dir.file(QStringLiteral("UploadEgg.tmp"))));
+    QCOMPARE(downloader.paths, QStringList{dir.file(QStringLiteral("tmp/UploadEgg.tmp"))});
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("tmp/UploadEgg.tmp"))));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("tmp"))));  // nothing left beside the catalogue
 }
 
 void tst_SiteSubmission::submitFailureTouchesNothing()
 {
     test::TempProgramDir dir;
-    dir.write(QStringLiteral("UploadEgg.tmp"), "from elsewhere");
+    dir.write(QStringLiteral("tmp/UploadEgg.tmp"), "from elsewhere");
     test::RecordingDownloader downloader;
     downloader.succeed = false;
     submitRecord(downloader, QStringLiteral("a"), QStringLiteral("Games"), QStringLiteral("b"),
                  QStringLiteral("Update"), {});
     QCOMPARE(downloader.urls.size(), 1);
-    QCOMPARE(dir.read(QStringLiteral("UploadEgg.tmp")), QByteArray("from elsewhere"));
+    QCOMPARE(dir.read(QStringLiteral("tmp/UploadEgg.tmp")), QByteArray("from elsewhere"));
 }
 
 void tst_SiteSubmission::duplicateTitle_data()

@@ -174,7 +174,7 @@ private slots:
         // The window closed and took the temporary folder with it.
         QVERIFY(!w.isVisible());
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
     }
 
     void singleTableRun()
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(f.idle());
         // Declined before the lists: nothing but the version file was asked for.
         QCOMPARE(f.server.requests().size(), answer ? 10 : 1);
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
         if (answer) {
             // Nothing new: the folder stays until the window closes.
             QVERIFY(QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Games/new.txt"))));
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
         QCOMPARE(f.server.requests().size(), tries);
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
     }
 
     void listMissingOrFailing_data()
@@ -323,12 +323,15 @@ private slots:
         f.record(QStringLiteral("Programs"), QStringLiteral("Калькулятор"), errorPage, UpdateTestServer::Mode::Status, 500);
         f.record(QStringLiteral("OS"), QStringLiteral("Ubuntu"), errorPage.repeated(40), UpdateTestServer::Mode::Drop);
         f.record(QStringLiteral("Movie"), QStringLiteral("Матрица"), errorPage.repeated(40), UpdateTestServer::Mode::Stall);
+        // A body that never ends is cut off at the record file's limit.
+        f.record(QStringLiteral("Programs"), QStringLiteral("Архиватор"), QString(), UpdateTestServer::Mode::Endless);
         UpdateWindow &w = f.open();
         f.clickUpdate();
 
-        const QString report = QStringLiteral("Добавлено записей: 7. Не добавлено записей: 4.\r\n"
+        const QString report = QStringLiteral("Добавлено записей: 6. Не добавлено записей: 5.\r\n"
                                               "Файлы не получены с сервера (4): «Quake III», «Ubuntu», "
-                                              "«Калькулятор», «Матрица».");
+                                              "«Калькулятор», «Матрица».\r\n"
+                                              "Файлы не получены — слишком большой файл (1): «Архиватор».");
         QCOMPARE(f.prompter.texts(), (QStringList{Ask11, report}));
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
@@ -338,10 +341,9 @@ private slots:
         QCOMPARE(f.stored(QStringLiteral("OS")), QStringList{QStringLiteral("Windows 7")});
         QVERIFY(f.stored(QStringLiteral("Movie")).isEmpty());
         QCOMPARE(f.stored(QStringLiteral("Programs")),
-                 (QStringList{QStringLiteral("Excel 97"), QStringLiteral("Блокнот"),
-                              QStringLiteral("Word 97"), QStringLiteral("Архиватор")}));
-        QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 4"));
-        QCOMPARE(f.main->titleList().size(), 4);
+                 (QStringList{QStringLiteral("Excel 97"), QStringLiteral("Блокнот"), QStringLiteral("Word 97")}));
+        QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 3"));
+        QCOMPARE(f.main->titleList().size(), 3);
         // The window is usable again for another try.
         QVERIFY(w.isVisible());
         QVERIFY(f.idle());

@@ -75,7 +75,7 @@ private slots:
             QCOMPARE(f.shell.showCommands, QList<int>{2});
         // The check leaves no file, no tmp folder and the window as it was.
         QCOMPARE(f.server.requests(), QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini")});
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!"));
         QVERIFY(f.idle());
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(f.shell.opened.isEmpty());
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
         QVERIFY(f.idle());
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("ProgVer.ini"))));
+        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
     }
 
     void waitKeepsWindowUsable_data()
