@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "update/UpdateFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -115,6 +116,9 @@ VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &bas
         if (!answer.version.valid)
             answer.failure = failed;
     }
+    // The copy came into the tmp folder and is gone again: a check leaves no
+    // empty folder behind (a run makes it anew for its lists).
+    QDir().rmdir(tmpDir());
     return answer;
 }
 

@@ -2,13 +2,11 @@
 #include "ui/update/UpdateWindow.h"
 
 #include "platform/WindowHelpers.h"
-#include "update/UpdateFiles.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/update/VersionReportMail.h"
 #include "update/UpdateServer.h"
 
 #include <QComboBox>
-#include <QDir>
 
 namespace qv {
 
@@ -28,8 +26,6 @@ void UpdateWindow::checkProgramVersion()
     versionCheckButton->setEnabled(false);
     const update::VersionAnswer answer = update::fetchServerVersion(
         *m_services.batchDownloader, serverBox->currentText(), [this] { return m_closeAfterCheck; });
-    // The copy came into the tmp folder; a check outside a run leaves none.
-    QDir().rmdir(update::tmpDir());
     updateButton->setEnabled(updateEnabled);
     versionCheckButton->setEnabled(checkEnabled);
 
