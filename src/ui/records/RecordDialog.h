@@ -8,7 +8,6 @@
 #include <optional>
 
 class QCheckBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,8 +73,6 @@ protected:
     // to the project site, as action ("Add" or "Update").
     void sendWhenTicked(const QString &forumPage, const Input &input, const QString &table,
                         const QString &action);
-
-    void keyPressEvent(QKeyEvent *event) override;
 
     Services &m_services;
     MainWindow &m_main;
