@@ -75,7 +75,9 @@ struct ProgramFixture {
 
 // Runs action; every modal window it opens is made active, handed to inspect
 // and then closed, unless inspect closed it. The objectNames of those windows
-// in the order they opened.
+// in the order they opened. inspect runs from a posted call, not from the
+// timer that watches: a timer cannot fire again while its own slot waits in
+// a window that inspect opened.
 inline QStringList whileModal(const std::function<void()> &action,
                               const std::function<void(QWidget *)> &inspect = {})
 {
@@ -84,20 +86,24 @@ inline QStringList whileModal(const std::function<void()> &action,
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || handled.contains(modal))
             return;
-        if (handled.contains(modal)) {
-            modal->close();  // what inspect left open (the close may be refused)
-            return;
-        }
         handled.append(modal);
         seen.append(modal->objectName());
-        modal->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(modal));
-        if (inspect)
-            inspect(modal);
-        if (modal->isVisible())
-            modal->close();
+        QPointer<QWidget> window(modal);
+        QMetaObject::invokeMethod(
+            &poll,
+            [window, &inspect] {
+                if (!window)
+                    return;
+                window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                if (inspect)
+                    inspect(window);
+                if (window && window->isVisible())
+                    window->close();
+            },
+            Qt::QueuedConnection);
     });
     poll.start(10);
     action();
