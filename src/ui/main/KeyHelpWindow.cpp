@@ -22,7 +22,7 @@ KeyHelpWindow::KeyHelpWindow(Services &services, const QList<MainWindow::KeyHelp
 {
     setObjectName(QStringLiteral("frmKeyHelp"));
     setWindowTitle(QStringLiteral("Клавиши Quirkvale"));
-    setFixedSize(tw(6000), tw(6360));
+    setFixedSize(tw(7440), tw(7200));
     setFont(classicFont());
     QPalette paper = palette();
     paper.setColor(QPalette::Window, QColor(240, 238, 224));
@@ -37,13 +37,13 @@ KeyHelpWindow::KeyHelpWindow(Services &services, const QList<MainWindow::KeyHelp
     // Read only, yet the arrows move through it for those who listen to it.
     textBox->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     textBox->setTabChangesFocus(true);
-    textBox->setGeometry(twipsRect(120, 120, 5760, 5580));
+    textBox->setGeometry(twipsRect(120, 120, 7200, 6420));
     textBox->setPlainText(helpText(mainKeys, databasePath()));
 
     closeButton = new AnimatedButton(QStringLiteral("Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     closeButton->setButtonFont(classicFont());
-    closeButton->setGeometry(twipsRect(4560, 5820, 1320, 375));
+    closeButton->setGeometry(twipsRect(6000, 6660, 1320, 375));
     closeButton->setKeyHint({QKeySequence(Qt::Key_Escape)});  // the dialog's own Escape
     connect(closeButton, &AnimatedButton::clicked, this, &QDialog::reject);
 
