@@ -144,8 +144,6 @@ private slots:
     {
         QFETCH(bool, compact);
         QFETCH(QStringList, order);
-        if (compact)
-            writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
         ProgramFixture f;
         if (compact)
             writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
