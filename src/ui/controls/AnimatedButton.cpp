@@ -1,5 +1,9 @@
 #include "AnimatedButton.h"
 
+#include "AccessibleControls.h"
+#include "WindowKeys.h"
+
+#include <QAccessible>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
@@ -45,7 +49,10 @@ QString withoutMnemonic(const QString &caption)
 AnimatedButton::AnimatedButton(const QString &caption, QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    installAccessibleControls();
+    // No key clicks the button, so the focus would only stop on it for
+    // nothing: its window's keys run its command instead.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -94,6 +101,27 @@ void AnimatedButton::setCaption(const QString &text)
     m_accessKey->setKey(key);
     m_accessKey->setEnabled(!key.isEmpty());
     relayout();
+    // The caption is the name screen readers announce (the slang language
+    // changes it while the window is open).
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+QString AnimatedButton::shownCaption() const
+{
+    return m_label->text();
+}
+
+void AnimatedButton::click()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
+void AnimatedButton::setKeyHint(const QList<QKeySequence> &keys)
+{
+    m_keyHint = keys;
+    setToolTip(keyHintText(keys));
 }
 
 void AnimatedButton::setEnabled(bool enabled)
@@ -287,10 +315,19 @@ void AnimatedButton::mouseReleaseEvent(QMouseEvent *event)
 
 void AnimatedButton::keyPressEvent(QKeyEvent *event)
 {
-    // No key clicks the button (its access key aside), and keys stop here:
-    // Escape on a focused button does not close the dialog that holds it.
-    // Tab and Backtab never get here, so the focus still moves.
-    event->accept();
+    // No key clicks the button (its access key aside). Space and Enter stop
+    // here, so a focused button never lets a dialog's default button act in
+    // its place; every other key goes on to the window (Escape closes a
+    // dialog, the window's own keys still work).
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        break;
+    default:
+        event->ignore();
+    }
 }
 
 bool AnimatedButton::eventFilter(QObject *watched, QEvent *event)

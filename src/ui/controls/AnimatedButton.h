@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -17,7 +19,10 @@ class QTimer;
 namespace qv {
 
 // The program's glossy animated push button. Windows react to clicked(); the
-// about window also follows the pointer over it (mouseMoved()).
+// about window also follows the pointer over it (mouseMoved()). It takes no
+// keyboard focus and no key pressed on it clicks it: its window offers keys
+// for its command instead (WindowKeys.h). Screen readers see a push button
+// named by its caption, with a press action.
 class AnimatedButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -29,10 +34,20 @@ public:
 
     QString caption() const;
     void setCaption(const QString &text);
+    // The caption as its label shows it, without the access key's mark.
+    QString shownCaption() const;
     // Enabled: Qt's enabled state, with the disabled face and a grey label.
     void setEnabled(bool enabled);
     // Without a call the label follows the font of the window that holds it.
     void setButtonFont(const QFont &font);
+
+    // Clicks as the mouse does, when the button is enabled: what the keys of
+    // its window and a screen reader's press action run.
+    void click();
+    // The keys of the holding window that run the button's command: the
+    // tooltip names them and screen readers are told them.
+    void setKeyHint(const QList<QKeySequence> &keys);
+    QList<QKeySequence> keyHint() const { return m_keyHint; }
 
     // What the surface shows last, and the animation's variables: read-only
     // views so tests can follow the animation without reading pixels.
@@ -104,6 +119,7 @@ private:
     bool m_clickArmed = false;
 
     QString m_caption;
+    QList<QKeySequence> m_keyHint;
     QImage m_surface;
     DrawnFace m_lastDrawn;
 };

@@ -4,6 +4,7 @@
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/LinkLabel.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/Team.h"
 #include "ui/extras/CreditsRoll.h"
@@ -32,6 +33,9 @@ AboutWindow::AboutWindow(Services &services, QWidget *owner)
     buildControls();
     connect(teamButton, &AnimatedButton::clicked, this, &AboutWindow::openCredits);
     connect(teamButton, &AnimatedButton::mouseMoved, this, [this] { highlight(Item::None); });
+    // Enter or Space on a link (and a screen reader's press) act as its click.
+    for (LinkLabel *link : findChildren<LinkLabel *>())
+        connect(link, &LinkLabel::activated, this, [this, link] { clicked(link); });
     load();
 }
 

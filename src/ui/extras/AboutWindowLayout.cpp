@@ -4,6 +4,8 @@
 
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/LinkLabel.h"
+#include "ui/controls/WindowKeys.h"
 #include "ui/extras/ClassicLabel.h"
 #include "ui/extras/ExtrasCommon.h"
 #include "ui/extras/Team.h"
@@ -22,10 +24,14 @@ constexpr int WindowHeight = 3510;
 
 QFont sansFont(bool bold = false) { return extras::dialogFont(u"MS Sans Serif"_s, bold); }
 
+enum class LabelKind { Plain, ClassicWrap, Link };
+
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &twips,
-              const QColor &colour, bool classicWrap = false)
+              const QColor &colour, LabelKind kind = LabelKind::Plain)
 {
-    auto *l = classicWrap ? new ClassicLabel(text, parent) : new QLabel(text, parent);
+    QLabel *l = kind == LabelKind::ClassicWrap ? new ClassicLabel(text, parent)
+                : kind == LabelKind::Link      ? new LinkLabel(text, parent)
+                                               : new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setWordWrap(true);
@@ -36,9 +42,10 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, const Q
     return l;
 }
 
-QLabel *picture(QWidget *parent, const QString &name, const QString &resource, const QRect &twips)
+QLabel *picture(QWidget *parent, const QString &name, const QString &resource, const QRect &twips,
+                bool link = false)
 {
-    auto *l = new QLabel(parent);
+    QLabel *l = link ? new LinkLabel(QString(), parent) : new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     l->setPixmap(QPixmap(resource));
@@ -86,6 +93,7 @@ void AboutWindow::buildControls()
     forumIconHot = holder(this, u"imgForum1"_s, u":/pictures/about/forum_hot.png"_s, 9);
 
     logo = picture(this, u"imgLogo"_s, u":/pictures/about/logo.png"_s, {0, 120, 1740, 1740});
+    logo->setAccessibleName(u"Эмблема Quirkvale"_s);
     versionLabel = label(this, u"lblVersion"_s, QString(), {1800, 120, 2415, 255}, silver);
     authorLabel = label(this, u"lblAuthor"_s, team::authorLine(), {1800, 360, 3255, 375}, silver);
     programmersLabel = label(this, u"lblProgrammists"_s, team::programmersLine(),
@@ -96,21 +104,25 @@ void AboutWindow::buildControls()
     teamButton->setObjectName(u"VistaButton1"_s);
     teamButton->setGeometry(twipsRect(4800, 480, 1815, 375));
     teamButton->setButtonFont(sansFont());
+    bindWindowKeys(teamButton, ctrlEnter());
 
-    webIcon = picture(this, u"imgWeb"_s, u":/pictures/about/web.png"_s, {1845, 1080, 705, 525});
+    webIcon = picture(this, u"imgWeb"_s, u":/pictures/about/web.png"_s, {1845, 1080, 705, 525},
+                      true);
     webIcon->setToolTip(u"Сайт программы в интернете"_s);
-    mailIcon = picture(this, u"imgMail"_s, u":/pictures/about/mail.png"_s, {2685, 1035, 750, 750});
+    mailIcon = picture(this, u"imgMail"_s, u":/pictures/about/mail.png"_s, {2685, 1035, 750, 750},
+                       true);
     mailIcon->setToolTip(u"Написать письмо автору"_s);
-    messengerIcon = picture(this, u"imgICQ"_s, u":/pictures/about/icq.png"_s, {3495, 1080, 765, 645});
+    messengerIcon = picture(this, u"imgICQ"_s, u":/pictures/about/icq.png"_s, {3495, 1080, 765, 645},
+                            true);
     messengerIcon->setToolTip(u"Скопировать номера ICQ в буфер обмена"_s);
     forumIcon = picture(this, u"imgForum"_s, u":/pictures/about/forum.png"_s,
-                        {4395, 1080, 780, 645});
+                        {4395, 1080, 780, 645}, true);
     forumIcon->setToolTip(u"Форум программы"_s);
 
     const QFont arial = extras::dialogFont(u"Arial"_s);
     const auto linkLabel = [&](const QString &name, const QString &text, const QRect &twips) {
         // Their leading blanks push each word onto the line under its icon.
-        QLabel *l = label(this, name, text, twips, extras::WindowFrameColour, true);
+        QLabel *l = label(this, name, text, twips, extras::WindowFrameColour, LabelKind::ClassicWrap);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setFont(arial);
         return l;
@@ -120,13 +132,19 @@ void AboutWindow::buildControls()
     mailLabel = linkLabel(u"lblMail"_s, u"           Почта"_s, {2680, 1620, 615, 375});
     messengerLabel = linkLabel(u"lblICQ"_s, u"       ICQ"_s, {3600, 1620, 495, 495});
     forumLabel = linkLabel(u"lblForum"_s, u"     Форум"_s, {4440, 1620, 615, 495});
+    // Each caption shows one word under its icon (lblWeb's text runs on
+    // past its width); a screen reader reads that word, not the blanks.
+    webLabel->setAccessibleName(u"Сайт"_s);
+    mailLabel->setAccessibleName(u"Почта"_s);
+    messengerLabel->setAccessibleName(u"ICQ"_s);
+    forumLabel->setAccessibleName(u"Форум"_s);
 
     sendEggLabel = label(this, u"lblSendEgg"_s, u"Прислать пасхалку"_s, {5640, 1080, 975, 495},
-                         extras::bgr(0x000000FF));
+                         extras::bgr(0x000000FF), LabelKind::Link);
     sendEggLabel->setFont(sansFont(true));
     sendEggLabel->setCursor(Qt::PointingHandCursor);
     copyrightLabel = label(this, u"lblCopyright"_s, team::copyrightNotice(), {5400, 1800, 1335, 495},
-                           extras::bgr(0x00800000));
+                           extras::bgr(0x00800000), LabelKind::Link);
     copyrightLabel->setFont(sansFont(true));
 
     blogFrame = new QGroupBox(this);
@@ -136,7 +154,7 @@ void AboutWindow::buildControls()
     extras::setTextColour(blogFrame, silver);
     blogFrame->setMouseTracking(true);
     blogLabel = label(blogFrame, u"lblReklama"_s, team::blogNote(), {120, 240, 6015, 495},
-                      extras::bgr(0x00808080));
+                      extras::bgr(0x00808080), LabelKind::Link);
     blogLabel->setCursor(Qt::PointingHandCursor);
 
     for (QWidget *w : {static_cast<QWidget *>(logo), static_cast<QWidget *>(webIcon),

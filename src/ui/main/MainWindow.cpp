@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,8 +70,10 @@ MainWindow::MainWindow(Services &services, WindowOpeners &windows, QWidget *pare
     setMouseTracking(true);
     createControls();
     createMenu();
+    nameControls();
     applyColours();
     connectControls();
+    createKeys();
     // The window sees every key before the control that has the focus; the
     // list's and the search box's mouse and focus events come the same way.
     qApp->installEventFilter(this);
@@ -316,6 +319,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == m_searchEdit && event->type() == QEvent::MouseButtonPress)
             startSearchHint();
+        break;
+    case QEvent::ContextMenu:
+        // Where the platform turns the menu key into a menu request.
+        if ((watched == m_titleListView || watched == m_titleListView->viewport()) &&
+            static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+            openListMenuAtSelection();
+            return true;
+        }
         break;
     case QEvent::Show:
         // The banner starts hidden and mostly stays so: its pictures are

@@ -4,6 +4,7 @@
 #include "ui/main/TitleList.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 
 #include <future>
@@ -70,6 +71,7 @@ public:
     void openOptions();      // "Конфигурация"
     void openUpdate();       // "Обновить базу"
     void openAbout();        // "О программе..."
+    void showKeyHelp();      // F1: the keys and where the catalogue lives
     // "Компактно" and "Дополнительно": switches the layout and remembers it.
     void chooseCompactLayout(bool compact);
     bool isCompactLayout() const { return m_compact; }
@@ -112,6 +114,13 @@ public:
     // is selected again.
     void disableRecordButtons();
 
+    // The window's keys as the help window lists them, each with what it does.
+    struct KeyHelpLine {
+        QString keys;
+        QString what;
+    };
+    QList<KeyHelpLine> keyHelp() const;
+
     // The welcome text shown after each loading until a title is selected.
     static QString welcomeText() { return QStringLiteral("Приветствуем в программе Quirkvale"); }
 
@@ -126,6 +135,7 @@ private:
     void createMenu();
     void connectControls();
     void connectMenu();
+    void nameControls();
     void applyColours();
     void loadBannerPictures();
 
@@ -152,6 +162,11 @@ private:
     // as null) while the record view still shows it as read, else the view's.
     QString textToMove(const QString &title) const;
 
+    // Keys (MainWindowKeys.cpp): every command on a key, and the list's
+    // menu opened from the keyboard over the selected title.
+    void createKeys();
+    void openListMenuAtSelection();
+
     // Search (MainWindowSearch.cpp).
     void searchTextChanged(const QString &text);
     void selectFirstMatch();
@@ -167,6 +182,7 @@ private:
     // Left column.
     QFrame *m_buttonColumn = nullptr;
     QLabel *m_searchLabel = nullptr;
+    QLabel *m_categoryLabel = nullptr;  // never shown: names the category box for screen readers
     AnimatedButton *m_printButton = nullptr;
     AnimatedButton *m_screenshotButton = nullptr;
     AnimatedButton *m_addButton = nullptr;

@@ -164,6 +164,14 @@ bool MainWindow::listKeyPress(QKeyEvent *event)
     case Qt::Key_Delete:
         deleteSelected();
         return true;
+    case Qt::Key_Menu:
+        openListMenuAtSelection();
+        return true;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier)
+            return false;
+        openListMenuAtSelection();
+        return true;
     default:
         return false;
     }

@@ -122,6 +122,31 @@ void MainWindow::createControls()
     m_hintShowTimer = named(new QTimer(this), QStringLiteral("Timer2"));
 }
 
+void MainWindow::nameControls()
+{
+    // What a screen reader says for the boxes that have no label of their
+    // own beside them; the search label sits in the left column, which the
+    // compact layout hides.
+    m_searchEdit->setAccessibleName(QStringLiteral("Поисковая строка"));
+    m_titleListView->setAccessibleName(QStringLiteral("Список записей"));
+    m_textEdit->setAccessibleName(QStringLiteral("Текст записи"));
+    // A combo box is named by the label tied to it (on Linux its own name
+    // is its value); this one has no place on the screen.
+    m_categoryLabel = named(new QLabel(QStringLiteral("Раздел:"), this), QStringLiteral("lblCategory"));
+    m_categoryLabel->setBuddy(m_categoryBox);
+    m_categoryLabel->hide();
+    m_bannerPicture->setAccessibleName(QStringLiteral("Реклама сайтов-партнёров"));
+    m_bannerCloseMark->setAccessibleName(QStringLiteral("Убрать рекламу"));
+
+    // Tab goes through the columns from left to right; the search box has the
+    // focus when the window opens.
+    setTabOrder(m_onTopCheck, m_searchEdit);
+    setTabOrder(m_searchEdit, m_titleListView);
+    setTabOrder(m_titleListView, m_categoryBox);
+    setTabOrder(m_categoryBox, m_textEdit);
+    m_searchEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::loadBannerPictures()
 {
     // The pictures are generated with the other artwork; without them the

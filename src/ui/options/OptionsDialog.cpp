@@ -4,6 +4,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/WindowKeys.h"
 #include "ui/options/Language.h"
 
 #include <QApplication>
@@ -70,6 +71,11 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     alphaEdit = new QLineEdit(this);
     alphaEdit->setObjectName(QStringLiteral("Text1"));
     place(alphaEdit, 4560, 480, 615, 285);
+    // The label names the scroll bar under it, in either language; the box
+    // beside it, where the keyboard sets the level, names itself.
+    alphaLabel->setBuddy(alphaBar);
+    alphaEdit->setAccessibleName(QStringLiteral("Уровень прозрачности"));
+    alphaEdit->setAccessibleDescription(QStringLiteral("Число от 125 до 255"));
 
     runCountCheck = checkBox(this, "chkRunsCount", QStringLiteral("Показывать счётчик запусков"));
     place(runCountCheck, 120, 840, 2655, 255);
@@ -85,6 +91,8 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     okButton->setObjectName(QStringLiteral("VistaButton3"));
     okButton->setButtonFont(classicFont());
     place(okButton, 3840, 1800, 1335, 375);
+    // Everything is applied as it changes: OK and Escape both just close.
+    bindWindowKeys(okButton, ctrlEnter());
 
     languageLabel = new QLabel(QStringLiteral("Язык"), this);
     languageLabel->setObjectName(QStringLiteral("Label2"));
@@ -97,6 +105,7 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     languageBox->setCurrentIndex(-1);
     place(languageBox, 840, 1860, 2175, 315);
     languageBox->hide();
+    languageLabel->setBuddy(languageBox);
 
     // Kept for the option's sake; the dialog never shows it.
     taskkillCheck = checkBox(this, "Taskkill_c",

@@ -3,6 +3,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/WindowKeys.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RecordText.h"
 #include "ui/options/Language.h"
@@ -11,7 +12,6 @@
 #include "ui/records/SiteSubmission.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,6 +70,9 @@ RecordDialog::RecordDialog(Services &services, MainWindow &main, const Form &for
 {
     buildForm(form);
     connect(cancelButton, &AnimatedButton::clicked, this, &QDialog::reject);
+    // Escape is the dialog's own and does what "Отмена" does.
+    cancelButton->setKeyHint({QKeySequence(Qt::Key_Escape)});
+    bindWindowKeys(confirmButton, ctrlEnter());
 
     setProgramIcon(this);
     applyLook(this, m_services.prompter);
@@ -91,6 +94,8 @@ void RecordDialog::buildForm(const Form &form)
         textLabel = named(new QLabel(QStringLiteral("Данные:"), this), QStringLiteral("Label2"));
         place(textLabel, *form.textLabel);
     }
+    // The boxes are named by their labels, whatever language these speak.
+    titleLabel->setBuddy(titleEdit);
     picture = named(new QLabel(this), QStringLiteral("Image1"));
     picture->setPixmap(form.pictureImage);
     place(picture, form.picture);
@@ -104,6 +109,10 @@ void RecordDialog::buildForm(const Form &form)
     textEdit = named(new QPlainTextEdit(this), QStringLiteral("txtText"));
     setUpRecordBox(textEdit);
     place(textEdit, form.textEdit);
+    if (textLabel)
+        textLabel->setBuddy(textEdit);
+    else
+        textEdit->setAccessibleName(QStringLiteral("Текст записи"));
 
     cancelButton = button(this, form.cancel.name, QStringLiteral("Отмена"), form.cancel.place);
     confirmButton = button(this, form.confirm.name, form.confirmCaption, form.confirm.place);
@@ -138,17 +147,6 @@ void RecordDialog::reject()
     if (m_submission.holdClose())
         return;
     QDialog::reject();
-}
-
-void RecordDialog::keyPressEvent(QKeyEvent *event)
-{
-    // Only the buttons and the close box end the dialog: a stray Escape must
-    // not throw away what was typed.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qv

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QCheckBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -76,7 +75,6 @@ protected:
     void sendWhenTicked(const QString &forumPage, const Input &input, const QString &table,
                         const QString &action);
 
-    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
     Services &m_services;

@@ -4,6 +4,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/WindowKeys.h"
 #include "ui/options/Language.h"
 #include "ui/screenshots/ScreenshotFiles.h"
 #include "ui/screenshots/ScreenshotViewer.h"
@@ -42,6 +43,7 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     listPal.setColor(QPalette::Base, QColor(240, 238, 224));
     fileList->setPalette(listPal);
     fileList->installEventFilter(this);
+    fileList->setAccessibleName(QStringLiteral("Скриншоты записи"));
     connect(fileList, &QListWidget::itemDoubleClicked, this, [this] { viewSelected(); });
 
     viewButton = new AnimatedButton(QStringLiteral("Просмотр"), this);
@@ -58,6 +60,10 @@ ScreenshotPicker::ScreenshotPicker(Services &services, QWidget *owner)
     closeButton->setObjectName(QStringLiteral("VistaButton3"));
     closeButton->setGeometry(tw(2520), tw(5160), tw(855), tw(375));
     connect(closeButton, &AnimatedButton::clicked, this, &QDialog::reject);
+    // Enter in the list views (a character key, as ever), Escape closes.
+    viewButton->setKeyHint({QKeySequence(Qt::Key_Return)});
+    bindWindowKeys(deleteButton, {QKeySequence(Qt::Key_Delete)});
+    closeButton->setKeyHint({QKeySequence(Qt::Key_Escape)});
 
     centreOnScreen(this);
 

@@ -65,6 +65,8 @@ void ScreenshotViewer::showFile(const QString &path)
         screenshotLabel->setMargin(0);
         screenshotLabel->setPixmap(QPixmap::fromImage(picture));
     }
+    // A screen reader says which picture is shown, paging or not.
+    screenshotLabel->setAccessibleName(QFileInfo(path).fileName());
     screenshotLabel->resize(screenshotLabel->sizeHint());
     screenshotLabel->move(0, 0);
     // The client area takes the picture's size; the frame comes on top.

@@ -171,6 +171,7 @@ TextSearchWindow::TextSearchWindow(Services &services, MainWindow &main)
     queryLabel->setBuddy(queryEdit);
     resultList = new QListView(this);
     resultList->setObjectName(QStringLiteral("lstResults"));
+    resultList->setAccessibleName(QStringLiteral("Найденные записи"));
     resultList->setGeometry(8, 56, 544, 332);
     resultList->setModel(m_results);
     resultList->setItemDelegate(new MarkedTextDelegate(resultList));

@@ -5,6 +5,7 @@
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/WindowKeys.h"
 #include "ui/main/MainWindow.h"
 #include "ui/options/Language.h"
 #include "update/UpdateFiles.h"
@@ -107,6 +108,7 @@ void UpdateWindow::buildControls()
     serverBox->setObjectName(QStringLiteral("cmbServer"));
     serverBox->setEditable(false);
     serverBox->setGeometry(tw(120), tw(720), tw(3615), tw(315));
+    serverLabel->setBuddy(serverBox);
 
     picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
@@ -130,6 +132,10 @@ void UpdateWindow::buildControls()
 
     connect(updateButton, &AnimatedButton::clicked, this, &UpdateWindow::startOrStopUpdate);
     connect(versionCheckButton, &AnimatedButton::clicked, this, &UpdateWindow::checkProgramVersion);
+    // The keys press the buttons only while they can be pressed, so a run
+    // is stopped by its key as by its button; Escape closes as the close box.
+    bindWindowKeys(updateButton, ctrlEnter());
+    bindWindowKeys(versionCheckButton, ctrlShiftEnter());
 }
 
 void UpdateWindow::applyUpdateLook()

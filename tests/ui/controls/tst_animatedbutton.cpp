@@ -1,9 +1,15 @@
 #include "ui/controls/AnimatedButton.h"
+#include "ui/controls/WindowKeys.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -111,6 +117,8 @@ private slots:
     void accessKeyClicks();
     void fontFollowsWindowUntilSet();
     void realTimersRunAnimationAndLeaveWatch();
+    void windowKeysClickOnlyWhileEnabled();
+    void screenReaderSeesAPushButton();
 };
 
 // ---- surface ---------------------------------------------------------------
@@ -301,26 +309,35 @@ void tst_AnimatedButton::keysDoNotClick_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers();
-    QTest::newRow("enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::addColumn<bool>("closesDialog");
+    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers() << false;
+    QTest::newRow("enter") << Qt::Key_Return << Qt::KeyboardModifiers() << false;
     QTest::newRow("letter with modifiers")
-        << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier);
-    QTest::newRow("escape") << Qt::Key_Escape << Qt::KeyboardModifiers();
+        << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << false;
+    // Escape is the dialog's: it closes it, without a click on the way.
+    QTest::newRow("escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << true;
 }
 
 void tst_AnimatedButton::keysDoNotClick()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    // In a dialog, where an Escape or Enter let through would end it.
+    QFETCH(bool, closesDialog);
+    // In a dialog, where an Enter let through would press its default button.
     QDialog dialog;
     auto *b = new AnimatedButton(u"OK"_s, &dialog);
+    auto *fallback = new QPushButton(u"Default"_s, &dialog);
+    fallback->setDefault(true);
+    QSignalSpy defaultPressed(fallback, &QPushButton::clicked);
     dialog.show();
+    // Tab never stops on it; a focus given by code is its own.
+    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     b->setFocus();
     EventLog log(*b);
     QTest::keyClick(b, key, modifiers);
     QCOMPARE(log.take(), QString());
-    QVERIFY(dialog.isVisible());
+    QCOMPARE(defaultPressed.count(), 0);
+    QCOMPARE(dialog.isVisible(), !closesDialog);
     QCOMPARE(dialog.result(), 0);
 }
 
@@ -473,6 +490,72 @@ void tst_AnimatedButton::realTimersRunAnimationAndLeaveWatch()
     QTRY_COMPARE_WITH_TIMEOUT(faceName(b.lastDrawn()), u"moves0"_s, 3000);
     QTRY_VERIFY(!animationTimer(b)->isActive());
     QVERIFY(!leaveTimer(b)->isActive());
+}
+
+// ---- keyboard and screen readers -------------------------------------------
+
+void tst_AnimatedButton::windowKeysClickOnlyWhileEnabled()
+{
+    QWidget window;
+    auto *column = new QWidget(&window);  // the keys belong to the window, not the column
+    auto *b = new AnimatedButton(u"Печать"_s, column);
+    auto *edit = new QLineEdit(&window);
+    qv::bindWindowKeys(b, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QSignalSpy clicks(b, &AnimatedButton::clicked);
+
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(edit->text(), QString());
+    b->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(clicks.size(), 1);
+    // Out of sight with its column it still answers: hidden is not grey.
+    b->setEnabled(true);
+    column->hide();
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(clicks.size(), 2);
+
+    QCOMPARE(b->toolTip(), u"Клавиша: Ctrl+P"_s);
+    b->setKeyHint(qv::ctrlEnter());
+    QCOMPARE(b->toolTip(), u"Клавиша: Ctrl+Enter"_s);
+    b->setKeyHint({QKeySequence(Qt::Key_F3), QKeySequence(Qt::Key_Space)});
+    QCOMPARE(b->toolTip(), u"Клавиши: F3, Space"_s);
+}
+
+void tst_AnimatedButton::screenReaderSeesAPushButton()
+{
+    QWidget window;
+    auto *b = new AnimatedButton(u"&Сохранить"_s, &window);
+    b->setKeyHint(qv::ctrlEnter());
+    window.show();
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(button);
+    QCOMPARE(button->role(), QAccessible::PushButton);
+    QCOMPARE(button->text(QAccessible::Name), u"Сохранить"_s);
+    QCOMPARE(button->text(QAccessible::Description), u"Клавиша: Ctrl+Enter"_s);
+    // Its caption is its name, not a label to be read out again.
+    QCOMPARE(button->childCount(), 0);
+    // A caption set later (the slang language does) renames it.
+    b->setCaption(u"Запомнить"_s);
+    QCOMPARE(button->text(QAccessible::Name), u"Запомнить"_s);
+
+    QAccessibleActionInterface *actions = button->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{u"Ctrl+Enter"_s});
+    QSignalSpy clicks(b, &AnimatedButton::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks.size(), 1);
+    b->setEnabled(false);
+    QVERIFY(button->state().disabled);
+    QVERIFY(actions->actionNames().isEmpty());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicks.size(), 1);
 }
 
 QTEST_MAIN(tst_AnimatedButton)

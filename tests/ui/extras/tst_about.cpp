@@ -243,6 +243,35 @@ private slots:
         QCOMPARE(shell.showCommands, QList<int>{2});
     }
 
+    // Tab stops on the links in reading order; Enter or Space opens them.
+    void linksByKeyboard()
+    {
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about.get()));
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            visited.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{u"imgWeb"_s, u"imgMail"_s, u"imgICQ"_s, u"imgForum"_s,
+                                       u"lblSendEgg"_s, u"lblCopyright"_s, u"lblReklama"_s,
+                                       u"imgWeb"_s}));
+        QTest::keyClick(about->webIcon, Qt::Key_Return);
+        QTest::keyClick(about->mailIcon, Qt::Key_Space);
+        QTest::keyClick(about->sendEggLabel, Qt::Key_Enter, Qt::KeypadModifier);
+        // With another modifier it is no activation.
+        QTest::keyClick(about->forumIcon, Qt::Key_Return, Qt::ShiftModifier);
+        const QString site = site::projectSite();
+        QCOMPARE(shell.opened, (QStringList{site, u"mailto:"_s + site::authorMail(),
+                                            site + u"/forum/post.php?action=reply&forum=17&topic=13"_s}));
+        QGuiApplication::clipboard()->setText(u"something else"_s);
+        QTest::keyClick(about->messengerIcon, Qt::Key_Return);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(u"ICQ\r\n"_s));
+        // The light follows the mouse only.
+        verifyOnlyLit(Item::None);
+        QVERIFY(about->isVisible());
+    }
+
     void messengerPutsTheContactsOnTheClipboard_data()
     {
         QTest::addColumn<QString>("name");
@@ -314,8 +343,17 @@ private slots:
         QVERIFY(!about->isVisible());
     }
 
+    void teamButtonRollsTheCredits_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Ctrl+Enter") << true;
+    }
     void teamButtonRollsTheCredits()
     {
+        QFETCH(bool, byKey);
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about.get()));
         bool seen = false;
         QTimer::singleShot(0, about.get(), [&] {
             if (auto *roll = about->findChild<CreditsRoll *>()) {
@@ -323,7 +361,10 @@ private slots:
                 QTest::keyClick(roll, Qt::Key_X);
             }
         });
-        emit about->teamButton->clicked();
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        else
+            emit about->teamButton->clicked();
         QVERIFY(seen);
         QVERIFY(!about->findChild<CreditsRoll *>());
         QVERIFY(about->isVisible());

@@ -133,7 +133,8 @@ void tst_AddRecordDialog::formPlacesAndTabOrder()
         if ((w->focusPolicy() & Qt::TabFocus) && names.contains(w->objectName()))
             chain.append(w->objectName());
     QCOMPARE(chain, tabOrder);
-    QCOMPARE(tabOrder.size(), 5);
+    // The title, the check box and the text; the drawn buttons take no focus.
+    QCOMPARE(tabOrder.size(), 3);
 }
 
 void tst_AddRecordDialog::slangCaptions()
@@ -402,6 +403,7 @@ void tst_AddRecordDialog::addSubmitWaitIsSafe()
 void tst_AddRecordDialog::addOpensFreshEachTime()
 {
     int opened = 0;
+    // Escape the first time, "Отмена" the second: both throw the typing away.
     auto cancelTyped = [&] {
         const auto closer = closeModalOnExit();
         auto *dialog = qobject_cast<AddRecordDialog *>(QApplication::activeModalWidget());
@@ -414,10 +416,12 @@ void tst_AddRecordDialog::addOpensFreshEachTime()
         dialog->titleEdit->setText(QStringLiteral("Черновик"));
         dialog->textEdit->setPlainText(QStringLiteral("не сохранять"));
         dialog->sendToSite->setChecked(true);
-        // Escape keeps the typing; only the buttons and the close box end it.
-        QTest::keyClick(dialog->textEdit, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
-        emit dialog->cancelButton->clicked();
+        if (opened == 1) {
+            QTest::keyClick(dialog->textEdit, Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        } else {
+            emit dialog->cancelButton->clicked();
+        }
     };
     QTimer::singleShot(0, this, cancelTyped);
     openAddRecordDialog(services, *main);
