@@ -3,11 +3,11 @@
 #include "core/AppState.h"
 #include "core/CodePage.h"
 #include "core/DataDir.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -192,11 +192,7 @@ bool writeProfileString(const QString &path, const QString &section, const QStri
     if (exists && !info.permission(QFile::WriteOwner))
         return false;
     // Written beside and renamed over, so a failed write leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(out);
-    return file.commit();
+    return writeWholeFile(path, out);
 }
 
 QString readOption(const QString &key, const QString &defaultValue)

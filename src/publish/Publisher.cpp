@@ -4,12 +4,12 @@
 #include "core/Categories.h"
 #include "core/CodePage.h"
 #include "core/Sqlite.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 namespace qv::publish {
@@ -94,11 +94,9 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, Report &report
         return true;
     }
     existing.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (QString why; !writeWholeFile(path, bytes, &why)) {
         report.ok = false;
-        report.error = QStringLiteral("Не удалось записать файл «%1»: %2")
-                           .arg(nativeName(path), file.errorString());
+        report.error = QStringLiteral("Не удалось записать файл «%1»: %2").arg(nativeName(path), why);
         return false;
     }
     ++report.written;

@@ -4,6 +4,7 @@
 #include "core/Base64.h"
 #include "core/CodePage.h"
 #include "core/RecordDatabase.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,7 +104,8 @@ NewTitleCheck checkNewTitles(const QString &table)
         bytes += "\r\n";
         ++count;
     }
-    if (out.write(bytes) != bytes.size() || !out.commit())
+    out.write(bytes);
+    if (!commitWhole(out))
         return check;
     check.count = count;
     return check;

@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "MountedFolder.h"
 
 #include "core/CodePage.h"
 #include "core/Settings.h"
@@ -6,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace qv;
 
@@ -17,6 +21,8 @@ private:
     static QByteArray ansi(const QString &s) { return toAnsi(s); }
 
 private slots:
+    void initTestCase() { test::enterPrivateMounts(); }
+
     void reading_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -127,6 +133,48 @@ private slots:
                                     QStringLiteral("2")));
         QFile::setPermissions(options, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(dir.read(QStringLiteral("ro/Options.ini")), QByteArray("[Main]\r\nA=1\r\n"));
+    }
+
+    // A disk that fills up while the file is written leaves the old file
+    // whole: without the last flush checked, the empty new one took its place.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("full tmpfs") << true;
+        QTest::newRow("file size limit") << false;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, tmpfs);
+        const QByteArray before = "[Main]\r\nRunCount=7\r\nLang=1\r\nOnTop=1\r\nTraspLevel=200\r\n";
+        test::MountedFolder mounted(64 * 1024, false);
+        QTemporaryDir plain;
+        if (tmpfs && !mounted.isValid())
+            QSKIP("no tmpfs can be mounted here");
+        const QString options = (tmpfs ? mounted.path() : plain.path()) + QStringLiteral("/Options.ini");
+        {
+            QFile file(options);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        }
+        std::optional<test::FileSizeLimit> limit;
+        if (tmpfs) {
+            QFile filler(mounted.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        } else {
+            limit.emplace(0);
+            QVERIFY(limit->isValid());
+        }
+        QVERIFY(!writeProfileString(options, QStringLiteral("Main"), QStringLiteral("RunCount"),
+                                    QStringLiteral("8")));
+        limit.reset();
+        QFile file(options);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        // Nothing half written is left beside it.
+        QCOMPARE(QFileInfo(options).dir().entryList(QDir::Files | QDir::Hidden).size(), tmpfs ? 2 : 1);
     }
 
     void numbers_data()

@@ -2,6 +2,7 @@
 
 #include "core/CodePage.h"
 #include "core/SiteConfig.h"
+#include "core/WholeFile.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/SafeFileName.h"
 #include "ui/main/MainWindow.h"
@@ -13,7 +14,6 @@
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -178,14 +178,7 @@ bool writeExportFile(const QString &path, const QByteArray &bytes, QString *erro
             *error = QStringLiteral("Папка ") + info.dir().path() + QStringLiteral(" не существует.");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, bytes, error);
 }
 
 bool printRecord(QPrinter &printer, const QString &title, const QString &text,

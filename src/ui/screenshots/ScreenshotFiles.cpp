@@ -1,6 +1,7 @@
 #include "ui/screenshots/ScreenshotFiles.h"
 
 #include "core/AppState.h"
+#include "core/WholeFile.h"
 
 #include <QCollator>
 #include <QDir>
@@ -68,9 +69,8 @@ bool copyScreenshot(const QString &source, const QString &target, QString *error
         if (out.write(buffer, n) != n)
             break;  // commit below reports the write error
     }
-    if (!out.commit())
-        return fail(QStringLiteral("Не удалось записать файл ") + target + QStringLiteral(": ") +
-                    out.errorString());
+    if (QString why; !commitWhole(out, &why))
+        return fail(QStringLiteral("Не удалось записать файл ") + target + QStringLiteral(": ") + why);
     return true;
 }
 
