@@ -16,6 +16,7 @@
 #include "ui/extras/ExtraWindows.h"
 #include "ui/main/MainWindow.h"
 #include "update/LazyDownloader.h"
+#include "update/UpdateFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,6 +164,7 @@ int runProgram(QApplication &application, const QString &explicitDir, bool joinR
     QObject::connect(&instance, &SingleInstance::frontRequested, &application,
                      [] { bringProgramToFront(mainWindow()); });
     resetAppState(dir);
+    update::removeStrayPartFiles();
     // Relative to the executable, so that a copy unpacked elsewhere finds its own.
     app().sharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                           QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Base64.h"
 #include "core/CodePage.h"
+#include "core/Logging.h"
 #include "core/RecordDatabase.h"
 #include "core/WholeFile.h"
 
@@ -133,6 +134,17 @@ std::optional<QString> readRecordFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return fromAnsi(file.readAll());
+}
+
+void removeStrayPartFiles()
+{
+    QDir folder(programPath(QString()));
+    const QStringList names = folder.entryList(
+        {QStringLiteral("ProgVer.ini.*.part"), QStringLiteral("UploadEgg.tmp.*.part")}, QDir::Files);
+    for (const QString &name : names) {
+        if (!folder.remove(name))
+            qCWarning(qvUpdate) << "cannot remove the left-over download" << folder.filePath(name);
+    }
 }
 
 bool pathExists(const QString &path)

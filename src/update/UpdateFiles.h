@@ -50,6 +50,11 @@ QStringList newTitleLines(const QString &table);
 // A whole record file through the code page, every character kept.
 std::optional<QString> readRecordFile(const QString &path);
 
+// Removes the part files that downloads of earlier versions left beside the
+// catalogue (ProgVer.ini.*.part, UploadEgg.tmp.*.part) when they were cut
+// short; downloads now keep theirs in the tmp folder.
+void removeStrayPartFiles();
+
 // True when the path names an existing file or folder.
 bool pathExists(const QString &path);
 

@@ -293,6 +293,23 @@ private slots:
         QCOMPARE(removeFolderTree(QStringLiteral("relative")), -1);
         QCOMPARE(removeFolderTree(dir.file(QStringLiteral("keep/file"))), -1);
     }
+
+    void strayPartFilesGo()
+    {
+        test::TempProgramDir dir;
+        const QStringList stray = {QStringLiteral("ProgVer.ini.4711-0.part"),
+                                   QStringLiteral("UploadEgg.tmp.12-3.part")};
+        const QStringList kept = {QStringLiteral("ProgVer.ini"), QStringLiteral("Options.ini"),
+                                  QStringLiteral("Quirkvale.dat"), QStringLiteral("notes.part"),
+                                  QStringLiteral("ScreenShots/ProgVer.ini.1-0.part")};
+        for (const QString &name : stray + kept)
+            dir.write(name, "x");
+        removeStrayPartFiles();
+        for (const QString &name : stray)
+            QVERIFY2(!QFile::exists(dir.file(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(dir.file(name)), qPrintable(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_UpdateFiles)
