@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace qv::update {
 
 namespace {
@@ -168,10 +170,12 @@ void UpdateRun::downloadNewRecords(int total)
             baseTable = record.table;
             base = baseDir(baseTable);
         }
-        // A line that is not a plain file name is never written to disk.
+        // A line that is not a plain file name is never written to disk, and
+        // a record the catalogue cannot take is not fetched.
         const QString local = recordPathIn(base, record.line);
-        if (local.isEmpty()) {
-            record.state = PendingRecord::State::BadName;
+        if (local.isEmpty() || titleTooLong(record.title)) {
+            record.state = local.isEmpty() ? PendingRecord::State::BadName
+                                           : PendingRecord::State::TitleTooLong;
             showEnded(record);
             continue;
         }
@@ -205,6 +209,8 @@ std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord
         return Reason::Stopped;
     case PendingRecord::State::BadName:
         return Reason::BadName;
+    case PendingRecord::State::TitleTooLong:
+        return Reason::TitleTooLong;
     case PendingRecord::State::NotReceived:
         switch (record.failure) {
         case DownloadFailure::TooLarge:
@@ -222,8 +228,6 @@ std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord
     }
     if (!text)
         return Reason::NotReceived;
-    if (titleTooLong(record.title))
-        return Reason::TitleTooLong;
     return std::nullopt;
 }
 
@@ -236,6 +240,8 @@ RunResult UpdateRun::addRecords()
     DbResult written = batch.open();
     QString base;
     QString baseTable;
+    const qsizetype received = std::count_if(m_pending.cbegin(), m_pending.cend(),
+                                             [](const PendingRecord &r) { return r.state == State::Received; });
     qsizetype done = 0;
     for (const PendingRecord &record : std::as_const(m_pending)) {
         if (!written)
@@ -247,11 +253,13 @@ RunResult UpdateRun::addRecords()
         const std::optional<QString> text =
             record.state == State::Received ? readRecordFile(recordPathIn(base, record.line))
                                             : std::nullopt;
-        report(RunStep::Adding, record.title, ++done, m_pending.size());
+        // Told only of a record that is about to go in: one left out is
+        // never shown as being added.
         if (const auto reason = whyNotAdded(record, text)) {
             result.notAdded.append({record.title, *reason});
             continue;
         }
+        report(RunStep::Adding, record.title, ++done, received);
         written = batch.insert(record.table, record.title, *text);
         if (written)
             result.added.append({record.table, record.title});

@@ -43,7 +43,7 @@ public:
 private:
     // A record the run fetches and adds, in the order of the new-title lists.
     struct PendingRecord {
-        enum class State { Waiting, Received, NotReceived, BadName };
+        enum class State { Waiting, Received, NotReceived, BadName, TitleTooLong };
         QString table;
         QString line;   // as listed: the record file's name on the server
         QString title;  // the title it stands for

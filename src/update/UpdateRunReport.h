@@ -26,7 +26,7 @@ struct RunProgress {
     RunStep step = RunStep::CheckingVersion;
     QString title;        // Downloading, Adding: the record's title
     qsizetype done = 0;   // Downloading, Adding: this one included
-    qsizetype total = 0;  // Downloading, Adding: all new titles of the run
+    qsizetype total = 0;  // Downloading: all new titles of the run; Adding: all received
 };
 
 // The status line for a step; empty for TemporaryFolderRemoved, which has

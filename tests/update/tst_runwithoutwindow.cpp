@@ -241,6 +241,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(versionFilePath()));
     }
 
+    // Only a record about to go in is told as being added; a title longer
+    // than the catalogue holds is not even fetched.
+    void leftOutRecordsAreNeverBeingAdded()
+    {
+        Fixture f;
+        const QString tooLong = QString(51, QChar(u'ж'));
+        f.list(QStringLiteral("Games"), {QStringLiteral("Doom"), QStringLiteral("Quake"), tooLong});
+        f.list(QStringLiteral("Programs"), {});
+        f.server.remove(QStringLiteral("/quirkvale_upd_new/Games/base/Quake"));
+        UpdateRun run(f.curl, f.observer);
+        const RunResult result = run.run(f.server.base(), f.tables);
+
+        QCOMPARE(int(result.end), int(End::Incomplete));
+        QStringList adding;
+        for (const RunProgress &p : f.observer.of(RunStep::Adding))
+            adding.append(QStringLiteral("%1 %2/%3").arg(p.title).arg(p.done).arg(p.total));
+        QCOMPARE(adding, QStringList{QStringLiteral("Doom 1/1")});
+        QCOMPARE(f.observer.of(RunStep::Downloading).size(), 3);
+        QCOMPARE(f.recordRequests(), (QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom"),
+                                                  QStringLiteral("//quirkvale_upd_new/Games/base/Quake")}));
+        QCOMPARE(result.notAdded.size(), 2);
+        QCOMPARE(int(result.notAdded.at(0).reason), int(NotAddedRecord::Reason::NotReceived));
+        QCOMPARE(int(result.notAdded.at(1).reason), int(NotAddedRecord::Reason::TitleTooLong));
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
+    }
+
     void stopKeepsWhatCame()
     {
         Fixture f;
@@ -266,7 +292,7 @@ private slots:
         f.server.releaseAll();
 
         QVERIFY(!earlyStop);
-        QCOMPARE(stops, (QList<bool>{true, true, false, false, false, false, false}));
+        QCOMPARE(stops, (QList<bool>{true, true, false, false}));
         QCOMPARE(int(result.end), int(End::Incomplete));
         QCOMPARE(result.added.size(), 1);
         QCOMPARE(result.added.at(0).title, QStringLiteral("Doom"));

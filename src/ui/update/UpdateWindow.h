@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -64,9 +65,11 @@ private:
     void lockControls(bool lockOthers, bool lockUpdate);
     bool mayClose() const;
     void setStatus(const QString &text);
-    // The status of a loop over many files: the text follows every file, the
-    // line on screen is repainted at most every ProgressPaintMs.
+    // The status of a loop over many files: the line takes a new text at most
+    // every ProgressTextMs, the latest one; endProgressStatus shows the one
+    // still waiting.
     void setProgressStatus(const QString &text);
+    void showWaitingStatus();
     void endProgressStatus();
     void yieldToEvents();
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
@@ -88,8 +91,11 @@ private:
     bool m_closing = false;
     QString m_idleCaption;
     QString m_statusBeforeRemoval;
-    QElapsedTimer m_statusPainted;
-    static constexpr qint64 ProgressPaintMs = 40;
+    QElapsedTimer m_statusShown;
+    QTimer *m_statusTimer = nullptr;
+    QString m_waitingStatus;
+    bool m_statusWaiting = false;
+    static constexpr int ProgressTextMs = 40;
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -132,23 +133,24 @@ private slots:
                  (QStringList{QStringLiteral("Сверяем версию программы и обновлений"),
                               QStringLiteral("Загружаем список..."), QStringLiteral("Начинаю обновление...")}));
         QCOMPARE(f.downloader.connections, (QList<int>{6, 6, 6}));
-        // The count runs from 1 to 11 as files come in, each with a decoded title.
+        // The first file is named at once; the line then takes the latest
+        // file's text a few times a second, its count running up to 11, each
+        // with a decoded title.
         const QStringList progress = f.downloader.progress.mid(1 + 9);
         QCOMPARE(progress.size(), 11);
-        QStringList titles;
-        for (int k = 1; k <= 11; ++k) {
-            const QString suffix = QStringLiteral(" (%1 из 11)").arg(k);
-            const QString status = progress.at(k - 1);
-            QVERIFY2(status.startsWith(QStringLiteral("Загружаю ")) && status.endsWith(suffix), qPrintable(status));
-            titles.append(status.mid(9, status.size() - 9 - suffix.size()));
+        const QStringList expected{QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии"),
+                                   QStringLiteral("Duke Nukem"), QStringLiteral("Nokia 3310"), QStringLiteral("Ubuntu"),
+                                   QStringLiteral("Калькулятор"), QStringLiteral("Word 97"), QStringLiteral("Архиватор"),
+                                   QStringLiteral("Google"), QStringLiteral("Матрица")};
+        static const QRegularExpression shape(QStringLiteral("^Загружаю (.+) \\(([0-9]+) из 11\\)$"));
+        QVERIFY2(progress.at(0).endsWith(QStringLiteral(" (1 из 11)")), qPrintable(progress.at(0)));
+        int count = 0;
+        for (const QString &status : progress) {
+            const QRegularExpressionMatch m = shape.match(status);
+            QVERIFY2(m.hasMatch() && expected.contains(m.captured(1)), qPrintable(status));
+            QVERIFY(m.captured(2).toInt() >= count);
+            count = m.captured(2).toInt();
         }
-        titles.sort();
-        QStringList expected{QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии"), QStringLiteral("Duke Nukem"),
-                             QStringLiteral("Duke Nukem"), QStringLiteral("Nokia 3310"), QStringLiteral("Ubuntu"),
-                             QStringLiteral("Калькулятор"), QStringLiteral("Word 97"), QStringLiteral("Архиватор"),
-                             QStringLiteral("Google"), QStringLiteral("Матрица")};
-        expected.sort();
-        QCOMPARE(titles, expected);
 
         // The records, with their texts exactly as served.
         QCOMPARE(f.stored(QStringLiteral("Games")),
@@ -190,7 +192,8 @@ private slots:
         QCOMPARE(f.server.requests().mid(0, 2),
                  (QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini"),
                               QStringLiteral("//quirkvale_upd_new//Programs/spisok.txt")}));
-        QVERIFY(f.downloader.progress.last().endsWith(QStringLiteral(" (3 из 3)")));
+        QCOMPARE(f.downloader.progress.size(), 1 + 1 + 3);  // version file, list, records
+        QVERIFY(f.downloader.progress.at(2).endsWith(QStringLiteral(" (1 из 3)")));
         QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
         QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 5"));
@@ -425,6 +428,36 @@ private slots:
             QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
             QVERIFY(!w.isVisible());
         }
+    }
+
+    // The status line is drawn at every moment of a run, also between two
+    // of its texts, and a text held back never lands after the run's last.
+    void statusLineStaysOnScreen()
+    {
+        UpdateFixture f;
+        fullServer(f);
+        f.record(QStringLiteral("Programs"), QStringLiteral("Калькулятор"), QStringLiteral("x"),
+                 UpdateTestServer::Mode::Status, 404);
+        UpdateWindow &w = f.open();
+        int samples = 0;
+        QStringList unseen;
+        const auto sample = [&] {
+            ++samples;
+            if (!w.statusLabel->updatesEnabled() || !w.statusLabel->isVisible() || w.statusLabel->text().isEmpty())
+                unseen.append(w.statusLabel->text());
+        };
+        f.downloader.afterFinished = [&](const QString &, const DownloadResult &) { sample(); };
+        QTimer poke;
+        QObject::connect(&poke, &QTimer::timeout, sample);
+        poke.start(0);
+        f.clickUpdate();
+        poke.stop();
+        QVERIFY(samples > 20);
+        QCOMPARE(unseen, QStringList());
+        const QString last = QStringLiteral("Обновление завершено не полностью");
+        QCOMPARE(w.statusLabel->text(), last);
+        QTest::qWait(150);
+        QCOMPARE(w.statusLabel->text(), last);
     }
 
     void refusedCertificateIsSaid()
