@@ -1,9 +1,11 @@
 #include "update/UpdateRun.h"
 
 #include "core/Base64.h"
+#include "core/CatalogueWriteCheck.h"
 #include "core/Downloader.h"
 #include "core/RecordDatabase.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateMessages.h"
 #include "update/UpdateServer.h"
 
 #include <QDir>
@@ -62,7 +64,9 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
 
     const VersionAnswer answer = fetchServerVersion(m_downloader, serverUrl, [] { return false; });
     if (!answer.failure.isEmpty())
-        return ended(RunResult::End::ServerUnreachable, answer.failure);
+        return ended(answer.folderFailed ? RunResult::End::NotWritable
+                                         : RunResult::End::ServerUnreachable,
+                     answer.failure);
     if (runningRevision() < answer.version.buildNumber) {
         report(RunStep::OutdatedProgram);
         const QString question =
@@ -78,8 +82,10 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
     if (!pathExists(tmpDir()))
         QDir().mkpath(tmpDir());
     report(RunStep::FetchingLists);
-    if (!fetchLists(tables))
-        return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+    if (const std::optional<DownloadResult> failed = fetchLists(tables))
+        return ended(isFolderFailure(failed->failure) ? RunResult::End::NotWritable
+                                                      : RunResult::End::ListFailed,
+                     failureMessage(QStringLiteral("Произошла ошибка!"), *failed));
 
     report(RunStep::CheckingTitles);
     int newTitleCount = 0;
@@ -87,6 +93,11 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
         return *failure;
     if (newTitleCount < 1)
         return ended(RunResult::End::NothingNew, QStringLiteral("У вас самая свежая база данных!"));
+    // Said before anything is offered or fetched, not after the downloads.
+    if (const DbResult writable = checkCatalogueWritable(); !writable)
+        return ended(RunResult::End::NotWritable,
+                     QStringLiteral("Не удалось добавить записи в базу данных.\r\n") + writable.error,
+                     newTitleCount);
     const QString question = QStringLiteral("Новых записей ") + QString::number(newTitleCount) +
                              QStringLiteral(", обновить?");
     if (!m_observer.confirm({RunQuestion::Kind::UpdateNow, question})) {
@@ -102,7 +113,7 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
     return result;
 }
 
-bool UpdateRun::fetchLists(const QStringList &tables)
+std::optional<DownloadResult> UpdateRun::fetchLists(const QStringList &tables)
 {
     QList<DownloadJob> lists;
     for (const QString &table : tables) {
@@ -111,17 +122,19 @@ bool UpdateRun::fetchLists(const QStringList &tables)
     }
     // All lists at once; the first that cannot be had ends the others.
     qsizetype received = 0;
-    bool failed = false;
+    std::optional<DownloadResult> failed;
     m_downloader.fetchAll(
         lists, downloadConnections(),
         [&](qsizetype, const DownloadResult &result) {
             if (result.ok)
                 ++received;
-            else
-                failed = true;
+            else if (!failed)
+                failed = result;
         },
-        [&failed] { return failed; });
-    return !failed && received == lists.size();
+        [&failed] { return failed.has_value(); });
+    if (!failed && received != lists.size())
+        failed = DownloadResult{};
+    return failed;
 }
 
 std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int &count)
@@ -133,7 +146,10 @@ std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int
             continue;
         }
         if (check.databaseError.isEmpty())
-            return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+            return ended(RunResult::End::ListFailed,
+                         QStringLiteral("Произошла ошибка!\r\nНе удалось прочитать список записей "
+                                        "раздела %1: %2")
+                             .arg(table, QDir::toNativeSeparators(listPath(table))));
         // A catalogue that cannot be asked now (another program holds it) must
         // not make every listed title look new: stop before anything is fetched.
         return ended(RunResult::End::CheckFailed,

@@ -51,7 +51,8 @@ private:
         DownloadFailure failure = DownloadFailure::None;  // why it was not received
     };
 
-    bool fetchLists(const QStringList &tables);
+    // Empty when every list came; otherwise the first that failed.
+    std::optional<DownloadResult> fetchLists(const QStringList &tables);
     // Empty when the run goes on; otherwise how it ended.
     std::optional<RunResult> findNewTitles(const QStringList &tables, int &count);
     void collectPendingRecords(const QStringList &tables);

@@ -76,6 +76,7 @@ struct RunResult {
         ServerUnreachable,    // the version file could not be had
         ListFailed,           // a title list could not be had or read
         CheckFailed,          // the catalogue could not be asked
+        NotWritable,          // the data folder or the catalogue cannot be written
         AddFailed,            // the catalogue refused the records; none added
     };
     End end = End::ListFailed;
@@ -87,7 +88,7 @@ struct RunResult {
     bool failed() const
     {
         return end == End::ServerUnreachable || end == End::ListFailed ||
-               end == End::CheckFailed || end == End::AddFailed;
+               end == End::CheckFailed || end == End::NotWritable || end == End::AddFailed;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,17 +105,16 @@ VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &bas
                         stopRequested);
     VersionAnswer answer;
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
-    if (result.failure == DownloadFailure::CertificateRejected) {
-        // Said plainly: the server may be an impostor, and trying again
-        // will not help.
-        answer.failure = failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "
-                                                 "соединение не защищено, обновление не загружено.");
-    } else if (!result.ok) {
-        answer.failure = failed;
+    if (!result.ok) {
+        answer.failure = failureMessage(failed, result);
+        answer.folderFailed = isFolderFailure(result.failure);
     } else {
         answer.version = readVersionFile(path);
         if (!answer.version.valid)
-            answer.failure = failed;
+            answer.failure = failed + QStringLiteral("\r\n") +
+                             QStringLiteral("Сервер %1 прислал вместо файла ProgVer.ini что-то "
+                                            "без номера сборки.")
+                                 .arg(base);
     }
     // The copy came into the tmp folder and is gone again: a check leaves no
     // empty folder behind (a run makes it anew for its lists).

@@ -54,6 +54,7 @@ struct VersionAnswer {
     // Empty when version holds a whole-number build; otherwise the message
     // that tells the user why there is none.
     QString failure;
+    bool folderFailed = false;  // the data folder, not the server, failed
 };
 
 // Fetches ProgVer.ini from the server at base through the batch downloader,

@@ -128,6 +128,7 @@ void UpdateWindow::showRunResult(const update::RunResult &result)
         setStatus(QStringLiteral("Ошибка обновления!"));
         break;
     case End::CheckFailed:
+    case End::NotWritable:
     case End::AddFailed:
         say(result.message, MsgIcon::Critical);
         setStatus(QStringLiteral("Ошибка обновления!"));

@@ -265,11 +265,18 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("tries");  // passing failures are tried three times
-        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n") << 1;
-        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
-        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>") << 1;
-        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
-        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
+        QTest::addColumn<QString>("cause");  // the second line; %1 the server
+        const QByteArray file("[Update]\r\nBuild=670\r\n");
+        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << file << 1
+                             << "Сервер: %1 — ответ с кодом 404 на запрос //quirkvale_upd_new/ProgVer.ini.";
+        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << file << 3
+                             << "Сервер: %1 — ответ с кодом 500 на запрос //quirkvale_upd_new/ProgVer.ini.";
+        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>") << 1
+                                               << "Сервер %1 прислал вместо файла ProgVer.ini что-то без номера сборки.";
+        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << file << 3
+                                << "Сервер: %1 — нет ответа, время ожидания истекло.";
+        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << file << 3
+                               << "Сервер: %1 — соединение прервано.";
     }
     void versionFileUnusable()
     {
@@ -277,12 +284,14 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(int, tries);
+        QFETCH(QString, cause);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         f.emptyLists({});
         UpdateWindow &w = f.open();
         f.clickUpdate();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\n") + cause.arg(f.server.base())});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Сверяем версию программы и обновлений"));
         QVERIFY(f.idle());
@@ -305,7 +314,11 @@ private slots:
                      UpdateTestServer::Mode::Status, status);
         UpdateWindow &w = f.open();
         f.clickUpdate();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Произошла ошибка!")});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Произошла ошибка!\r\nСервер: %1 — ответ с кодом %2 на запрос "
+                                            "//quirkvale_upd_new//Tech/spisok.txt.")
+                                 .arg(f.server.base())
+                                 .arg(status)});
         QCOMPARE(f.prompter.last().icon, MsgIcon::None);
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Ошибка обновления!"));
         QVERIFY(f.idle());
@@ -472,8 +485,8 @@ private slots:
         w.serverBox->setCurrentIndex(w.serverBox->count() - 1);
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(),
-                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСертификат сервера не прошёл "
-                                            "проверку: соединение не защищено, обновление не загружено.")});
+                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСервер: ") + tls.base() +
+                             QStringLiteral(" — сертификат не прошёл проверку, соединение не защищено.")});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(tls.requests().isEmpty());
         QVERIFY(f.idle());

@@ -140,21 +140,27 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("missing") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("<html>404</html>");
-        QTest::newRow("error page with 200") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Build soon</html>");
-        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=680\r\n");
+        QTest::addColumn<QString>("cause");  // the second line; %1 the server
+        QTest::newRow("missing") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("<html>404</html>")
+                                 << "Сервер: %1 — ответ с кодом 404 на запрос //quirkvale_upd_new/ProgVer.ini.";
+        QTest::newRow("error page with 200") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Build soon</html>")
+                                             << "Сервер %1 прислал вместо файла ProgVer.ini что-то без номера сборки.";
+        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=680\r\n")
+                                 << "Сервер: %1 — нет ответа, время ожидания истекло.";
     }
     void serverUnusable()
     {
         QFETCH(int, mode);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, cause);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         UpdateWindow &w = f.open();
         w.statusLabel->setText(QStringLiteral("Обновлений нет."));
         f.clickProgram();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\n") + cause.arg(f.server.base())});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
