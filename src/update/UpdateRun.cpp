@@ -4,6 +4,7 @@
 #include "core/CatalogueWriteCheck.h"
 #include "core/Downloader.h"
 #include "core/RecordDatabase.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateMessages.h"
 #include "update/UpdateServer.h"
@@ -57,12 +58,13 @@ bool UpdateRun::requestStop()
 RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
 {
     m_serverUrl = serverUrl;
+    m_fetcher = &downloaderFor(serverUrl, m_downloader);
     m_pending.clear();
     m_stopRequested = false;
     removeTemporaryFolder(m_observer);
     report(RunStep::CheckingVersion);
 
-    const VersionAnswer answer = fetchServerVersion(m_downloader, serverUrl, [] { return false; });
+    const VersionAnswer answer = fetchServerVersion(*m_fetcher, serverUrl, [] { return false; });
     if (!answer.failure.isEmpty())
         return ended(answer.folderFailed ? RunResult::End::NotWritable
                                          : RunResult::End::ServerUnreachable,
@@ -123,7 +125,7 @@ std::optional<DownloadResult> UpdateRun::fetchLists(const QStringList &tables)
     // All lists at once; the first that cannot be had ends the others.
     qsizetype received = 0;
     std::optional<DownloadResult> failed;
-    m_downloader.fetchAll(
+    m_fetcher->fetchAll(
         lists, downloadConnections(),
         [&](qsizetype, const DownloadResult &result) {
             if (result.ok)
@@ -201,7 +203,7 @@ void UpdateRun::downloadNewRecords(int total)
     }
     // A record still coming in when a stop ends the batch stays Waiting.
     m_downloading = true;
-    m_downloader.fetchAll(
+    m_fetcher->fetchAll(
         jobs, downloadConnections(),
         [&](qsizetype job, const DownloadResult &result) {
             PendingRecord &record = m_pending[recordOfJob.at(job)];

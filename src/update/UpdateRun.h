@@ -64,6 +64,7 @@ private:
                 qsizetype total = 0);
 
     BatchDownloader &m_downloader;
+    BatchDownloader *m_fetcher = nullptr;  // m_downloader, or a folder's own
     RunObserver &m_observer;
     QString m_serverUrl;
     QList<PendingRecord> m_pending;

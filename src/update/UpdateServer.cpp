@@ -4,6 +4,7 @@
 #include "core/Downloader.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateMessages.h"
 
@@ -15,16 +16,6 @@
 #include <algorithm>
 
 namespace qv::update {
-
-QStringList serverList()
-{
-    QStringList servers{site::updateMirrorServer(), site::updateProjectServer(),
-                        site::updateSecondServer()};
-#ifdef QV_DEV_SERVER
-    servers.append(site::devUpdateServer());
-#endif
-    return servers;
-}
 
 QString versionFileUrl(const QString &base)
 {
@@ -44,8 +35,10 @@ QString recordUrl(const QString &base, const QString &table, const QString &titl
     return base + UpdateFolder + table + QStringLiteral("/base/") + QString::fromLatin1(encoded);
 }
 
-QString newsPageUrl()
+QString newsPageUrl(const QString &serverUrl)
 {
+    if (isFolderAddress(serverUrl))
+        return serverUrl + UpdateFolder.mid(1) + QStringLiteral("whatsnew.txt");
     return site::projectSite() + UpdateFolder + QStringLiteral("whatsnew.txt");
 }
 

@@ -9,7 +9,6 @@
 #include "ui/options/Language.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateRun.h"
-#include "update/UpdateServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,9 +137,7 @@ void UpdateWindow::buildControls()
 void UpdateWindow::applyUpdateLook()
 {
     applyLook(this, m_services.prompter);
-    const QStringList servers = update::serverList();
-    serverBox->addItems(servers);
-    serverBox->setCurrentIndex(update::DefaultServerIndex);
+    fillServerBox();
 }
 
 void UpdateWindow::lockControls(bool lockOthers, bool lockUpdate)

@@ -48,6 +48,8 @@ public:
     // completely ended.
     bool isRunning() const { return m_phase != Phase::Idle; }
 
+    // The server box's last entry, which asks for an address of the user's.
+    static QString otherServerText() { return QStringLiteral("Другой сервер..."); }
     static QString stopCaption() { return QStringLiteral("Остановить"); }
     static QString stoppingCaption() { return QStringLiteral("Останавливаю..."); }
 
@@ -59,6 +61,12 @@ private:
 
     void buildControls();
     void applyUpdateLook();
+    // The built-in servers, the user's own, then otherServerText; the
+    // preselected one shown.
+    void fillServerBox();
+    bool isOtherServerEntry(int index) const;
+    void serverChosen(int index);
+    void askForServer();
     void startOrStopUpdate();
     // Enables versionCheckButton, serverBox and allCategoriesCheck exactly
     // when lockOthers is false, updateButton exactly when lockUpdate is false.
@@ -78,9 +86,9 @@ private:
     // The run's reports.
     void progress(const update::RunProgress &progress) override;
     bool confirm(const update::RunQuestion &question) override;
-    void showRunResult(const update::RunResult &result);
-    void showRecordsAdded(const update::RunResult &result);
-    void offerNews();
+    void showRunResult(const update::RunResult &result, const QString &serverUrl);
+    void showRecordsAdded(const update::RunResult &result, const QString &serverUrl);
+    void offerNews(const QString &serverUrl);
 
     void showVersionAnswer(const update::VersionAnswer &answer);
 
@@ -90,6 +98,8 @@ private:
     bool m_closeAfterCheck = false;
     bool m_closing = false;
     QString m_idleCaption;
+    int m_serverIndex = -1;  // the server box's last entry that was a server
+    bool m_askingForServer = false;
     QString m_statusBeforeRemoval;
     QElapsedTimer m_statusShown;
     QTimer *m_statusTimer = nullptr;

@@ -5,6 +5,7 @@
 #include "core/SiteConfig.h"
 #include "core/Sqlite.h"
 #include "platform/WindowHelpers.h"
+#include "update/ServerChoice.h"
 #include "update/UpdateServer.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < fresh.serverBox->count(); ++i)
             items.append(fresh.serverBox->itemText(i));
-        QCOMPARE(items, update::serverList());
+        QCOMPARE(items, update::serverList() + QStringList{QStringLiteral("Другой сервер...")});
         QVERIFY(!fresh.serverBox->isEditable());
     }
 
