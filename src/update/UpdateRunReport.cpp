@@ -27,7 +27,7 @@ QString progressText(const RunProgress &progress)
     case RunStep::Starting:
         return QStringLiteral("Начинаю обновление...");
     case RunStep::Downloading:
-        return QStringLiteral("Загружаю ") + progress.title + QStringLiteral(" (") +
+        return QStringLiteral("Загружаю ") + titleInMessage(progress.title) + QStringLiteral(" (") +
                QString::number(progress.done) + QStringLiteral(" из ") +
                QString::number(progress.total) + QLatin1Char(')');
     case RunStep::Downloaded:

@@ -563,13 +563,18 @@ private slots:
         UpdateFixture f;
         const QString fifty = QString(50, QChar(u'ж'));
         const QString fiftyOne = QString(51, QChar(u'ж'));
-        f.list(QStringLiteral("Programs"), {fifty, fiftyOne});
+        // Named in the report, cut to a line's worth.
+        const QString tenThousand = QString(10000, QChar(u'ё'));
+        f.list(QStringLiteral("Programs"), {fifty, fiftyOne, tenThousand});
         f.emptyLists({QStringLiteral("Programs")});
         UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(1),
-                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1.\r\n"
-                                "Название длиннее 50 символов (1): «") + fiftyOne + QStringLiteral("»."));
+                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 2.\r\n"
+                                "Название длиннее 50 символов (2): «") +
+                     fiftyOne + QStringLiteral("», «") + QString(59, QChar(u'ё')) + QStringLiteral("…»."));
+        // Only the title the catalogue can hold was fetched.
+        QCOMPARE(f.server.requests().filter(QStringLiteral("/base/")).size(), 1);
         QCOMPARE(f.stored(QStringLiteral("Programs")), QStringList{fifty});
         QCOMPARE(f.main->titleList(), QStringList{fifty});
         QVERIFY(f.idle());

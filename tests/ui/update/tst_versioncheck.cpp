@@ -1,3 +1,4 @@
+#include "../../update/MountedFolder.h"
 #include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
@@ -166,6 +167,26 @@ private slots:
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
         QVERIFY(f.idle());
         QVERIFY(!QFileInfo::exists(update::versionFilePath()));
+    }
+
+    // A data folder that cannot take the version file is the folder's fault,
+    // not the server's.
+    void dataFolderNotWritable()
+    {
+        UpdateFixture f;
+        UpdateWindow &w = f.open();
+        test::MountedFolder mounted(64 * 1024, true);
+        if (!mounted.isValid())
+            QSKIP("no file system of its own can be mounted here");
+        app().programDir = mounted.path();
+        f.clickProgram();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка записи в папку данных!\r\nПапка «%1»: она только для чтения "
+                                            "или нет прав на запись.")
+                                 .arg(mounted.path())});
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
+        QVERIFY(f.idle());
+        QVERIFY(w.isVisible());
     }
 
     void waitKeepsWindowUsable_data()
