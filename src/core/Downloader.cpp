@@ -1,5 +1,6 @@
 #include "core/Downloader.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace qv {
@@ -29,7 +30,8 @@ QString sizeText(qint64 bytes)
 // The second line for a file of a folder chosen as the server (file://).
 QString folderFileFailureText(const QUrl &url, const DownloadResult &result)
 {
-    const QString file = QStringLiteral("Файл ") + url.toLocalFile() + QStringLiteral(" — ");
+    // The doubled slashes of the update paths mean nothing in a folder.
+    const QString file = QStringLiteral("Файл ") + QDir::cleanPath(url.toLocalFile()) + QStringLiteral(" — ");
     switch (result.failure) {
     case DownloadFailure::NoSuchFile:
         return file + QStringLiteral("нет такого файла.");

@@ -16,6 +16,7 @@
 #include "update/UpdateFiles.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -157,6 +158,21 @@ private slots:
         // Its files went with it, and a window's tmp folder was never used.
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp-update"))));
         QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
+    }
+
+    // Two runs of the command on one catalogue would share their folder.
+    void oneRunAtATime()
+    {
+        Fixture f;
+        f.list(QStringLiteral("Games"), {QStringLiteral("Doom")});
+        QLockFile other(programPath(QStringLiteral("tmp-update.lock")));
+        QVERIFY(other.tryLock(0));
+        QCOMPARE(f.run(f.server.base()), 2);
+        QVERIFY2(f.err.contains(QStringLiteral("уже обновляется другой командой --update")), qPrintable(f.err));
+        QVERIFY(f.server.requests().isEmpty());
+        other.unlock();
+        QCOMPARE(f.run(f.server.base()), 0);
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
     }
 
     // With a terminal, the files coming and going in are counted on a bar.

@@ -64,6 +64,9 @@ private slots:
         QCOMPARE(w->serverBox->currentText(), starter);
         QCOMPARE(items(w->serverBox), update::serverList() + QStringList{Other});
         w->show();
+        emit w->versionCheckButton->clicked();
+        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Вы используете последнюю версию программы!")});
+        f.prompter.calls.clear();
         emit w->updateButton->clicked();
 
         const int titles = starterTitles();
