@@ -31,8 +31,14 @@ CommandLine failed(const QString &error)
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine command;
+    bool find = false;
+    bool update = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
+        find = find || arg == QStringLiteral("--find");
+        update = update || arg == QStringLiteral("--update") || arg.startsWith(QStringLiteral("--update="));
+        if (find && update)
+            return failed(QStringLiteral("--find и --update нельзя давать вместе"));
         if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
             command.action = CommandLine::Action::Help;
             return command;
@@ -52,6 +58,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 return failed(QStringLiteral("после --find нужны слова для поиска"));
             command.action = CommandLine::Action::Find;
             command.query = arguments.at(++i);
+            continue;
+        }
+        if (arg == QStringLiteral("--update") || arg.startsWith(QStringLiteral("--update="))) {
+            command.action = CommandLine::Action::Update;
+            if (arg.size() > 8)
+                command.address = arg.mid(9);
+            else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-')))
+                command.address = arguments.at(++i);
             continue;
         }
         if (arg.startsWith(QStringLiteral("--dir="))) {
@@ -83,7 +97,7 @@ QString usageText()
 {
     // The program speaks Russian, its command line as well.
     return QStringLiteral(
-        "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС]\n"
+        "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС | --update [АДРЕС]]\n"
         "Каталог пасхалок в программах, играх, фильмах, на сайтах и в бытовой технике.\n"
         "\n"
         "  --dir ПАПКА     хранить каталог и настройки в ПАПКЕ\n"
@@ -91,6 +105,14 @@ QString usageText()
         "                  ЗАПРОСА (таблица, табуляция, название; лучшие первыми), и\n"
         "                  выйти: код 0, если что-то найдено, 1, если ничего, 2, если\n"
         "                  каталог не удалось прочитать\n"
+        "  --update [АДРЕС]\n"
+        "                  пополнить каталог без окна, все категории, с сервера\n"
+        "                  обновлений по АДРЕСУ (http://, https:// или file:// для\n"
+        "                  папки), а без АДРЕСА - с того, что предложит окно обновления\n"
+        "                  (пустой каталог - с начального каталога программы); ход\n"
+        "                  работы - в поток ошибок, итог - в стандартный вывод; код 0,\n"
+        "                  если обновление прошло, 1, если часть записей не добавлена,\n"
+        "                  2, если обновить не удалось\n"
         "  -h, --help      вывести эту справку и выйти\n"
         "  --version       вывести версию и выйти\n"
         "\n"
@@ -124,6 +146,7 @@ int answerCommandLine(const CommandLine &command)
         return 2;
     case CommandLine::Action::Run:
     case CommandLine::Action::Find:
+    case CommandLine::Action::Update:
         break;
     }
     return 0;

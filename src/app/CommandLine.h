@@ -5,14 +5,15 @@
 
 namespace qv {
 
-// What the command line asks for. Help, Version, Find and Error are answered
-// on the terminal before any window (or display connection) exists.
+// What the command line asks for. Help, Version, Find, Update and Error are
+// answered on the terminal before any window (or display connection) exists.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Find, Error };
+    enum class Action { Run, Help, Version, Find, Update, Error };
     Action action = Action::Run;
-    QString dir;    // --dir DIR, empty when not given
-    QString query;  // --find QUERY
-    QString error;  // what was wrong, for Error
+    QString dir;      // --dir DIR, empty when not given
+    QString query;    // --find QUERY
+    QString address;  // --update [ADDRESS], empty when not given
+    QString error;    // what was wrong, for Error
 
     // Whether this start is one program per catalogue: it comes to a program
     // already running on its data folder instead of opening another, and

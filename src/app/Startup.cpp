@@ -140,6 +140,13 @@ QString programDirFor(const QString &explicitDir)
                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString installedSharedDataDir()
+{
+    // Relative to the executable, so that a copy unpacked elsewhere finds its own.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
+}
+
 int runProgram(QApplication &application, const QString &explicitDir, bool joinRunningProgram)
 {
     // The desktop file name ties the windows to the installed menu entry
@@ -165,9 +172,7 @@ int runProgram(QApplication &application, const QString &explicitDir, bool joinR
                      [] { bringProgramToFront(mainWindow()); });
     resetAppState(dir);
     update::removeStrayPartFiles();
-    // Relative to the executable, so that a copy unpacked elsewhere finds its own.
-    app().sharedDataDir = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                          QStringLiteral("/" QV_SHARED_DATA_FROM_BIN));
+    app().sharedDataDir = installedSharedDataDir();
 
     preloadProgramIcon();
     QtPrompter prompter;

@@ -26,6 +26,10 @@ bool startProgram(Services &services);
 // chooseProgramDir picks. Needs the application object.
 QString programDirFor(const QString &explicitDir);
 
+// The folder of the read-only files installed with the program (Language.ini,
+// the starter catalogue), found relative to the executable.
+QString installedSharedDataDir();
+
 // The whole program with the data in explicitDir (--dir) or the folder
 // chooseProgramDir picks when it is empty; returns the exit code. With
 // joinRunningProgram a program already running on that folder is brought to

@@ -1,5 +1,6 @@
 #include "core/Downloader.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace qv {
@@ -26,6 +27,21 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 байт").arg(bytes);
 }
 
+// The second line for a file of a folder chosen as the server (file://).
+QString folderFileFailureText(const QUrl &url, const DownloadResult &result)
+{
+    // The doubled slashes of the update paths mean nothing in a folder.
+    const QString file = QStringLiteral("Файл ") + QDir::cleanPath(url.toLocalFile()) + QStringLiteral(" — ");
+    switch (result.failure) {
+    case DownloadFailure::NoSuchFile:
+        return file + QStringLiteral("нет такого файла.");
+    case DownloadFailure::TooLarge:
+        return file + QStringLiteral("слишком большой (больше %1).").arg(sizeText(result.sizeLimit));
+    default:
+        return file + QStringLiteral("не удалось прочитать: ") + result.error + QLatin1Char('.');
+    }
+}
+
 }  // namespace
 
 QString downloadFailureText(const DownloadResult &result)
@@ -33,6 +49,8 @@ QString downloadFailureText(const DownloadResult &result)
     if (result.ok)
         return QString();
     const QUrl url(result.url);
+    if (url.isLocalFile() && !isFolderFailure(result.failure))
+        return folderFileFailureText(url, result);
     const QString server =
         QStringLiteral("Сервер: ") + serverOf(url, result.url) + QStringLiteral(" — ");
     const QString file = url.path();
@@ -40,6 +58,7 @@ QString downloadFailureText(const DownloadResult &result)
     switch (result.failure) {
     case DownloadFailure::None:
     case DownloadFailure::Other:
+    case DownloadFailure::NoSuchFile:
         break;
     case DownloadFailure::NameNotFound:
         return server + QStringLiteral("имя не найдено.");

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -31,7 +32,12 @@ enum class DownloadFailure {
     ReadOnly,             // ... the folder is read-only or not ours to write
     WriteFailed,          // ... for another reason of the file system
     Other,
+    NoSuchFile,           // a file:// address names no file (a folder chosen as server)
 };
+
+// What a failed write's errno says: no room, no right to write, or another
+// failure of the file system.
+inline DownloadFailure writeFailureOf(int error);
 
 // Outcome of one download: the file is in place only when ok.
 struct DownloadResult {
@@ -47,6 +53,14 @@ struct DownloadResult {
 // The second line of a failure message in plain Russian: which server or
 // file, and what happened. Empty for a result that is ok.
 QString downloadFailureText(const DownloadResult &result);
+
+// Whether the failure was the data folder's (no room, read-only, ...), not
+// the server's.
+inline bool isFolderFailure(DownloadFailure failure)
+{
+    return failure == DownloadFailure::DiskFull || failure == DownloadFailure::ReadOnly ||
+           failure == DownloadFailure::WriteFailed;
+}
 
 // One HTTP GET written to a file (the program's only way of fetching anything).
 class Downloader {
@@ -96,5 +110,23 @@ public:
     virtual void fetchAll(const QList<DownloadJob> &jobs, int connections, const Finished &finished,
                           const StopRequested &stopRequested) = 0;
 };
+
+inline DownloadFailure writeFailureOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:  // over the file system's (or the process's) file size limit
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return DownloadFailure::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return DownloadFailure::ReadOnly;
+    default:
+        return DownloadFailure::WriteFailed;
+    }
+}
 
 }  // namespace qv

@@ -19,23 +19,7 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-DownloadFailure writeFailure(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:  // over the file system's (or the process's) file size limit
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return DownloadFailure::DiskFull;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return DownloadFailure::ReadOnly;
-    default:
-        return DownloadFailure::WriteFailed;
-    }
-}
+DownloadFailure writeFailure(int error) { return writeFailureOf(error); }
 
 PartFile::PartFile(const QString &target) : m_target(QFile::encodeName(target)) {}
 

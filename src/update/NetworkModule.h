@@ -14,7 +14,7 @@ namespace network_module {
 
 // Changed with every change to the classes above or to the factory, so that a
 // module of another build is refused rather than called the wrong way.
-inline constexpr int Interface = 2;
+inline constexpr int Interface = 3;
 
 // extern "C" Downloads *quirkvale_network_create(int interface): a new
 // downloader (the caller owns it), or null when interface is not the module's.

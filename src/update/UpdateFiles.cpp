@@ -14,7 +14,16 @@
 
 namespace qv::update {
 
-QString tmpDir() { return programPath(QStringLiteral("tmp/")); }
+namespace {
+QString &tmpFolderName()
+{
+    static QString name = QStringLiteral("tmp");
+    return name;
+}
+}  // namespace
+
+QString tmpDir() { return programPath(tmpFolderName() + QLatin1Char('/')); }
+void setTmpFolderName(const QString &name) { tmpFolderName() = name; }
 QString tableTmpDir(const QString &table) { return tmpDir() + table + QLatin1Char('/'); }
 QString listPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("spisok.txt"); }
 QString newListPath(const QString &table) { return tableTmpDir(table) + QStringLiteral("new.txt"); }

@@ -11,6 +11,10 @@ namespace qv::update {
 //   tmp/<table>/spisok.txt, tmp/<table>/new.txt, tmp/<table>/base/<title line>,
 //   and the version file's copy tmp/ProgVer.ini
 QString tmpDir();
+// The run of the command line keeps its files in a folder of its own below
+// programDir, so that it and a window's run on the same catalogue never
+// delete each other's; "tmp" when never set.
+void setTmpFolderName(const QString &name);
 QString tableTmpDir(const QString &table);
 QString listPath(const QString &table);
 QString newListPath(const QString &table);

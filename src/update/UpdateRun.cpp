@@ -1,12 +1,17 @@
 #include "update/UpdateRun.h"
 
 #include "core/Base64.h"
+#include "core/CatalogueWriteCheck.h"
 #include "core/Downloader.h"
 #include "core/RecordDatabase.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateMessages.h"
 #include "update/UpdateServer.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace qv::update {
 
@@ -53,14 +58,17 @@ bool UpdateRun::requestStop()
 RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
 {
     m_serverUrl = serverUrl;
+    m_fetcher = &downloaderFor(serverUrl, m_downloader);
     m_pending.clear();
     m_stopRequested = false;
     removeTemporaryFolder(m_observer);
     report(RunStep::CheckingVersion);
 
-    const VersionAnswer answer = fetchServerVersion(m_downloader, serverUrl, [] { return false; });
+    const VersionAnswer answer = fetchServerVersion(*m_fetcher, serverUrl, [] { return false; });
     if (!answer.failure.isEmpty())
-        return ended(RunResult::End::ServerUnreachable, answer.failure);
+        return ended(answer.folderFailed ? RunResult::End::NotWritable
+                                         : RunResult::End::ServerUnreachable,
+                     answer.failure);
     if (runningRevision() < answer.version.buildNumber) {
         report(RunStep::OutdatedProgram);
         const QString question =
@@ -76,8 +84,10 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
     if (!pathExists(tmpDir()))
         QDir().mkpath(tmpDir());
     report(RunStep::FetchingLists);
-    if (!fetchLists(tables))
-        return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+    if (const std::optional<DownloadResult> failed = fetchLists(tables))
+        return ended(isFolderFailure(failed->failure) ? RunResult::End::NotWritable
+                                                      : RunResult::End::ListFailed,
+                     failureMessage(QStringLiteral("Произошла ошибка!"), *failed));
 
     report(RunStep::CheckingTitles);
     int newTitleCount = 0;
@@ -85,6 +95,11 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
         return *failure;
     if (newTitleCount < 1)
         return ended(RunResult::End::NothingNew, QStringLiteral("У вас самая свежая база данных!"));
+    // Said before anything is offered or fetched, not after the downloads.
+    if (const DbResult writable = checkCatalogueWritable(); !writable)
+        return ended(RunResult::End::NotWritable,
+                     QStringLiteral("Не удалось добавить записи в базу данных.\r\n") + writable.error,
+                     newTitleCount);
     const QString question = QStringLiteral("Новых записей ") + QString::number(newTitleCount) +
                              QStringLiteral(", обновить?");
     if (!m_observer.confirm({RunQuestion::Kind::UpdateNow, question})) {
@@ -100,7 +115,7 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
     return result;
 }
 
-bool UpdateRun::fetchLists(const QStringList &tables)
+std::optional<DownloadResult> UpdateRun::fetchLists(const QStringList &tables)
 {
     QList<DownloadJob> lists;
     for (const QString &table : tables) {
@@ -109,17 +124,19 @@ bool UpdateRun::fetchLists(const QStringList &tables)
     }
     // All lists at once; the first that cannot be had ends the others.
     qsizetype received = 0;
-    bool failed = false;
-    m_downloader.fetchAll(
+    std::optional<DownloadResult> failed;
+    m_fetcher->fetchAll(
         lists, downloadConnections(),
         [&](qsizetype, const DownloadResult &result) {
             if (result.ok)
                 ++received;
-            else
-                failed = true;
+            else if (!failed)
+                failed = result;
         },
-        [&failed] { return failed; });
-    return !failed && received == lists.size();
+        [&failed] { return failed.has_value(); });
+    if (!failed && received != lists.size())
+        failed = DownloadResult{};
+    return failed;
 }
 
 std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int &count)
@@ -131,7 +148,10 @@ std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int
             continue;
         }
         if (check.databaseError.isEmpty())
-            return ended(RunResult::End::ListFailed, QStringLiteral("Произошла ошибка!"));
+            return ended(RunResult::End::ListFailed,
+                         QStringLiteral("Произошла ошибка!\r\nНе удалось прочитать список записей "
+                                        "раздела %1: %2")
+                             .arg(table, QDir::toNativeSeparators(listPath(table))));
         // A catalogue that cannot be asked now (another program holds it) must
         // not make every listed title look new: stop before anything is fetched.
         return ended(RunResult::End::CheckFailed,
@@ -168,10 +188,12 @@ void UpdateRun::downloadNewRecords(int total)
             baseTable = record.table;
             base = baseDir(baseTable);
         }
-        // A line that is not a plain file name is never written to disk.
+        // A line that is not a plain file name is never written to disk, and
+        // a record the catalogue cannot take is not fetched.
         const QString local = recordPathIn(base, record.line);
-        if (local.isEmpty()) {
-            record.state = PendingRecord::State::BadName;
+        if (local.isEmpty() || titleTooLong(record.title)) {
+            record.state = local.isEmpty() ? PendingRecord::State::BadName
+                                           : PendingRecord::State::TitleTooLong;
             showEnded(record);
             continue;
         }
@@ -181,7 +203,7 @@ void UpdateRun::downloadNewRecords(int total)
     }
     // A record still coming in when a stop ends the batch stays Waiting.
     m_downloading = true;
-    m_downloader.fetchAll(
+    m_fetcher->fetchAll(
         jobs, downloadConnections(),
         [&](qsizetype job, const DownloadResult &result) {
             PendingRecord &record = m_pending[recordOfJob.at(job)];
@@ -205,6 +227,8 @@ std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord
         return Reason::Stopped;
     case PendingRecord::State::BadName:
         return Reason::BadName;
+    case PendingRecord::State::TitleTooLong:
+        return Reason::TitleTooLong;
     case PendingRecord::State::NotReceived:
         switch (record.failure) {
         case DownloadFailure::TooLarge:
@@ -222,8 +246,6 @@ std::optional<NotAddedRecord::Reason> UpdateRun::whyNotAdded(const PendingRecord
     }
     if (!text)
         return Reason::NotReceived;
-    if (titleTooLong(record.title))
-        return Reason::TitleTooLong;
     return std::nullopt;
 }
 
@@ -236,6 +258,8 @@ RunResult UpdateRun::addRecords()
     DbResult written = batch.open();
     QString base;
     QString baseTable;
+    const qsizetype received = std::count_if(m_pending.cbegin(), m_pending.cend(),
+                                             [](const PendingRecord &r) { return r.state == State::Received; });
     qsizetype done = 0;
     for (const PendingRecord &record : std::as_const(m_pending)) {
         if (!written)
@@ -247,11 +271,13 @@ RunResult UpdateRun::addRecords()
         const std::optional<QString> text =
             record.state == State::Received ? readRecordFile(recordPathIn(base, record.line))
                                             : std::nullopt;
-        report(RunStep::Adding, record.title, ++done, m_pending.size());
+        // Told only of a record that is about to go in: one left out is
+        // never shown as being added.
         if (const auto reason = whyNotAdded(record, text)) {
             result.notAdded.append({record.title, *reason});
             continue;
         }
+        report(RunStep::Adding, record.title, ++done, received);
         written = batch.insert(record.table, record.title, *text);
         if (written)
             result.added.append({record.table, record.title});

@@ -43,7 +43,7 @@ public:
 private:
     // A record the run fetches and adds, in the order of the new-title lists.
     struct PendingRecord {
-        enum class State { Waiting, Received, NotReceived, BadName };
+        enum class State { Waiting, Received, NotReceived, BadName, TitleTooLong };
         QString table;
         QString line;   // as listed: the record file's name on the server
         QString title;  // the title it stands for
@@ -51,7 +51,8 @@ private:
         DownloadFailure failure = DownloadFailure::None;  // why it was not received
     };
 
-    bool fetchLists(const QStringList &tables);
+    // Empty when every list came; otherwise the first that failed.
+    std::optional<DownloadResult> fetchLists(const QStringList &tables);
     // Empty when the run goes on; otherwise how it ended.
     std::optional<RunResult> findNewTitles(const QStringList &tables, int &count);
     void collectPendingRecords(const QStringList &tables);
@@ -63,6 +64,7 @@ private:
                 qsizetype total = 0);
 
     BatchDownloader &m_downloader;
+    BatchDownloader *m_fetcher = nullptr;  // m_downloader, or a folder's own
     RunObserver &m_observer;
     QString m_serverUrl;
     QList<PendingRecord> m_pending;

@@ -1,6 +1,7 @@
 #include "update/UpdateRunReport.h"
 
 #include "core/RecordDatabase.h"
+#include "core/MessageText.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ QString progressText(const RunProgress &progress)
     case RunStep::Starting:
         return QStringLiteral("Начинаю обновление...");
     case RunStep::Downloading:
-        return QStringLiteral("Загружаю ") + progress.title + QStringLiteral(" (") +
+        return QStringLiteral("Загружаю ") + titleInMessage(progress.title) + QStringLiteral(" (") +
                QString::number(progress.done) + QStringLiteral(" из ") +
                QString::number(progress.total) + QLatin1Char(')');
     case RunStep::Downloaded:
@@ -67,7 +68,7 @@ QString notAddedReport(qsizetype addedCount, const QList<NotAddedRecord> &notAdd
         for (const QString &title : std::as_const(titles)) {
             if (named == MaxNamed)
                 break;
-            shown.append(QStringLiteral("«%1»").arg(title));
+            shown.append(QStringLiteral("«%1»").arg(titleInMessage(title)));
             ++named;
         }
         report += QStringLiteral("\r\n%1 (%2)").arg(text).arg(titles.size());

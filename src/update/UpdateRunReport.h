@@ -26,7 +26,7 @@ struct RunProgress {
     RunStep step = RunStep::CheckingVersion;
     QString title;        // Downloading, Adding: the record's title
     qsizetype done = 0;   // Downloading, Adding: this one included
-    qsizetype total = 0;  // Downloading, Adding: all new titles of the run
+    qsizetype total = 0;  // Downloading: all new titles of the run; Adding: all received
 };
 
 // The status line for a step; empty for TemporaryFolderRemoved, which has
@@ -76,6 +76,7 @@ struct RunResult {
         ServerUnreachable,    // the version file could not be had
         ListFailed,           // a title list could not be had or read
         CheckFailed,          // the catalogue could not be asked
+        NotWritable,          // the data folder or the catalogue cannot be written
         AddFailed,            // the catalogue refused the records; none added
     };
     End end = End::ListFailed;
@@ -87,7 +88,7 @@ struct RunResult {
     bool failed() const
     {
         return end == End::ServerUnreachable || end == End::ListFailed ||
-               end == End::CheckFailed || end == End::AddFailed;
+               end == End::CheckFailed || end == End::NotWritable || end == End::AddFailed;
     }
 };
 

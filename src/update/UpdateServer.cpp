@@ -4,7 +4,9 @@
 #include "core/Downloader.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +16,6 @@
 #include <algorithm>
 
 namespace qv::update {
-
-QStringList serverList()
-{
-    QStringList servers{site::updateMirrorServer(), site::updateProjectServer(),
-                        site::updateSecondServer()};
-#ifdef QV_DEV_SERVER
-    servers.append(site::devUpdateServer());
-#endif
-    return servers;
-}
 
 QString versionFileUrl(const QString &base)
 {
@@ -43,8 +35,10 @@ QString recordUrl(const QString &base, const QString &table, const QString &titl
     return base + UpdateFolder + table + QStringLiteral("/base/") + QString::fromLatin1(encoded);
 }
 
-QString newsPageUrl()
+QString newsPageUrl(const QString &serverUrl)
 {
+    if (isFolderAddress(serverUrl))
+        return serverUrl + UpdateFolder.mid(1) + QStringLiteral("whatsnew.txt");
     return site::projectSite() + UpdateFolder + QStringLiteral("whatsnew.txt");
 }
 
@@ -104,17 +98,16 @@ VersionAnswer fetchServerVersion(BatchDownloader &downloader, const QString &bas
                         stopRequested);
     VersionAnswer answer;
     const QString failed = QStringLiteral("Ошибка подключения к серверу!");
-    if (result.failure == DownloadFailure::CertificateRejected) {
-        // Said plainly: the server may be an impostor, and trying again
-        // will not help.
-        answer.failure = failed + QStringLiteral("\r\nСертификат сервера не прошёл проверку: "
-                                                 "соединение не защищено, обновление не загружено.");
-    } else if (!result.ok) {
-        answer.failure = failed;
+    if (!result.ok) {
+        answer.failure = failureMessage(failed, result);
+        answer.folderFailed = isFolderFailure(result.failure);
     } else {
         answer.version = readVersionFile(path);
         if (!answer.version.valid)
-            answer.failure = failed;
+            answer.failure = failed + QStringLiteral("\r\n") +
+                             QStringLiteral("Сервер %1 прислал вместо файла ProgVer.ini что-то "
+                                            "без номера сборки.")
+                                 .arg(base);
     }
     // The copy came into the tmp folder and is gone again: a check leaves no
     // empty folder behind (a run makes it anew for its lists).

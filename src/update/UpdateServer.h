@@ -10,12 +10,6 @@ namespace qv::update {
 // The folder below a server's root that holds the update files.
 inline const QString UpdateFolder = QStringLiteral("/quirkvale_upd_new/");
 
-// The servers offered in the update window, in order (the configured three,
-// then in a development build the local one).
-QStringList serverList();
-// The entry shown when the window opens: the project site.
-constexpr int DefaultServerIndex = 1;
-
 // Request addresses, built by plain concatenation onto a base that ends with
 // "/", so each path begins with a doubled slash as the servers expect.
 QString versionFileUrl(const QString &base);
@@ -23,7 +17,10 @@ QString listUrl(const QString &base, const QString &table);
 // The title line goes into the path percent-encoded (UTF-8).
 QString recordUrl(const QString &base, const QString &table, const QString &titleLine);
 
-QString newsPageUrl();
+// The news page offered after a run from serverUrl: the project site's, or
+// for a folder chosen as the server (the starter catalogue) the folder's own
+// copy, so that nothing reaches for a site after a run that needed none.
+QString newsPageUrl(const QString &serverUrl = QString());
 QString downloadPageUrl();
 
 // How many downloads an update run keeps going at once: Connections of
@@ -54,6 +51,7 @@ struct VersionAnswer {
     // Empty when version holds a whole-number build; otherwise the message
     // that tells the user why there is none.
     QString failure;
+    bool folderFailed = false;  // the data folder, not the server, failed
 };
 
 // Fetches ProgVer.ini from the server at base through the batch downloader,

@@ -21,39 +21,51 @@ private slots:
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("error");
-        QTest::newRow("nothing") << QStringList() << Action::Run << "" << "";
+        QTest::addColumn<QString>("address");
+        QTest::newRow("nothing") << QStringList() << Action::Run << "" << "" << "";
         QTest::newRow("--dir DIR") << QStringList{"--dir", "/srv/eggs"} << Action::Run
-                                   << "/srv/eggs" << "";
+                                   << "/srv/eggs" << "" << "";
         QTest::newRow("--dir=DIR") << QStringList{"--dir=my eggs"} << Action::Run << "my eggs"
-                                   << "";
-        QTest::newRow("--help") << QStringList{"--help"} << Action::Help << "" << "";
+                                   << "" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << Action::Help << "" << "" << "";
         QTest::newRow("-h after --dir") << QStringList{"--dir", "x", "-h"} << Action::Help << "x"
-                                        << "";
-        QTest::newRow("--version") << QStringList{"--version"} << Action::Version << "" << "";
+                                        << "" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << Action::Version << "" << "" << "";
         QTest::newRow("--find QUERY") << QStringList{"--dir", "d", "--find", "--dir x"}
-                                      << Action::Find << "d" << "";
+                                      << Action::Find << "d" << "" << "";
         QTest::newRow("--find without words")
             << QStringList{"--find"} << Action::Error << ""
-            << "после --find нужны слова для поиска";
+            << "после --find нужны слова для поиска" << "";
         QTest::newRow("Qt's options pass")
             << QStringList{"-style", "fusion", "--dir", "d", "-reverse", "-platform=offscreen"}
-            << Action::Run << "d" << "";
+            << Action::Run << "d" << "" << "";
         QTest::newRow("unknown long option")
-            << QStringList{"--bogus"} << Action::Error << "" << "неизвестный ключ --bogus";
+            << QStringList{"--bogus"} << Action::Error << "" << "неизвестный ключ --bogus" << "";
         QTest::newRow("unknown short option")
-            << QStringList{"-x"} << Action::Error << "" << "неизвестный ключ -x";
+            << QStringList{"-x"} << Action::Error << "" << "неизвестный ключ -x" << "";
         QTest::newRow("unknown before --help")
-            << QStringList{"--bogus", "--help"} << Action::Error << "" << "неизвестный ключ --bogus";
+            << QStringList{"--bogus", "--help"} << Action::Error << "" << "неизвестный ключ --bogus" << "";
         QTest::newRow("--dir without a folder")
-            << QStringList{"--dir"} << Action::Error << "" << "после --dir нужна папка";
+            << QStringList{"--dir"} << Action::Error << "" << "после --dir нужна папка" << "";
         QTest::newRow("--dir= empty")
-            << QStringList{"--dir="} << Action::Error << "" << "после --dir нужна папка";
+            << QStringList{"--dir="} << Action::Error << "" << "после --dir нужна папка" << "";
         QTest::newRow("--dir then an empty folder")
-            << QStringList{"--dir", ""} << Action::Error << "" << "после --dir нужна папка";
+            << QStringList{"--dir", ""} << Action::Error << "" << "после --dir нужна папка" << "";
         QTest::newRow("Qt option without its value")
-            << QStringList{"-style"} << Action::Error << "" << "после -style нужно значение";
+            << QStringList{"-style"} << Action::Error << "" << "после -style нужно значение" << "";
         QTest::newRow("a stray argument")
-            << QStringList{"eggs.dat"} << Action::Error << "" << "лишний аргумент eggs.dat";
+            << QStringList{"eggs.dat"} << Action::Error << "" << "лишний аргумент eggs.dat" << "";
+        QTest::newRow("--update") << QStringList{"--update"} << Action::Update << "" << "" << "";
+        QTest::newRow("--update ADDRESS --dir DIR")
+            << QStringList{"--update", "file:///srv/eggs", "--dir", "d"} << Action::Update << "d" << "" << "file:///srv/eggs";
+        QTest::newRow("--update then an option") << QStringList{"--update", "--dir", "d"} << Action::Update << "d" << "" << "";
+        QTest::newRow("--update=ADDRESS") << QStringList{"--update=http://e.example/"} << Action::Update << ""
+                                          << "" << "http://e.example/";
+        QTest::newRow("--update with two addresses")
+            << QStringList{"--update", "http://a.example/", "http://b.example/"} << Action::Error << ""
+            << "лишний аргумент http://b.example/" << "";
+        QTest::newRow("--find and --update")
+            << QStringList{"--find", "egg", "--update"} << Action::Error << "" << "--find и --update нельзя давать вместе" << "";
     }
     void parsing()
     {
@@ -61,10 +73,12 @@ private slots:
         QFETCH(Action, action);
         QFETCH(QString, dir);
         QFETCH(QString, error);
+        QFETCH(QString, address);
         const CommandLine command = parseCommandLine(QStringList{"quirkvale"} + arguments);
         QCOMPARE(command.action, action);
         QCOMPARE(command.dir, dir);
         QCOMPARE(command.error, error);
+        QCOMPARE(command.address, address);
     }
 
     // Only a plain start comes to the program already running on its folder;
@@ -77,6 +91,7 @@ private slots:
         QTest::newRow("--dir") << QStringList{"--dir", "eggs"} << true;
         QTest::newRow("Qt's options") << QStringList{"-style", "fusion"} << true;
         QTest::newRow("--find") << QStringList{"--find", "egg"} << false;
+        QTest::newRow("--update") << QStringList{"--dir", "eggs", "--update"} << false;
         QTest::newRow("--help") << QStringList{"--help"} << false;
         QTest::newRow("--version") << QStringList{"--dir", "eggs", "--version"} << false;
         QTest::newRow("a wrong command line") << QStringList{"--bogus"} << false;
@@ -110,7 +125,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("--help") << QStringList{"--help"} << 0
-                                << "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС]";
+                                << "Использование: quirkvale [--dir ПАПКА] [--find ЗАПРОС | --update [АДРЕС]]";
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2
                                         << "quirkvale: неизвестный ключ --bogus";
         QTest::newRow("--dir without a folder") << QStringList{"--dir"} << 2
@@ -134,8 +149,8 @@ private slots:
         QCOMPARE(output.section(QLatin1Char('\n'), 0, 0), firstLine);
         QVERIFY(output.contains(QStringLiteral("вывести эту справку и выйти")));
         // Latin letters only in the names of the program, its options and files.
-        const QStringList names = {"quirkvale", "Quirkvale", "dir", "find", "help", "version",
-                                   "bogus", "dat", "Options", "ini", "local", "share"};
+        const QStringList names = {"quirkvale", "Quirkvale", "dir", "find", "update", "help", "version",
+                                   "bogus", "dat", "Options", "ini", "local", "share", "http", "https", "file"};
         QStringList foreign;
         static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
         for (const QRegularExpressionMatch &m : latinWord.globalMatch(output))

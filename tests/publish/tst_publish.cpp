@@ -5,12 +5,15 @@
 #include "core/CodePage.h"
 #include "publish/Publisher.h"
 #include "publish/TextSource.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
+#include "update/UpdateRun.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -116,6 +119,41 @@ private slots:
         QCOMPARE(published.keys(), committed.keys());
         for (auto it = committed.cbegin(); it != committed.cend(); ++it)
             QVERIFY2(published.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // The committed starter catalogue, read by the update run from its
+    // folder, gives back every record of its source exactly, in order.
+    void starterCatalogueReadsBackAsWritten()
+    {
+        publish::Catalogue source;
+        QString error;
+        QVERIFY2(publish::readTextCatalogue(Samples + QStringLiteral("/catalogue"), source, error), qPrintable(error));
+        test::TempProgramDir dir;
+        QVERIFY(createRecordDatabase(databasePath()));
+        struct Yes final : update::RunObserver {
+            void progress(const update::RunProgress &) override {}
+            bool confirm(const update::RunQuestion &) override { return true; }
+        } yes;
+        update::LocalFolderDownloader folder;
+        update::UpdateRun run(folder, yes);
+        const update::RunResult result =
+            run.run(QUrl::fromLocalFile(Samples + QLatin1Char('/')).toString(), categoryTableNames());
+        QCOMPARE(int(result.end), int(update::RunResult::End::Completed));
+
+        publish::Catalogue readBack;
+        QVERIFY(publish::readCatalogue(databasePath(), readBack));
+        int records = 0;
+        for (const QString &table : categoryTableNames()) {
+            const QList<publish::Record> written = source.value(table);
+            const QList<publish::Record> read = readBack.value(table);
+            QCOMPARE(read.size(), written.size());
+            for (qsizetype i = 0; i < written.size(); ++i) {
+                QCOMPARE(read.at(i).title, written.at(i).title);
+                QVERIFY2(read.at(i).text == written.at(i).text, qPrintable(written.at(i).title));
+            }
+            records += int(read.size());
+        }
+        QCOMPARE(result.added.size(), records);
     }
 
     void textCatalogue()

@@ -70,12 +70,47 @@ public:
     MountedFolder &operator=(const MountedFolder &) = delete;
 
     bool isValid() const { return m_mounted; }
+    // What was written stays; nothing more can be.
+    bool remountReadOnly()
+    {
+        return m_mounted && ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
+                                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
+};
+
+// An existing file made read-only, for root too, by binding it read-only
+// over itself in this process's mount namespace, for as long as the object
+// lives.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (!enterPrivateMounts() ||
+            ::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return;
+        m_bound = true;
+        m_readOnly = ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                             nullptr) == 0;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_bound)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    bool isValid() const { return m_readOnly; }
+
+private:
+    QByteArray m_path;
+    bool m_bound = false;
+    bool m_readOnly = false;
 };
 
 // The kernel's limit on the size of any file this process writes, for as

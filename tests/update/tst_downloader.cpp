@@ -341,19 +341,47 @@ private slots:
         QCOMPARE(encodedUrl(url), encoded);
     }
 
+    // Only a folder the user chose as the server is read as file://, and
+    // never through libcurl: asked for directly or reached by a web
+    // server's redirect, a local file is not fetched.
+    void nonWebSchemesRefused_data()
+    {
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("asked for") << false;
+        QTest::newRow("redirected to") << true;
+    }
     void nonWebSchemesRefused()
     {
+        QFETCH(bool, redirected);
         QTemporaryDir dir;
         const QString secret = dir.filePath(QStringLiteral("secret"));
         QFile f(secret);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("secret");
+        f.write("[Update]\r\nBuild=670\r\n");
         f.close();
+        const QString local = QStringLiteral("file://") + secret;
+        httplib::Server redirector;
+        redirector.Get("/ProgVer.ini", [&](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect(local.toStdString());
+        });
+        redirector.set_keep_alive_timeout(1);  // stop() waits for an open connection
+        const int port = redirector.bind_to_any_port("127.0.0.1");
+        std::thread t([&] { redirector.listen_after_bind(); });
+        UpdateTestServer::waitUntilRunning(redirector);
+        const QString url = redirected ? QStringLiteral("http://127.0.0.1:%1/ProgVer.ini").arg(port) : local;
+
         CurlDownloader downloader(test::quickDownloads());
-        const DownloadResult r = downloader.downloadFile(QStringLiteral("file://") + secret,
-                                                         dir.filePath(QStringLiteral("copy")), Limit);
-        QVERIFY(!r.ok);
+        const DownloadResult single = downloader.downloadFile(url, dir.filePath(QStringLiteral("copy")), Limit);
+        QList<DownloadResult> batch;
+        downloader.fetchAll({{url, dir.filePath(QStringLiteral("copy2")), Limit}}, 6,
+                            [&](qsizetype, const DownloadResult &r) { batch.append(r); }, [] { return false; });
+        redirector.stop();
+        t.join();
+        QVERIFY(!single.ok);
+        QCOMPARE(batch.size(), 1);
+        QVERIFY(!batch.at(0).ok);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy2"))));
     }
 };
 

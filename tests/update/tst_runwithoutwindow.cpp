@@ -1,6 +1,7 @@
 // The update run driven as the command line drives it: no window, questions
 // answered by the driver, progress and result as values.
 #include "Fakes.h"
+#include "MountedFolder.h"
 #include "QuickDownloads.h"
 #include "UpdateTestServer.h"
 
@@ -12,6 +13,8 @@
 #include "update/UpdateFiles.h"
 #include "update/UpdateRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -112,6 +115,9 @@ class tst_RunWithoutWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // Mount namespaces can only be entered while the process has one thread.
+    void initTestCase() { test::enterPrivateMounts(); }
+
     void addsNewRecords()
     {
         Fixture f;
@@ -172,8 +178,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QList<int>>("asked");
         QTest::addColumn<bool>("tmpLeft");
-        const QString unreachable = QStringLiteral("Ошибка подключения к серверу!");
-        const QString failed = QStringLiteral("Произошла ошибка!");
+        const QString unreachable = QStringLiteral("Ошибка подключения к серверу!\r\nСервер: %1 — ответ с кодом 404 "
+                                                   "на запрос //quirkvale_upd_new/ProgVer.ini.");
+        const QString failed = QStringLiteral("Произошла ошибка!\r\nСервер: %1 — ответ с кодом 404 на запрос "
+                                              "//quirkvale_upd_new//Games/spisok.txt.");
         const QString nothing = QStringLiteral("У вас самая свежая база данных!");
         const QList<bool> yes;
         const QList<bool> no{false};
@@ -225,7 +233,7 @@ private slots:
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), end);
-        QCOMPARE(result.message, message);
+        QCOMPARE(result.message, message.contains(QLatin1String("%1")) ? message.arg(f.server.base()) : message);
         QList<int> kinds;
         for (const RunQuestion &q : f.observer.questions)
             kinds.append(int(q.kind));
@@ -239,6 +247,93 @@ private slots:
         QCOMPARE(f.stored(QStringLiteral("Programs")), QStringList{QStringLiteral("Excel 97")});
         QCOMPARE(QFileInfo::exists(tmpDir()), tmpLeft);
         QVERIFY(!QFileInfo::exists(versionFilePath()));
+    }
+
+    // Only a record about to go in is told as being added; a title longer
+    // than the catalogue holds is not even fetched.
+    void leftOutRecordsAreNeverBeingAdded()
+    {
+        Fixture f;
+        const QString tooLong = QString(51, QChar(u'ж'));
+        f.list(QStringLiteral("Games"), {QStringLiteral("Doom"), QStringLiteral("Quake"), tooLong});
+        f.list(QStringLiteral("Programs"), {});
+        f.server.remove(QStringLiteral("/quirkvale_upd_new/Games/base/Quake"));
+        UpdateRun run(f.curl, f.observer);
+        const RunResult result = run.run(f.server.base(), f.tables);
+
+        QCOMPARE(int(result.end), int(End::Incomplete));
+        QStringList adding;
+        for (const RunProgress &p : f.observer.of(RunStep::Adding))
+            adding.append(QStringLiteral("%1 %2/%3").arg(p.title).arg(p.done).arg(p.total));
+        QCOMPARE(adding, QStringList{QStringLiteral("Doom 1/1")});
+        QCOMPARE(f.observer.of(RunStep::Downloading).size(), 3);
+        QCOMPARE(f.recordRequests(), (QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom"),
+                                                  QStringLiteral("//quirkvale_upd_new/Games/base/Quake")}));
+        QCOMPARE(result.notAdded.size(), 2);
+        QCOMPARE(int(result.notAdded.at(0).reason), int(NotAddedRecord::Reason::NotReceived));
+        QCOMPARE(int(result.notAdded.at(1).reason), int(NotAddedRecord::Reason::TitleTooLong));
+        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
+    }
+
+    // A data folder that cannot take the server's files is the folder's
+    // fault, not the server's, and is said at the first file.
+    void dataFolderFailureIsTheFolders_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("disk full") << false << QStringLiteral("на диске нет места.");
+        QTest::newRow("read-only folder") << true << QStringLiteral("она только для чтения или нет прав на запись.");
+    }
+    void dataFolderFailureIsTheFolders()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, cause);
+        Fixture f;
+        f.list(QStringLiteral("Games"), {QStringLiteral("Doom")});
+        f.list(QStringLiteral("Programs"), {});
+        test::MountedFolder mounted(1024 * 1024, false);
+        if (!mounted.isValid())
+            QSKIP("no file system of its own can be mounted here");
+        QVERIFY(QFile::copy(databasePath(), mounted.filePath(QStringLiteral("Quirkvale.dat"))));
+        app().programDir = mounted.path();
+        if (readOnly) {
+            QVERIFY(mounted.remountReadOnly());
+        } else {
+            QFile filler(mounted.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        UpdateRun run(f.curl, f.observer);
+        const RunResult result = run.run(f.server.base(), f.tables);
+
+        QCOMPARE(int(result.end), int(End::NotWritable));
+        QCOMPARE(result.message, QStringLiteral("Ошибка записи в папку данных!\r\nПапка «%1»: ").arg(mounted.path()) + cause);
+        QVERIFY(f.observer.questions.isEmpty());
+        QVERIFY(f.recordRequests().isEmpty());
+    }
+
+    // A catalogue that cannot take records is said so before anything is
+    // offered or fetched.
+    void readOnlyCatalogueIsSaidAtOnce()
+    {
+        Fixture f;
+        f.list(QStringLiteral("Games"), {QStringLiteral("Doom"), QStringLiteral("Quake")});
+        f.list(QStringLiteral("Programs"), {});
+        test::ReadOnlyFile readOnly(databasePath());
+        if (!readOnly.isValid())
+            QSKIP("no file can be made read-only here");
+        UpdateRun run(f.curl, f.observer);
+        const RunResult result = run.run(f.server.base(), f.tables);
+
+        QCOMPARE(int(result.end), int(End::NotWritable));
+        QCOMPARE(result.message, QStringLiteral("Не удалось добавить записи в базу данных.\r\nБаза данных «%1» "
+                                                "доступна только для чтения: записи в неё не добавить.")
+                                     .arg(QDir::toNativeSeparators(databasePath())));
+        QCOMPARE(result.newTitleCount, 2);
+        QVERIFY(f.observer.questions.isEmpty());
+        QVERIFY(f.recordRequests().isEmpty());
     }
 
     void stopKeepsWhatCame()
@@ -266,7 +361,7 @@ private slots:
         f.server.releaseAll();
 
         QVERIFY(!earlyStop);
-        QCOMPARE(stops, (QList<bool>{true, true, false, false, false, false, false}));
+        QCOMPARE(stops, (QList<bool>{true, true, false, false}));
         QCOMPARE(int(result.end), int(End::Incomplete));
         QCOMPARE(result.added.size(), 1);
         QCOMPARE(result.added.at(0).title, QStringLiteral("Doom"));

@@ -37,6 +37,8 @@ private slots:
     {
         int records = 0;
         int marked = 0;
+        // No egg twice, in one category or in two.
+        QSet<QString> titles;
         for (const QString &table : categoryTableNames()) {
             QFile list(folder() + table + QStringLiteral("/spisok.txt"));
             QVERIFY2(list.open(QIODevice::ReadOnly), qPrintable(table));
@@ -46,7 +48,6 @@ private slots:
             QVERIFY(lines);
             // A starter catalogue: every category has eggs to open.
             QVERIFY2(lines->size() >= 10, qPrintable(table));
-            QSet<QString> titles;
             for (const QString &raw : *lines) {
                 const QString line = update::trimBlanks(raw);
                 QVERIFY2(update::isSafeTitleLine(line), qPrintable(line));

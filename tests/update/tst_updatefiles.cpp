@@ -44,6 +44,11 @@ private slots:
             << b + QStringLiteral("/quirkvale_upd_new/Other/base/..%2Fa%3Fb%23c");
         QTest::newRow("news page")
             << newsPageUrl() << site::projectSite() + QStringLiteral("/quirkvale_upd_new/whatsnew.txt");
+        QTest::newRow("news page after a web server's run")
+            << newsPageUrl(b) << site::projectSite() + QStringLiteral("/quirkvale_upd_new/whatsnew.txt");
+        QTest::newRow("news page of a folder")
+            << newsPageUrl(QStringLiteral("file:///usr/share/quirkvale/updates/"))
+            << QStringLiteral("file:///usr/share/quirkvale/updates/quirkvale_upd_new/whatsnew.txt");
         QTest::newRow("download page")
             << downloadPageUrl() << site::projectSite() + QStringLiteral("/content/view/2/8/");
     }
@@ -52,19 +57,6 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, expected);
         QCOMPARE(url, expected);
-    }
-
-    void serverBox()
-    {
-        const QStringList servers = serverList();
-        QVERIFY(servers.size() >= 3);
-        for (const QString &s : servers)
-            QVERIFY2(s.startsWith(QLatin1String("http://")) && s.endsWith(QLatin1Char('/')), qPrintable(s));
-        QCOMPARE(servers.at(DefaultServerIndex), site::projectSite() + QLatin1Char('/'));
-#ifdef QV_DEV_SERVER
-        QCOMPARE(servers.size(), 4);
-        QCOMPARE(servers.constLast(), QStringLiteral("http://127.0.0.1:8080/"));
-#endif
     }
 
     void connectionsOption_data()

@@ -7,6 +7,7 @@
 
 #include "core/AppState.h"
 #include "core/Categories.h"
+#include "core/MessageText.h"
 #include "core/RecordDatabase.h"
 #include "ui/controls/AnimatedButton.h"
 
@@ -118,7 +119,7 @@ void MainWindow::recordSelected()
         if (read)
             m_shown = ShownRecord{table, title, text, recordText(m_textEdit)};
         else
-            reportDbFailure(QStringLiteral("Не удалось прочитать запись «%1».").arg(title),
+            reportDbFailure(QStringLiteral("Не удалось прочитать запись «%1».").arg(titleInMessage(title)),
                             read.error);
     }
 

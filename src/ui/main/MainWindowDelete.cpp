@@ -3,6 +3,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/AppState.h"
+#include "core/MessageText.h"
 #include "core/RecordDatabase.h"
 
 #include <QLineEdit>
@@ -17,14 +18,14 @@ void MainWindow::deleteSelected()
         return;
     const QString title = m_titles->title(row);
     if (m_services.prompter->message(
-            this, QStringLiteral("Вы действительно хотите удалить запись ") + title +
+            this, QStringLiteral("Вы действительно хотите удалить запись ") + titleInMessage(title) +
                       QStringLiteral(" ?"),
             QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
 
     const DbResult deleted = deleteRecord(app().currentTable, title);
     if (!deleted) {
-        reportDbFailure(QStringLiteral("Не удалось удалить запись «%1».").arg(title),
+        reportDbFailure(QStringLiteral("Не удалось удалить запись «%1».").arg(titleInMessage(title)),
                         deleted.error);
         return;
     }
@@ -41,7 +42,7 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
         return;
     if (m_services.prompter->message(
             this,
-            QStringLiteral("Вы действительно хотите переместить запись ") + title +
+            QStringLiteral("Вы действительно хотите переместить запись ") + titleInMessage(title) +
                 QStringLiteral(" в категорию ") + moveName + QStringLiteral(" ?"),
             QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
@@ -52,7 +53,7 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
     if (!moved) {
         reportDbFailure(QStringLiteral("Не удалось перенести запись «%1» в категорию %2. "
                                        "Запись осталась на месте.")
-                            .arg(title, moveName),
+                            .arg(titleInMessage(title), moveName),
                         moved.error);
         return;
     }

@@ -1,7 +1,7 @@
 #include "ui/screenshots/ScreenshotFiles.h"
 
 #include "core/AppState.h"
-#include "core/WholeFile.h"
+#include "core/Downloader.h"
 
 #include <QCollator>
 #include <QDir>
@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace qv {
 
@@ -38,6 +41,31 @@ QStringList listScreenshots(const QString &title)
 
 QString screenshotExtension(const QString &chosenPath) { return chosenPath.right(3); }
 
+namespace {
+
+// Why a write into folder failed, in plain words: a full disk is named by
+// where it is mounted (and its device), a read-only one as such; anything
+// else in the system's own words.
+QString writeFailure(const QString &folder, int error, const QString &systemText)
+{
+    switch (writeFailureOf(error)) {
+    case DownloadFailure::DiskFull: {
+        const QStorageInfo disk(folder);
+        QString name = QStringLiteral("«%1»").arg(QDir::toNativeSeparators(disk.rootPath()));
+        if (!disk.device().isEmpty())
+            name += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(disk.device()));
+        return QStringLiteral("на диске %1 нет места.").arg(name);
+    }
+    case DownloadFailure::ReadOnly:
+        return QStringLiteral("папка %1 только для чтения или нет прав на запись.")
+            .arg(QDir::toNativeSeparators(folder));
+    default:
+        return error ? QString::fromLocal8Bit(std::strerror(error)) : systemText;
+    }
+}
+
+}  // namespace
+
 bool copyScreenshot(const QString &source, const QString &target, QString *error)
 {
     const auto fail = [error](const QString &why) {
@@ -52,10 +80,14 @@ bool copyScreenshot(const QString &source, const QString &target, QString *error
     const QFileInfo info(target);
     if (info.exists() && !info.isFile())
         return fail(QStringLiteral("Под именем ") + target + QStringLiteral(" уже есть папка."));
+    const QString folder = info.absolutePath();
+    // Unbuffered, so that the system's reason is known at the write that
+    // failed: Qt's own text for a full disk says nothing.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("Не удалось создать файл ") + target + QStringLiteral(": ") +
-                    out.errorString());
+                    writeFailure(folder, errno, out.errorString()));
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
@@ -66,11 +98,18 @@ bool copyScreenshot(const QString &source, const QString &target, QString *error
         }
         if (n == 0)
             break;
-        if (out.write(buffer, n) != n)
-            break;  // commit below reports the write error
+        errno = 0;
+        if (out.write(buffer, n) != n) {
+            const int written = errno;
+            out.cancelWriting();
+            return fail(QStringLiteral("Не удалось записать файл ") + target + QStringLiteral(": ") +
+                        writeFailure(folder, written, out.errorString()));
+        }
     }
-    if (QString why; !commitWhole(out, &why))
-        return fail(QStringLiteral("Не удалось записать файл ") + target + QStringLiteral(": ") + why);
+    errno = 0;
+    if (!out.commit())
+        return fail(QStringLiteral("Не удалось записать файл ") + target + QStringLiteral(": ") +
+                    writeFailure(folder, errno, out.errorString()));
     return true;
 }
 

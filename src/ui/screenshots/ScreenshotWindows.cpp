@@ -1,6 +1,7 @@
 #include "ui/screenshots/ScreenshotWindows.h"
 
 #include "core/AppState.h"
+#include "core/MessageText.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotFiles.h"
@@ -69,7 +70,7 @@ void addScreenshot(MainWindow &main, Services &services)
     if (title.isEmpty())
         return;
     CommonDialog &dialog = commonDialog(&services);
-    dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + title;
+    dialog.dialogTitle = QStringLiteral("Добавление скриншота для записи ") + titleInMessage(title);
     dialog.filter = QStringLiteral("Изображения *.jpg *.gif *.bmp|*.jpg;*.gif;*.bmp|");
     dialog.owner = &main;
     dialog.showOpen();

@@ -1,6 +1,7 @@
 #include "ui/search/TextSearchWindow.h"
 
 #include "core/Categories.h"
+#include "core/MessageText.h"
 #include "core/RecordSearch.h"
 #include "platform/WindowHelpers.h"
 #include "ui/main/MainWindow.h"
@@ -250,7 +251,8 @@ void TextSearchWindow::chooseResult(int row)
     m_main.selectCategory(category->display);
     if (!m_main.selectTitle(title)) {
         m_services.prompter->message(
-            this, QStringLiteral("Запись «%1» не найдена в базе: возможно, её уже удалили.").arg(title),
+            this, QStringLiteral("Запись «%1» не найдена в базе: возможно, её уже удалили.")
+                      .arg(titleInMessage(title)),
             QStringLiteral("Quirkvale"), MsgIcon::Warning, MsgButtons::Ok);
         runSearch();
         return;

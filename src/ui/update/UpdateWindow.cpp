@@ -10,7 +10,6 @@
 #include "ui/options/Language.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateRun.h"
-#include "update/UpdateServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +72,9 @@ UpdateWindow::UpdateWindow(Services &services, QWidget *parent)
     setObjectName(QStringLiteral("frmUpdate"));
     setModal(true);
     buildControls();
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    connect(m_statusTimer, &QTimer::timeout, this, &UpdateWindow::showWaitingStatus);
 
     setProgramIcon(this);
     applyUpdateLook();
@@ -141,9 +143,7 @@ void UpdateWindow::buildControls()
 void UpdateWindow::applyUpdateLook()
 {
     applyLook(this, m_services.prompter);
-    const QStringList servers = update::serverList();
-    serverBox->addItems(servers);
-    serverBox->setCurrentIndex(update::DefaultServerIndex);
+    fillServerBox();
 }
 
 void UpdateWindow::lockControls(bool lockOthers, bool lockUpdate)
@@ -156,27 +156,42 @@ void UpdateWindow::lockControls(bool lockOthers, bool lockUpdate)
 
 void UpdateWindow::setStatus(const QString &text)
 {
-    endProgressStatus();
+    m_statusTimer->stop();
+    m_statusWaiting = false;
+    m_statusShown.invalidate();
     statusLabel->setText(text);
 }
 
 void UpdateWindow::setProgressStatus(const QString &text)
 {
-    // Painting the line took longer than fetching a small record, and a title
-    // shown for less than a frame is read by nobody. A skipped text is
-    // painted with the next one let through, or by endProgressStatus.
-    const bool paint = !m_statusPainted.isValid() || m_statusPainted.elapsed() >= ProgressPaintMs;
-    if (paint)
-        m_statusPainted.start();
-    statusLabel->setUpdatesEnabled(paint);
-    statusLabel->setText(text);
+    // Setting the line's text took longer than fetching a small record, and a
+    // title shown for less than a frame is read by nobody. The text waits,
+    // not the painting: the line is always drawn, with the latest text let
+    // through.
+    m_waitingStatus = text;
+    m_statusWaiting = true;
+    if (m_statusShown.isValid() && m_statusShown.elapsed() < ProgressTextMs) {
+        if (!m_statusTimer->isActive())
+            m_statusTimer->start(int(ProgressTextMs - m_statusShown.elapsed()));
+        return;
+    }
+    showWaitingStatus();
+}
+
+void UpdateWindow::showWaitingStatus()
+{
+    m_statusTimer->stop();
+    if (!m_statusWaiting)
+        return;
+    m_statusWaiting = false;
+    m_statusShown.start();
+    statusLabel->setText(m_waitingStatus);
 }
 
 void UpdateWindow::endProgressStatus()
 {
-    m_statusPainted.invalidate();
-    if (!statusLabel->updatesEnabled())
-        statusLabel->setUpdatesEnabled(true);  // repaints the latest text
+    showWaitingStatus();
+    m_statusShown.invalidate();
 }
 
 void UpdateWindow::yieldToEvents() { QCoreApplication::processEvents(); }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,8 @@ public:
     // completely ended.
     bool isRunning() const { return m_phase != Phase::Idle; }
 
+    // The server box's last entry, which asks for an address of the user's.
+    static QString otherServerText() { return QStringLiteral("Другой сервер..."); }
     static QString stopCaption() { return QStringLiteral("Остановить"); }
     static QString stoppingCaption() { return QStringLiteral("Останавливаю..."); }
 
@@ -58,15 +61,23 @@ private:
 
     void buildControls();
     void applyUpdateLook();
+    // The built-in servers, the user's own, then otherServerText; the
+    // preselected one shown.
+    void fillServerBox();
+    bool isOtherServerEntry(int index) const;
+    void serverChosen(int index);
+    void askForServer();
     void startOrStopUpdate();
     // Enables versionCheckButton, serverBox and allCategoriesCheck exactly
     // when lockOthers is false, updateButton exactly when lockUpdate is false.
     void lockControls(bool lockOthers, bool lockUpdate);
     bool mayClose() const;
     void setStatus(const QString &text);
-    // The status of a loop over many files: the text follows every file, the
-    // line on screen is repainted at most every ProgressPaintMs.
+    // The status of a loop over many files: the line takes a new text at most
+    // every ProgressTextMs, the latest one; endProgressStatus shows the one
+    // still waiting.
     void setProgressStatus(const QString &text);
+    void showWaitingStatus();
     void endProgressStatus();
     void yieldToEvents();
     MsgResult say(const QString &text, MsgIcon icon = MsgIcon::None,
@@ -75,9 +86,9 @@ private:
     // The run's reports.
     void progress(const update::RunProgress &progress) override;
     bool confirm(const update::RunQuestion &question) override;
-    void showRunResult(const update::RunResult &result);
-    void showRecordsAdded(const update::RunResult &result);
-    void offerNews();
+    void showRunResult(const update::RunResult &result, const QString &serverUrl);
+    void showRecordsAdded(const update::RunResult &result, const QString &serverUrl);
+    void offerNews(const QString &serverUrl);
 
     void showVersionAnswer(const update::VersionAnswer &answer);
 
@@ -87,9 +98,14 @@ private:
     bool m_closeAfterCheck = false;
     bool m_closing = false;
     QString m_idleCaption;
+    int m_serverIndex = -1;  // the server box's last entry that was a server
+    bool m_askingForServer = false;
     QString m_statusBeforeRemoval;
-    QElapsedTimer m_statusPainted;
-    static constexpr qint64 ProgressPaintMs = 40;
+    QElapsedTimer m_statusShown;
+    QTimer *m_statusTimer = nullptr;
+    QString m_waitingStatus;
+    bool m_statusWaiting = false;
+    static constexpr int ProgressTextMs = 40;
 };
 
 }  // namespace qv

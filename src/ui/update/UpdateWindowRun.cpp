@@ -7,10 +7,13 @@
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateRun.h"
 #include "update/UpdateServer.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QUrl>
 #include <QComboBox>
 #include <QLabel>
 
@@ -31,10 +34,11 @@ void UpdateWindow::runUpdate()
 
     update::UpdateRun run(*m_services.batchDownloader, *this);
     m_run = &run;
-    const update::RunResult result = run.run(serverBox->currentText(), tables);
+    const QString server = serverBox->currentText();
+    const update::RunResult result = run.run(server, tables);
     m_run = nullptr;
     endProgressStatus();
-    showRunResult(result);
+    showRunResult(result, server);
     m_phase = Phase::Idle;
 }
 
@@ -101,13 +105,13 @@ void UpdateWindow::requestStop()
     updateButton->setCaption(stoppingCaption());
 }
 
-void UpdateWindow::showRunResult(const update::RunResult &result)
+void UpdateWindow::showRunResult(const update::RunResult &result, const QString &serverUrl)
 {
     using End = update::RunResult::End;
     switch (result.end) {
     case End::Completed:
     case End::Incomplete:
-        showRecordsAdded(result);
+        showRecordsAdded(result, serverUrl);
         return;
     case End::DeclinedNewerProgram:
         lockControls(false, false);
@@ -128,6 +132,7 @@ void UpdateWindow::showRunResult(const update::RunResult &result)
         setStatus(QStringLiteral("Ошибка обновления!"));
         break;
     case End::CheckFailed:
+    case End::NotWritable:
     case End::AddFailed:
         say(result.message, MsgIcon::Critical);
         setStatus(QStringLiteral("Ошибка обновления!"));
@@ -137,7 +142,7 @@ void UpdateWindow::showRunResult(const update::RunResult &result)
     updateButton->setCaption(m_idleCaption);
 }
 
-void UpdateWindow::showRecordsAdded(const update::RunResult &result)
+void UpdateWindow::showRecordsAdded(const update::RunResult &result, const QString &serverUrl)
 {
     MainWindow *main = mainWindow();
     if (main) {
@@ -156,7 +161,7 @@ void UpdateWindow::showRecordsAdded(const update::RunResult &result)
         m_phase = Phase::Idle;
         reject();  // the close test, which also deletes the tmp folder
         // The window has closed; the news question comes after it.
-        offerNews();
+        offerNews(serverUrl);
         return;
     }
 
@@ -170,12 +175,16 @@ void UpdateWindow::showRecordsAdded(const update::RunResult &result)
     updateButton->setCaption(m_idleCaption);
 }
 
-void UpdateWindow::offerNews()
+void UpdateWindow::offerNews(const QString &serverUrl)
 {
+    // A folder without a news page has none to offer.
+    const QString news = update::newsPageUrl(serverUrl);
+    if (update::isFolderAddress(news) && !QFileInfo(QUrl(news).toLocalFile()).isFile())
+        return;
     if (say(QStringLiteral("Читать что нового? (будет выполнен переход на сайт)"),
             MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes &&
         m_services.shell)
-        shellOpen(*m_services.shell, update::newsPageUrl(), 2, parentWidget());
+        shellOpen(*m_services.shell, news, 2, parentWidget());
 }
 
 }  // namespace qv

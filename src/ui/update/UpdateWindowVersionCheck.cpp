@@ -4,6 +4,7 @@
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/update/VersionReportMail.h"
+#include "update/LocalFolderDownloader.h"
 #include "update/UpdateServer.h"
 
 #include <QComboBox>
@@ -24,8 +25,10 @@ void UpdateWindow::checkProgramVersion()
     const bool checkEnabled = versionCheckButton->isEnabled();
     updateButton->setEnabled(false);
     versionCheckButton->setEnabled(false);
+    const QString server = serverBox->currentText();
     const update::VersionAnswer answer = update::fetchServerVersion(
-        *m_services.batchDownloader, serverBox->currentText(), [this] { return m_closeAfterCheck; });
+        update::downloaderFor(server, *m_services.batchDownloader), server,
+        [this] { return m_closeAfterCheck; });
     updateButton->setEnabled(updateEnabled);
     versionCheckButton->setEnabled(checkEnabled);
 

@@ -1,3 +1,4 @@
+#include "../../update/MountedFolder.h"
 #include "ScreenshotFixture.h"
 
 #include "core/CodePage.h"
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStorageInfo>
+
+#include <memory>
 
 using namespace qv;
 using test::MainFixture;
@@ -47,6 +51,7 @@ private slots:
     void addFailures_data();
     void addFailures();
     void addCreatesMissingFolder();
+    void addOnAFullDisk();
 
     void listing_data();
     void listing();
@@ -242,6 +247,38 @@ void tst_ScreenshotFiles::addCreatesMissingFolder()
     addScreenshot(*f.main, f.services);
     QVERIFY(f.prompter.calls.isEmpty());
     QCOMPARE(f.dir.read(QStringLiteral("ScreenShots/Doom.bmp")), QByteArray("bmp"));
+}
+
+// A full disk is named, not left to the system's "unknown error".
+void tst_ScreenshotFiles::addOnAFullDisk()
+{
+    MainFixture f({QStringLiteral("Doom")});
+    f.dir.write(QStringLiteral("a.jpg"), QByteArray(256 * 1024, 'j'));
+    // ScreenShots on a file system of 64 KiB, or the process's file size
+    // limit where none can be mounted.
+    test::MountedFolder mounted(64 * 1024, false);
+    std::unique_ptr<test::FileSizeLimit> sizeLimit;
+    if (mounted.isValid()) {
+        QVERIFY(QFile::link(mounted.path(), shots(f).chopped(1)));
+    } else {
+        QVERIFY(QDir().mkpath(shots(f)));
+        sizeLimit = std::make_unique<test::FileSizeLimit>(64 * 1024);
+        QVERIFY(sizeLimit->isValid());
+    }
+    QVERIFY(f.select(QStringLiteral("Doom")));
+    f.dialogs.answerFile(f.dir.file(QStringLiteral("a.jpg")));
+    addScreenshot(*f.main, f.services);
+    sizeLimit.reset();
+
+    QCOMPARE(f.prompter.calls.size(), 1);
+    const QStorageInfo disk(shots(f));
+    const QString text = f.prompter.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось добавить скриншот.\nНе удалось записать файл ") +
+                             shots(f) + QStringLiteral("Doom.jpg: на диске «") + disk.rootPath() +
+                             QStringLiteral("» (") + QString::fromLocal8Bit(disk.device()) +
+                             QStringLiteral(") нет места.")),
+             qPrintable(text));
+    QCOMPARE(shotNames(f), QStringList());
 }
 
 // ---- listing and opening ---------------------------------------------------

@@ -3,8 +3,10 @@
 
 #include "core/Categories.h"
 #include "publish/Publisher.h"
+#include "update/UpdateServer.h"
 
 #include <QDirIterator>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -46,8 +48,15 @@ private slots:
     void initTestCase() { test::quietOffscreenRaise(); }
     void cleanupTestCase() { test::loudOffscreenRaise(); }
 
+    void publishedFolderServesAnUpdate_data()
+    {
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("served over HTTP") << false;
+        QTest::newRow("read from the folder (file://)") << true;
+    }
     void publishedFolderServesAnUpdate()
     {
+        QFETCH(bool, asFolder);
         const QMap<QString, Rows> records{
             {QStringLiteral("Games"),
              {{QStringLiteral("Doom"), QStringLiteral("Введите IDDQD.\r\nБессмертие.\r\n")},
@@ -84,6 +93,7 @@ private slots:
         options.major = QStringLiteral("6");
         options.minor = QStringLiteral("0");
         options.build = QStringLiteral("670");
+        options.whatsNew = QStringLiteral("Что нового");
         const publish::Report report = publish::publishFolder(read, root.path(), options);
         QVERIFY2(report.ok, qPrintable(report.error));
         QCOMPARE(report.warnings, QStringList());
@@ -97,13 +107,22 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             f.server.put(QLatin1Char('/') + QDir(root.path()).relativeFilePath(path), file.readAll());
         }
-        f.open();
+        UpdateWindow &w = f.open();
+        const QString folder = QUrl::fromLocalFile(root.path() + QLatin1Char('/')).toString();
+        if (asFolder) {
+            w.serverBox->addItem(folder);
+            w.serverBox->setCurrentIndex(w.serverBox->count() - 1);
+        }
         f.clickUpdate();
         QCOMPARE(f.prompter.texts(),
                  (QStringList{QStringLiteral("Новых записей 11, обновить?"), QStringLiteral("Записи успешно добавлены!"),
                               QStringLiteral("Читать что нового? (будет выполнен переход на сайт)")}));
         for (const QString &table : categoryTableNames())
             QCOMPARE(rows(databasePath(), table), records.value(table));
+        // Read from the folder, nothing was asked of a server, not even the news.
+        QCOMPARE(f.server.requests().isEmpty(), asFolder);
+        QCOMPARE(f.shell.opened, QStringList{asFolder ? folder + QStringLiteral("quirkvale_upd_new/whatsnew.txt")
+                                                      : update::newsPageUrl()});
     }
 };
 

@@ -1,55 +1,29 @@
-#include "../../update/TestCertificates.h"
+#include "FullServer.h"
 #include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
 #include "core/SiteConfig.h"
-#include "core/Sqlite.h"
 #include "platform/WindowHelpers.h"
+#include "update/ServerChoice.h"
 #include "update/UpdateServer.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 using namespace qv;
+using test::Added;
+using test::Ask11;
+using test::fullServer;
+using test::marked;
+using test::News;
 using test::UpdateFixture;
 using test::UpdateTestServer;
 
 namespace {
-
 const QString Greeting = QStringLiteral("Вас приветстует менеджер обновлений Quirkvale!");
-const QString Ask11 = QStringLiteral("Новых записей 11, обновить?");
-const QString Added = QStringLiteral("Записи успешно добавлены!");
-const QString News = QStringLiteral("Читать что нового? (будет выполнен переход на сайт)");
-
-QString marked(const char *title) { return encodeStoredText(QString::fromUtf8(title)); }
-
-// The catalogue before the run and the server's lists: titles present in
-// another letter case or with blanks, marked titles, a duplicate, empty lists.
-void fullServer(UpdateFixture &f)
-{
-    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
-    f.list(QStringLiteral("Games"), {QStringLiteral("DOOM"), QStringLiteral("  Quake III  "),
-                                     marked("Герои меча и магии"), QStringLiteral("Duke Nukem"),
-                                     QStringLiteral("Duke Nukem")});
-    f.list(QStringLiteral("MobilePhones"), {QStringLiteral("Nokia 3310")});
-    f.list(QStringLiteral("OS"), {QStringLiteral("windows 7"), QString(), QStringLiteral("Ubuntu")});
-    f.list(QStringLiteral("Programs"), {QStringLiteral("excel 97 "), QStringLiteral("БЛОКНОТ"),
-                                        QStringLiteral("Калькулятор"), marked("Word 97"),
-                                        QStringLiteral("Архиватор")});
-    f.list(QStringLiteral("WebSites"), {QStringLiteral("Google")});
-    f.list(QStringLiteral("Movie"), {QStringLiteral("Матрица")});
-    f.emptyLists({QStringLiteral("Games"), QStringLiteral("MobilePhones"), QStringLiteral("OS"),
-                  QStringLiteral("Programs"), QStringLiteral("WebSites"), QStringLiteral("Movie")});
-}
-
 }  // namespace
 
 class tst_UpdateRun : public QObject {
@@ -81,7 +55,7 @@ private slots:
         QStringList items;
         for (int i = 0; i < fresh.serverBox->count(); ++i)
             items.append(fresh.serverBox->itemText(i));
-        QCOMPARE(items, update::serverList());
+        QCOMPARE(items, update::serverList() + QStringList{QStringLiteral("Другой сервер...")});
         QVERIFY(!fresh.serverBox->isEditable());
     }
 
@@ -132,23 +106,24 @@ private slots:
                  (QStringList{QStringLiteral("Сверяем версию программы и обновлений"),
                               QStringLiteral("Загружаем список..."), QStringLiteral("Начинаю обновление...")}));
         QCOMPARE(f.downloader.connections, (QList<int>{6, 6, 6}));
-        // The count runs from 1 to 11 as files come in, each with a decoded title.
+        // The first file is named at once; the line then takes the latest
+        // file's text a few times a second, its count running up to 11, each
+        // with a decoded title.
         const QStringList progress = f.downloader.progress.mid(1 + 9);
         QCOMPARE(progress.size(), 11);
-        QStringList titles;
-        for (int k = 1; k <= 11; ++k) {
-            const QString suffix = QStringLiteral(" (%1 из 11)").arg(k);
-            const QString status = progress.at(k - 1);
-            QVERIFY2(status.startsWith(QStringLiteral("Загружаю ")) && status.endsWith(suffix), qPrintable(status));
-            titles.append(status.mid(9, status.size() - 9 - suffix.size()));
+        const QStringList expected{QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии"),
+                                   QStringLiteral("Duke Nukem"), QStringLiteral("Nokia 3310"), QStringLiteral("Ubuntu"),
+                                   QStringLiteral("Калькулятор"), QStringLiteral("Word 97"), QStringLiteral("Архиватор"),
+                                   QStringLiteral("Google"), QStringLiteral("Матрица")};
+        static const QRegularExpression shape(QStringLiteral("^Загружаю (.+) \\(([0-9]+) из 11\\)$"));
+        QVERIFY2(progress.at(0).endsWith(QStringLiteral(" (1 из 11)")), qPrintable(progress.at(0)));
+        int count = 0;
+        for (const QString &status : progress) {
+            const QRegularExpressionMatch m = shape.match(status);
+            QVERIFY2(m.hasMatch() && expected.contains(m.captured(1)), qPrintable(status));
+            QVERIFY(m.captured(2).toInt() >= count);
+            count = m.captured(2).toInt();
         }
-        titles.sort();
-        QStringList expected{QStringLiteral("Quake III"), QStringLiteral("Герои меча и магии"), QStringLiteral("Duke Nukem"),
-                             QStringLiteral("Duke Nukem"), QStringLiteral("Nokia 3310"), QStringLiteral("Ubuntu"),
-                             QStringLiteral("Калькулятор"), QStringLiteral("Word 97"), QStringLiteral("Архиватор"),
-                             QStringLiteral("Google"), QStringLiteral("Матрица")};
-        expected.sort();
-        QCOMPARE(titles, expected);
 
         // The records, with their texts exactly as served.
         QCOMPARE(f.stored(QStringLiteral("Games")),
@@ -190,7 +165,8 @@ private slots:
         QCOMPARE(f.server.requests().mid(0, 2),
                  (QStringList{QStringLiteral("//quirkvale_upd_new/ProgVer.ini"),
                               QStringLiteral("//quirkvale_upd_new//Programs/spisok.txt")}));
-        QVERIFY(f.downloader.progress.last().endsWith(QStringLiteral(" (3 из 3)")));
+        QCOMPARE(f.downloader.progress.size(), 1 + 1 + 3);  // version file, list, records
+        QVERIFY(f.downloader.progress.at(2).endsWith(QStringLiteral(" (1 из 3)")));
         QCOMPARE(f.stored(QStringLiteral("Programs")).size(), 5);
         QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
         QCOMPARE(f.mainUi().countLabel()->text(), QStringLiteral("Записей: 5"));
@@ -254,64 +230,6 @@ private slots:
             QVERIFY(!w.isVisible());
             QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp"))));
         }
-    }
-
-    void versionFileUnusable_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("tries");  // passing failures are tried three times
-        QTest::newRow("404") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("[Update]\r\nBuild=670\r\n") << 1;
-        QTest::newRow("500") << int(UpdateTestServer::Mode::Status) << 500 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
-        QTest::newRow("no whole-number build") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Moved</html>") << 1;
-        QTest::newRow("stalls") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
-        QTest::newRow("drops") << int(UpdateTestServer::Mode::Drop) << 200 << QByteArray("[Update]\r\nBuild=670\r\n") << 3;
-    }
-    void versionFileUnusable()
-    {
-        QFETCH(int, mode);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(int, tries);
-        UpdateFixture f;
-        f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
-        f.emptyLists({});
-        UpdateWindow &w = f.open();
-        f.clickUpdate();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
-        QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
-        QCOMPARE(w.statusLabel->text(), QStringLiteral("Сверяем версию программы и обновлений"));
-        QVERIFY(f.idle());
-        QCOMPARE(f.server.requests().size(), tries);
-        QVERIFY(!QFileInfo::exists(update::versionFilePath()));
-    }
-
-    void listMissingOrFailing_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::newRow("missing") << 404;
-        QTest::newRow("server error") << 500;
-    }
-    void listMissingOrFailing()
-    {
-        QFETCH(int, status);
-        UpdateFixture f;
-        fullServer(f);
-        f.server.put(QStringLiteral("/quirkvale_upd_new/Tech/spisok.txt"), "<html>error</html>",
-                     UpdateTestServer::Mode::Status, status);
-        UpdateWindow &w = f.open();
-        f.clickUpdate();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Произошла ошибка!")});
-        QCOMPARE(f.prompter.last().icon, MsgIcon::None);
-        QCOMPARE(w.statusLabel->text(), QStringLiteral("Ошибка обновления!"));
-        QVERIFY(f.idle());
-        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        // No record file was asked for; a server error was tried three times.
-        QVERIFY(f.server.requests().filter(QStringLiteral("/base/")).isEmpty());
-        QCOMPARE(f.server.requests().count(QStringLiteral("//quirkvale_upd_new//Tech/spisok.txt")),
-                 status == 404 ? 1 : 3);
-        QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("tmp/Tech/spisok.txt"))));
     }
 
     void recordFilesFailing()
@@ -427,23 +345,34 @@ private slots:
         }
     }
 
-    void refusedCertificateIsSaid()
+    // The status line is drawn at every moment of a run, also between two
+    // of its texts, and a text held back never lands after the run's last.
+    void statusLineStaysOnScreen()
     {
         UpdateFixture f;
-        test::TestAuthority authority;
-        QVERIFY(authority.isValid());
-        UpdateTestServer tls(authority.serverCertificate(), authority.serverKey());
-        tls.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nBuild=670\r\n");
+        fullServer(f);
+        f.record(QStringLiteral("Programs"), QStringLiteral("Калькулятор"), QStringLiteral("x"),
+                 UpdateTestServer::Mode::Status, 404);
         UpdateWindow &w = f.open();
-        w.serverBox->addItem(tls.base());
-        w.serverBox->setCurrentIndex(w.serverBox->count() - 1);
+        int samples = 0;
+        QStringList unseen;
+        const auto sample = [&] {
+            ++samples;
+            if (!w.statusLabel->updatesEnabled() || !w.statusLabel->isVisible() || w.statusLabel->text().isEmpty())
+                unseen.append(w.statusLabel->text());
+        };
+        f.downloader.afterFinished = [&](const QString &, const DownloadResult &) { sample(); };
+        QTimer poke;
+        QObject::connect(&poke, &QTimer::timeout, sample);
+        poke.start(0);
         f.clickUpdate();
-        QCOMPARE(f.prompter.texts(),
-                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\nСертификат сервера не прошёл "
-                                            "проверку: соединение не защищено, обновление не загружено.")});
-        QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
-        QVERIFY(tls.requests().isEmpty());
-        QVERIFY(f.idle());
+        poke.stop();
+        QVERIFY(samples > 20);
+        QCOMPARE(unseen, QStringList());
+        const QString last = QStringLiteral("Обновление завершено не полностью");
+        QCOMPARE(w.statusLabel->text(), last);
+        QTest::qWait(150);
+        QCOMPARE(w.statusLabel->text(), last);
     }
 
     void addingIsNotDisturbed()
@@ -516,13 +445,18 @@ private slots:
         UpdateFixture f;
         const QString fifty = QString(50, QChar(u'ж'));
         const QString fiftyOne = QString(51, QChar(u'ж'));
-        f.list(QStringLiteral("Programs"), {fifty, fiftyOne});
+        // Named in the report, cut to a line's worth.
+        const QString tenThousand = QString(10000, QChar(u'ё'));
+        f.list(QStringLiteral("Programs"), {fifty, fiftyOne, tenThousand});
         f.emptyLists({QStringLiteral("Programs")});
         UpdateWindow &w = f.open();
         f.clickUpdate();
         QCOMPARE(f.prompter.texts().at(1),
-                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 1.\r\n"
-                                "Название длиннее 50 символов (1): «") + fiftyOne + QStringLiteral("»."));
+                 QStringLiteral("Добавлено записей: 1. Не добавлено записей: 2.\r\n"
+                                "Название длиннее 50 символов (2): «") +
+                     fiftyOne + QStringLiteral("», «") + QString(59, QChar(u'ё')) + QStringLiteral("…»."));
+        // Only the title the catalogue can hold was fetched.
+        QCOMPARE(f.server.requests().filter(QStringLiteral("/base/")).size(), 1);
         QCOMPARE(f.stored(QStringLiteral("Programs")), QStringList{fifty});
         QCOMPARE(f.main->titleList(), QStringList{fifty});
         QVERIFY(f.idle());
@@ -543,81 +477,6 @@ private slots:
                  QStringLiteral("Добавлено записей: 0. Не добавлено записей: 12.\r\n"
                                 "Файлы не получены с сервера (12): «Egg 1», «Egg 2», «Egg 3», «Egg 4», "
                                 "«Egg 5», «Egg 6», «Egg 7», «Egg 8», «Egg 9», «Egg 10» и ещё 2."));
-    }
-
-    void lockedCatalogue_data()
-    {
-        QTest::addColumn<bool>("duringCheck");
-        QTest::newRow("during the check") << true;
-        QTest::newRow("during adding") << false;
-    }
-    void lockedCatalogue()
-    {
-        // Another program holds the catalogue: the run stops with a clear
-        // message, adds nothing, and a later run finds the same new records.
-        QFETCH(bool, duringCheck);
-        UpdateFixture f;
-        fullServer(f);
-        UpdateWindow &w = f.open();
-        sql::Database::setBusyTimeoutMs(100);
-        const auto restore = qScopeGuard([] { sql::Database::setBusyTimeoutMs(3000); });
-        sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
-        const auto lock = [other] {
-            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        };
-        if (duringCheck)
-            lock();
-        else
-            f.prompter.onPrompt = [&](const test::PromptCall &call) {
-                if (call.text == Ask11)
-                    lock();
-            };
-        f.clickUpdate();
-        f.prompter.onPrompt = nullptr;
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-
-        const QString error = f.prompter.last().text;
-        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
-        QVERIFY2(error.contains(QStringLiteral("занята другой программой")), qPrintable(error));
-        QVERIFY2(error.startsWith(duringCheck ? QStringLiteral("Не удалось проверить, каких записей нет в базе.")
-                                              : QStringLiteral("Не удалось добавить записи в базу данных")),
-                 qPrintable(error));
-        QCOMPARE(f.server.requests().filter(QStringLiteral("/base/")).isEmpty(), duringCheck);
-        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        QVERIFY(f.idle());
-        QVERIFY(w.isVisible());
-
-        f.prompter.calls.clear();
-        f.clickUpdate();
-        QCOMPARE(f.prompter.texts(), (QStringList{Ask11, Added, News}));
-        QCOMPARE(f.stored(QStringLiteral("Games")).size(), 5);
-    }
-
-    void databaseFailureAddsNothing()
-    {
-        UpdateFixture f;
-        fullServer(f);
-        UpdateWindow &w = f.open();
-        // The last table of the run disappears between the check and the adding:
-        // its insert fails after the other tables' records went in.
-        f.prompter.onPrompt = [&](const test::PromptCall &call) {
-            if (call.text != Ask11)
-                return;
-            sqlite3 *db = nullptr;
-            QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "DROP TABLE Movie", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
-        };
-        f.clickUpdate();
-        QCOMPARE(f.prompter.texts().size(), 2);
-        QVERIFY(f.prompter.texts().at(1).startsWith(u"Не удалось добавить записи в базу данных: "));
-        QCOMPARE(f.prompter.last().icon, MsgIcon::Critical);
-        QCOMPARE(f.stored(QStringLiteral("Games")), QStringList{QStringLiteral("Doom")});
-        QCOMPARE(f.main->titleList().size(), 2);
-        QVERIFY(f.idle());
-        QVERIFY(w.isVisible());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "../../update/MountedFolder.h"
 #include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
@@ -140,26 +141,52 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("missing") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("<html>404</html>");
-        QTest::newRow("error page with 200") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Build soon</html>");
-        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=680\r\n");
+        QTest::addColumn<QString>("cause");  // the second line; %1 the server
+        QTest::newRow("missing") << int(UpdateTestServer::Mode::Status) << 404 << QByteArray("<html>404</html>")
+                                 << "Сервер: %1 — ответ с кодом 404 на запрос //quirkvale_upd_new/ProgVer.ini.";
+        QTest::newRow("error page with 200") << int(UpdateTestServer::Mode::Normal) << 200 << QByteArray("<html>Build soon</html>")
+                                             << "Сервер %1 прислал вместо файла ProgVer.ini что-то без номера сборки.";
+        QTest::newRow("stalled") << int(UpdateTestServer::Mode::Stall) << 200 << QByteArray("[Update]\r\nBuild=680\r\n")
+                                 << "Сервер: %1 — нет ответа, время ожидания истекло.";
     }
     void serverUnusable()
     {
         QFETCH(int, mode);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, cause);
         UpdateFixture f;
         f.server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), body, UpdateTestServer::Mode(mode), status);
         UpdateWindow &w = f.open();
         w.statusLabel->setText(QStringLiteral("Обновлений нет."));
         f.clickProgram();
-        QCOMPARE(f.prompter.texts(), QStringList{QStringLiteral("Ошибка подключения к серверу!")});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка подключения к серверу!\r\n") + cause.arg(f.server.base())});
         QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
         QVERIFY(f.shell.opened.isEmpty());
         QCOMPARE(w.statusLabel->text(), QStringLiteral("Обновлений нет."));
         QVERIFY(f.idle());
         QVERIFY(!QFileInfo::exists(update::versionFilePath()));
+    }
+
+    // A data folder that cannot take the version file is the folder's fault,
+    // not the server's.
+    void dataFolderNotWritable()
+    {
+        UpdateFixture f;
+        UpdateWindow &w = f.open();
+        test::MountedFolder mounted(64 * 1024, true);
+        if (!mounted.isValid())
+            QSKIP("no file system of its own can be mounted here");
+        app().programDir = mounted.path();
+        f.clickProgram();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("Ошибка записи в папку данных!\r\nПапка «%1»: она только для чтения "
+                                            "или нет прав на запись.")
+                                 .arg(mounted.path())});
+        QCOMPARE(f.prompter.last().icon, MsgIcon::Warning);
+        QVERIFY(f.idle());
+        QVERIFY(w.isVisible());
     }
 
     void waitKeepsWindowUsable_data()
