@@ -1,5 +1,5 @@
 // Whether the catalogue can take records, asked before an update fetches any.
-#include "../update/MountedFolder.h"
+#include "MountedFolder.h"
 #include "Fakes.h"
 
 #include "core/AppState.h"

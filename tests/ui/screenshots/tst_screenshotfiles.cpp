@@ -1,4 +1,4 @@
-#include "../../update/MountedFolder.h"
+#include "MountedFolder.h"
 #include "ScreenshotFixture.h"
 
 #include "core/CodePage.h"

@@ -1,4 +1,4 @@
-#include "../../update/MountedFolder.h"
+#include "MountedFolder.h"
 #include "OffscreenWarnings.h"
 #include "UpdateFixture.h"
 
