@@ -102,11 +102,11 @@ void MainWindow::connectControls()
     connect(deleteButton, &AnimatedButton::clicked, this, &MainWindow::deleteSelectedOrDisable);
     connect(compactButton, &AnimatedButton::clicked, this, [this] {
         setCompactLayout(true);
-        writeOption(QStringLiteral("Compact"), QStringLiteral("1"));
+        writeOptionOrWarn(QStringLiteral("Compact"), QStringLiteral("1"));
     });
     connect(fullLayoutButton, &AnimatedButton::clicked, this, [this] {
         setCompactLayout(false);
-        writeOption(QStringLiteral("Compact"), QStringLiteral("0"));
+        writeOptionOrWarn(QStringLiteral("Compact"), QStringLiteral("0"));
     });
     connect(onTopCheck, &QCheckBox::clicked, this, &MainWindow::applyOnTop);
     connect(static_cast<ClickLabel *>(bannerPicture), &ClickLabel::clicked, this, &MainWindow::openPartnerSites);
@@ -207,7 +207,7 @@ void MainWindow::applyMainLook()
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
-    writeOption(QStringLiteral("RunCount"), QString::number(next));
+    writeOptionOrWarn(QStringLiteral("RunCount"), QString::number(next));
 
     setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
@@ -236,10 +236,10 @@ void MainWindow::setCompactLayout(bool compact)
 void MainWindow::applyOnTop()
 {
     if (onTopCheck->isChecked()) {
-        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        writeOptionOrWarn(QStringLiteral("OnTop"), QStringLiteral("1"));
         setTopmost(this);
     } else {
-        writeOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        writeOptionOrWarn(QStringLiteral("OnTop"), QStringLiteral("0"));
         clearTopmost(this);
     }
 }

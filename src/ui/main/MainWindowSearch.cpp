@@ -42,7 +42,7 @@ void MainWindow::searchTextChanged(const QString &text)
     if (searchEdit->text() == QStringLiteral("fern"))
         openWindow(QStringLiteral("frmLogo2"), this);
     if (searchEdit->text() == QStringLiteral("тюлькин"))
-        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOptionOrWarn(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
 
     selectFirstMatch();
 }
