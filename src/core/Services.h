@@ -49,6 +49,7 @@ public:
 
 namespace qv {
 
+class Catalogue;      // core/catalogue/Catalogue.h: the record catalogue of the run
 class Downloader;     // core/Downloader.h; the libcurl one is in update/
 class BatchDownloader;
 class DialogBackend;  // ui/controls/DialogBackend.h: file and print dialogs
@@ -62,6 +63,7 @@ struct Services {
     Downloader *downloader = nullptr;
     BatchDownloader *batchDownloader = nullptr;  // the update run's many files
     DialogBackend *dialogs = nullptr;
+    Catalogue *catalogue = nullptr;  // the record catalogue the windows work on
 };
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Base64.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/RecordLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-NewTitleCheck checkNewTitles(const QString &table)
+NewTitleCheck checkNewTitles(const Catalogue &catalogue, const QString &table)
 {
     NewTitleCheck check;
     const std::optional<QStringList> lines = readTextLines(listPath(table));
@@ -80,7 +80,7 @@ NewTitleCheck checkNewTitles(const QString &table)
     // One opening for the whole list: with a hundred thousand titles an
     // opening per title would freeze the window for many seconds.
     RecordLookup lookup;
-    if (const DbResult opened = lookup.open(); !opened) {
+    if (const DbResult opened = lookup.open(catalogue); !opened) {
         check.databaseError = opened.error;
         return check;
     }

@@ -6,7 +6,7 @@
 
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/main/MainWindow.h"
@@ -32,11 +32,12 @@ class tst_Windows : public QObject {
     {
         dir = std::make_unique<test::TempProgramDir>();
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        createRecordDatabase(databasePath());
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
+        dir->catalogue.create();
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
         dir->write(QStringLiteral("ScreenShots/Calculator 1.png"), QByteArray());
         services = {};
+        services.catalogue = &dir->catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

@@ -48,7 +48,7 @@ publish::Options version670()
     return o;
 }
 
-bool sql(const QString &path, const char *statement)
+bool runSql(const QString &path, const char *statement)
 {
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
@@ -243,10 +243,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[Main]\r\nthis is no database\r\n");
         } else if (kind == QLatin1String("foreign")) {
-            QVERIFY(sql(source, "CREATE TABLE Notes (Body TEXT)"));
+            QVERIFY(runSql(source, "CREATE TABLE Notes (Body TEXT)"));
         } else if (kind == QLatin1String("no Tech")) {
-            QVERIFY(createRecordDatabase(source));
-            QVERIFY(sql(source, "DROP TABLE Tech"));
+            QVERIFY(Catalogue(source).create());
+            QVERIFY(runSql(source, "DROP TABLE Tech"));
         } else if (kind == QLatin1String("Gmaes.txt")) {
             source = dir.filePath(QStringLiteral("text"));
             QVERIFY(QDir().mkpath(source));
@@ -268,9 +268,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(createRecordDatabase(source));
+        QVERIFY(Catalogue(source).create());
         // Written as another SQLite client would: no title key.
-        QVERIFY(sql(source, "INSERT INTO OS (Name, Ref) VALUES ('Ubuntu', 'apt moo' || char(13, 10));"
+        QVERIFY(runSql(source, "INSERT INTO OS (Name, Ref) VALUES ('Ubuntu', 'apt moo' || char(13, 10));"
                             "INSERT INTO OS (Name, Ref) VALUES ('Debian GNU/Linux', 'x')"));
         QProcess tool;
         tool.start(QStringLiteral(QV_PUBLISH_TOOL),

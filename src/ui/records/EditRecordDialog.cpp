@@ -1,7 +1,7 @@
 #include "ui/records/EditRecordDialog.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/SiteConfig.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
@@ -87,7 +87,8 @@ void EditRecordDialog::saveRecord()
     const QString table = app().currentTable;
     // A record deleted since the dialog opened comes back as a failure too,
     // so nothing is reported as saved that was not.
-    if (const DbResult stored = updateRecord(table, m_main.selectedTitle(), title, text);
+    if (const DbResult stored =
+            m_services.catalogue->updateRecord(table, m_main.selectedTitle(), title, text);
         !stored) {
         reportWriteFailure(prompter, this, stored);
         return;

@@ -5,7 +5,8 @@
 #include "core/Base64.h"
 #include "core/Categories.h"
 #include "core/Downloader.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
@@ -198,7 +199,7 @@ void UpdateWindow::runUpdate()
 
 update::NewTitleCheck UpdateWindow::checkNewTitles(const QString &table)
 {
-    const update::NewTitleCheck check = update::checkNewTitles(table);
+    const update::NewTitleCheck check = update::checkNewTitles(*m_services.catalogue, table);
     if (check.count > 0)
         newTitleCount += check.count;
     return check;
@@ -289,7 +290,7 @@ bool UpdateWindow::adding()
 
     // One transaction: a run cut short here leaves the database as it was.
     RecordBatch batch;
-    DbResult result = batch.open();
+    DbResult result = batch.open(*m_services.catalogue);
     QString base;
     QString baseTable;
     for (const PendingRecord &record : std::as_const(m_pending)) {

@@ -6,7 +6,6 @@
 #include "Fakes.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "platform/WindowRegistry.h"
 #include "ui/main/TitleListModel.h"
@@ -53,7 +52,8 @@ struct MainFixture {
         app().versionShort = QStringLiteral("6.0");
         app().versionFull = QStringLiteral("6.0.670");
         if (createDatabase)
-            createRecordDatabase(databasePath());
+            dir.catalogue.create();
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -72,9 +72,10 @@ struct MainFixture {
     }
 
     void add(const QString &title, const QString &text = QString(),
-             const QString &table = QStringLiteral("Programs")) const
+             const QString &table = QStringLiteral("Programs"))
     {
-        QVERIFY(insertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
+        QVERIFY(dir.catalogue.insertRecord(table, title,
+                                           text.isNull() ? title + QStringLiteral(" text") : text));
     }
 
     MainWindow &load()
@@ -97,14 +98,14 @@ struct MainFixture {
     QStringList stored(const QString &table = QStringLiteral("Programs")) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
 
     QString storedText(const QString &title, const QString &table = QStringLiteral("Programs")) const
     {
         std::optional<QString> text;
-        readRecordText(table, title, text);
+        dir.catalogue.readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
 };

@@ -118,8 +118,8 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Из базы"));
         f.main = std::make_unique<MainWindow>(f.services);
-        std::promise<MainWindow::TitlesRead> read;
-        MainWindow::TitlesRead titles;
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
         titles.list.setTitles({QStringLiteral("Прочитано заранее")});
         read.set_value(std::move(titles));
         f.main->takeTitlesWhenLoading(readFor, read.get_future());
@@ -136,8 +136,8 @@ private slots:
     {
         MainFixture f;
         f.main = std::make_unique<MainWindow>(f.services);
-        std::promise<MainWindow::TitlesRead> read;
-        MainWindow::TitlesRead titles;
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
         titles.listed = DbResult::failure(QStringLiteral("диск не отвечает"));
         read.set_value(std::move(titles));
         f.main->takeTitlesWhenLoading(MainWindow::firstTable(), read.get_future());

@@ -5,7 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/MainWindow.h"
@@ -61,9 +61,10 @@ struct MainFixture {
     explicit MainFixture(const QStringList &titles)
     {
         app().categoryTables = categoryTableNames();
-        createRecordDatabase(databasePath());
+        dir.catalogue.create();
         for (const QString &t : titles)
-            insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+            dir.catalogue.insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

@@ -10,7 +10,7 @@
 #include "core/AppState.h"
 #include "core/Base64.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "platform/WindowRegistry.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
@@ -93,7 +93,8 @@ struct UpdateFixture {
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
         app().versionShort = QStringLiteral("6.0");
         app().versionFull = QStringLiteral("6.0.670");
-        createRecordDatabase(databasePath());
+        dir.catalogue.create();
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -169,13 +170,13 @@ struct UpdateFixture {
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
     QString storedText(const QString &table, const QString &title) const
     {
         std::optional<QString> text;
-        readRecordText(table, title, text);
+        dir.catalogue.readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
     bool idle() const

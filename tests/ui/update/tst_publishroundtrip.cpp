@@ -2,6 +2,7 @@
 #include "UpdateFixture.h"
 
 #include "core/Categories.h"
+#include "core/catalogue/RecordBatch.h"
 #include "publish/Publisher.h"
 
 #include <QDirIterator>
@@ -66,10 +67,11 @@ private slots:
 
         QTemporaryDir source;
         const QString catalogue = source.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(createRecordDatabase(catalogue));
+        Catalogue written(catalogue);
+        QVERIFY(written.create());
         {
             RecordBatch batch;
-            QVERIFY(batch.open(catalogue));
+            QVERIFY(batch.open(written));
             for (auto it = records.cbegin(); it != records.cend(); ++it) {
                 for (const auto &[title, text] : it.value())
                     QVERIFY(batch.insert(it.key(), title, text));
