@@ -166,7 +166,7 @@ struct Query {
 
 const QList<Query> &queries()
 {
-    const QStringList &w = catalogue().words;
+    const QStringList &w = corpus().words;
     static const QList<Query> all = {
         {"rare word", w.at(5000), QLatin1Char('"') + w.at(5000) + QStringLiteral("\"*")},
         {"prefix of a frequent word", w.at(50).left(4), w.at(50).left(4) + QLatin1Char('*')},

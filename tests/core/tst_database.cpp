@@ -347,6 +347,26 @@ private slots:
     // Earlier files keep a version of each table's list in a table of their
     // own, renewed by three triggers on each table at every write: the
     // start takes them away and leaves the records as they were.
+    // An operation that comes while another holds the kept connection (the
+    // start's thread reading the first list while the window asks for a
+    // record) works on a connection of its own.
+    void operationsOverlap()
+    {
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Word"), QStringLiteral("w")));
+        QStringList seen;
+        const DbResult listed = dir->catalogue.listTitlesInOrder(
+            Programs, *TitleOrder::current(), [this, &seen](QStringView title) {
+                seen.append(title.toString() + QLatin1Char('=') + textOf(title.toString()) +
+                            QLatin1Char('/') + existence(title.toString()));
+            });
+        QVERIFY2(listed, qPrintable(listed.error));
+        QCOMPARE(seen, QStringList({"Paint=p/yes", "Word=w/yes"}));
+        // And the kept connection is free again for the next.
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Zebra"), QStringLiteral("z")));
+        QCOMPARE(titles(), QStringList({"Paint", "Word", "Zebra"}));
+    }
+
     void listVersionsAreRetired()
     {
         QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
