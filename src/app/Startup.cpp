@@ -6,7 +6,6 @@
 #include "core/Logging.h"
 #include "core/Settings.h"
 #include "core/catalogue/Catalogue.h"
-#include "core/titles/CataloguePreparation.h"
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
@@ -29,8 +28,6 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTranslator>
-
-#include <optional>
 
 namespace qv {
 
@@ -58,11 +55,10 @@ void removeRetiredListCopy(const QString &cataloguePath)
 
 }  // namespace
 
-bool ensureDatabase(Catalogue &catalogue, Prompter &prompter, CataloguePreparation *prepared)
+bool ensureDatabase(Catalogue &catalogue, Prompter &prompter)
 {
     const QString path = catalogue.path();
-    // A preparation was started on a file that was there: its verdict stands.
-    if (!prepared && isMissing(path)) {
+    if (isMissing(path)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -78,14 +74,9 @@ bool ensureDatabase(Catalogue &catalogue, Prompter &prompter, CataloguePreparati
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    DbResult ready;
-    if (prepared) {
-        ready = prepared->ready();
-    } else {
-        ready = catalogue.check();
-        if (ready)
-            ready = catalogue.upgrade();
-    }
+    DbResult ready = catalogue.check();
+    if (ready)
+        ready = catalogue.upgrade();
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
@@ -97,42 +88,29 @@ bool ensureDatabase(Catalogue &catalogue, Prompter &prompter, CataloguePreparati
 
 bool startProgram(Services &services)
 {
-    Catalogue &catalogue = *services.catalogue;
     app().categoryTables = categoryTableNames();
-    // A value that is no truth value counts as missing: the splash is shown.
-    const bool splash =
-        iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
-    // Behind the splash the list is read when the main window opens, as
-    // the catalogue is then: a list read seconds earlier could be stale.
-    std::optional<CataloguePreparation> prepared;
-    if (!isMissing(catalogue.path()))
-        prepared.emplace(catalogue, splash ? QString() : MainWindow::firstTable());
+    if (!ensureDatabase(*services.catalogue, *services.prompter))
+        return false;
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
-    // While the catalogue is checked on its thread the main window is built,
-    // unseen: a catalogue that fails the check takes it away again.
-    std::unique_ptr<MainWindow> built;
-    if (prepared && !splash)
-        built = std::make_unique<MainWindow>(services);
-    if (!ensureDatabase(catalogue, *services.prompter, prepared ? &*prepared : nullptr))
-        return false;
 
-    if (splash) {  // it opens the main window when grown
-        showSplash(services, [&services] {
-            auto *main = new MainWindow(services);
-            main->load();
-            main->show();
-        });
-        return true;
-    }
-    MainWindow *main = built ? built.release() : new MainWindow(services);
-    if (prepared)
-        main->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
-    main->load();
-    main->show();
-    return true;  // the preparation's thread, done once the titles are taken, is joined here
+    // The first list is read from the catalogue's sort key index as the main
+    // window loads: behind the splash, when the splash has grown, so that
+    // what changed meanwhile is in it. Reading it on a thread while the
+    // window was built gained nothing measurable.
+    const auto showMain = [&services] {
+        auto *window = new MainWindow(services);
+        window->load();
+        window->show();
+    };
+    // A value that is no truth value counts as missing: the splash is shown.
+    if (iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
+        showSplash(services, showMain);  // it opens the main window when grown
+    else
+        showMain();
+    return true;
 }
 
 void registerWindows(Services &services)

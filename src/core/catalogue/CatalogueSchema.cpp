@@ -182,11 +182,10 @@ DbResult upgradeTables(Database &db, const QString &path, int version)
     QStringList unkeyed;
     for (const QString &table : categoryTableNames()) {
         bool exists = false;
-        if (auto r = tableExists(db, path, table, exists); !r || !exists) {
-            if (!r)
-                return r;
+        if (auto r = tableExists(db, path, table, exists); !r)
+            return r;
+        if (!exists)
             continue;
-        }
         present.append(table);
         bool keyed = true;
         if (auto r = addTitleKeys(db, path, table, keyed); !r)
