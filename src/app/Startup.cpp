@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/Settings.h"
 #include "core/catalogue/Catalogue.h"
+#include "core/titles/CataloguePreparation.h"
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowRegistry.h"
@@ -28,6 +29,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTranslator>
+
+#include <optional>
 
 namespace qv {
 
@@ -55,10 +58,11 @@ void removeRetiredListCopy(const QString &cataloguePath)
 
 }  // namespace
 
-bool ensureDatabase(Catalogue &catalogue, Prompter &prompter)
+bool ensureDatabase(Catalogue &catalogue, Prompter &prompter, CataloguePreparation *prepared)
 {
     const QString path = catalogue.path();
-    if (isMissing(path)) {
+    // A preparation was started on a file that was there: its verdict stands.
+    if (!prepared && isMissing(path)) {
         // A lone CR between the two lines, as the message has always had it.
         prompter.message(nullptr,
                          QStringLiteral("Главний файл программы не найден!") + QChar(13) +
@@ -74,9 +78,14 @@ bool ensureDatabase(Catalogue &catalogue, Prompter &prompter)
         return true;
     }
     // Someone else's file under our name is never touched, only reported.
-    DbResult ready = catalogue.check();
-    if (ready)
-        ready = catalogue.upgrade();
+    DbResult ready;
+    if (prepared) {
+        ready = prepared->ready();
+    } else {
+        ready = catalogue.check();
+        if (ready)
+            ready = catalogue.upgrade();
+    }
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
@@ -88,29 +97,42 @@ bool ensureDatabase(Catalogue &catalogue, Prompter &prompter)
 
 bool startProgram(Services &services)
 {
+    Catalogue &catalogue = *services.catalogue;
     app().categoryTables = categoryTableNames();
-    if (!ensureDatabase(*services.catalogue, *services.prompter))
-        return false;
+    // A value that is no truth value counts as missing: the splash is shown.
+    const bool splash =
+        iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
+    // Behind the splash the list is read when the main window opens, as
+    // the catalogue is then: a list read seconds earlier could be stale.
+    std::optional<CataloguePreparation> prepared;
+    if (!isMissing(catalogue.path()))
+        prepared.emplace(catalogue, splash ? QString() : MainWindow::firstTable());
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     registerWindows(services);
+    // While the catalogue is checked on its thread the main window is built,
+    // unseen: a catalogue that fails the check takes it away again.
+    std::unique_ptr<MainWindow> built;
+    if (prepared && !splash)
+        built = std::make_unique<MainWindow>(services);
+    if (!ensureDatabase(catalogue, *services.prompter, prepared ? &*prepared : nullptr))
+        return false;
 
-    // The first list is read from the catalogue's sort key index as the main
-    // window loads: behind the splash, when the splash has grown, so that
-    // what changed meanwhile is in it. Reading it on a thread while the
-    // window was built gained nothing measurable.
-    const auto showMain = [&services] {
-        auto *window = new MainWindow(services);
-        window->load();
-        window->show();
-    };
-    // A value that is no truth value counts as missing: the splash is shown.
-    if (iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true))
-        showSplash(services, showMain);  // it opens the main window when grown
-    else
-        showMain();
-    return true;
+    if (splash) {  // it opens the main window when grown
+        showSplash(services, [&services] {
+            auto *main = new MainWindow(services);
+            main->load();
+            main->show();
+        });
+        return true;
+    }
+    MainWindow *main = built ? built.release() : new MainWindow(services);
+    if (prepared)
+        main->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
+    main->load();
+    main->show();
+    return true;  // the preparation's thread, done once the titles are taken, is joined here
 }
 
 void registerWindows(Services &services)

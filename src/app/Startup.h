@@ -12,11 +12,13 @@ class QApplication;
 namespace qv {
 
 class Catalogue;
+class CataloguePreparation;
 
 // Makes sure the file of catalogue exists, telling the user when it had to
 // be created, and is ready. False when the program cannot go on (the user
-// was told why).
-bool ensureDatabase(Catalogue &catalogue, Prompter &prompter);
+// was told why). With prepared, the check and upgrade are the ones it ran.
+bool ensureDatabase(Catalogue &catalogue, Prompter &prompter,
+                    CataloguePreparation *prepared = nullptr);
 
 // Registers every window the main window opens by name.
 void registerWindows(Services &services);

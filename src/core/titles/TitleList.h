@@ -17,8 +17,9 @@ class TitleLowering;
 // A category's titles in the order of TitleOrder (the user's locale, letter
 // case ignored), with duplicates, and beside each a lower-cased copy for
 // prefix search. Titles and copies lie packed in two arrays of characters
-// that the rows point into: no string object per title. No window is
-// needed: the main window's list model (ui/main/TitleListModel) shows one.
+// that the rows point into: no string object per title. Not tied to a
+// thread, so the start can read the first category while the windows are
+// being built; the main window's list model shows one.
 class TitleList {
 public:
     TitleList();  // in the order and letter case of the current locale
@@ -84,6 +85,13 @@ private:
 
     std::shared_ptr<const TitleOrder> m_order;
     std::shared_ptr<const TitleLowering> m_lowering;
+};
+
+// A category's titles read elsewhere (as the start reads the first one),
+// for the main list to take, and how the reading ended.
+struct TitlesRead {
+    DbResult listed;
+    TitleList list;
 };
 
 }  // namespace qv

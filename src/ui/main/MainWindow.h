@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <future>
 #include <optional>
 
 class QAction;
@@ -87,6 +88,10 @@ public:
     void load();
     // The table load() shows first.
     static QString firstTable() { return QStringLiteral("Programs"); }
+    // The titles of table, being read elsewhere, for the list to take the
+    // next time it is filled with table instead of reading them itself.
+    void takeTitlesWhenLoading(const QString &table, std::future<TitlesRead> titles);
+
     // Fills titleListView with the titles of currentTable.
     void loadCategory();
     void showAllMoveEntries();
@@ -167,6 +172,8 @@ private:
 
     Services &m_services;
     TitleListModel *m_titles = nullptr;
+    QString m_titlesReadTable;
+    std::future<TitlesRead> m_titlesRead;
     QHash<QString, QAction *> m_moveEntries;
     bool m_compact = false;
     bool m_bannerLoaded = false;

@@ -70,8 +70,15 @@ void MainWindow::loadCategory()
     deleteButton->setEnabled(false);
 
     m_quietSelection = true;
-    // What was read before a failure stays.
-    const DbResult listed = m_titles->load(*m_services.catalogue, app().currentTable);
+    DbResult listed;  // what was read before a failure stays
+    if (m_titlesRead.valid() && m_titlesReadTable == app().currentTable) {
+        TitlesRead read = m_titlesRead.get();
+        listed = read.listed;
+        m_titles->adopt(std::move(read.list));
+    } else {
+        listed = m_titles->load(*m_services.catalogue, app().currentTable);
+    }
+    m_titlesRead = {};  // read once: later loads read afresh
     m_quietSelection = false;
     if (!listed)
         reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);
@@ -79,6 +86,12 @@ void MainWindow::loadCategory()
     textEdit->setPlainText(welcomeText());
     searchEdit->clear();  // a change when it held text: the first title is selected
     showCount();
+}
+
+void MainWindow::takeTitlesWhenLoading(const QString &table, std::future<TitlesRead> titles)
+{
+    m_titlesReadTable = table;
+    m_titlesRead = std::move(titles);
 }
 
 void MainWindow::reportDbFailure(const QString &what, const QString &error)

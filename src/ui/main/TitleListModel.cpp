@@ -28,6 +28,13 @@ DbResult TitleListModel::load(const Catalogue &catalogue, const QString &table)
     return listed;
 }
 
+void TitleListModel::adopt(TitleList &&list)
+{
+    beginResetModel();
+    m_list = std::move(list);
+    endResetModel();
+}
+
 void TitleListModel::setTitles(const QStringList &titles)
 {
     beginResetModel();

@@ -28,6 +28,8 @@ public:
     // Replaces all with the titles of table in catalogue; what was read
     // before a failure stays.
     DbResult load(const Catalogue &catalogue, const QString &table);
+    // Replaces all with a list read elsewhere (in the current locale).
+    void adopt(TitleList &&list);
     void setTitles(const QStringList &titles);  // replaces all and sorts
     void clear();
     int insertTitle(const QString &title);  // sorted place; the new row

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <future>
 
 using namespace qv;
 using test::MainFixture;
@@ -99,6 +100,52 @@ private slots:
         QVERIFY(f.prompter.calls.isEmpty());
         QCOMPARE(main.categoryBox->itemText(0), QStringLiteral("Бытовая техника"));
         QCOMPARE(main.categoryBox->itemText(8), QStringLiteral("Фильмы"));
+    }
+
+    // The start hands the window the first list, read while the window was
+    // built: it is shown as given, once, and never for another table.
+    void titlesReadAheadAreTakenOnce_data()
+    {
+        QTest::addColumn<QString>("readFor");
+        QTest::addColumn<QStringList>("shownFirst");
+        QTest::newRow("the first table") << "Programs" << QStringList{QStringLiteral("Прочитано заранее")};
+        QTest::newRow("another table") << "Games" << QStringList{QStringLiteral("Из базы")};
+    }
+    void titlesReadAheadAreTakenOnce()
+    {
+        QFETCH(QString, readFor);
+        QFETCH(QStringList, shownFirst);
+        MainFixture f;
+        f.add(QStringLiteral("Из базы"));
+        f.main = std::make_unique<MainWindow>(f.services);
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
+        titles.list.setTitles({QStringLiteral("Прочитано заранее")});
+        read.set_value(std::move(titles));
+        f.main->takeTitlesWhenLoading(readFor, read.get_future());
+        f.main->load();
+        QCOMPARE(f.main->titleList(), shownFirst);
+        QCOMPARE(f.main->countLabel->text(), QStringLiteral("Записей: 1"));
+
+        QVERIFY(f.main->selectCategory(QStringLiteral("Программы")));  // chosen again: read anew
+        QCOMPARE(f.main->titleList(), QStringList{QStringLiteral("Из базы")});
+    }
+
+    // What was read ahead includes its failure, reported as a load's own.
+    void aFailedReadAheadIsReported()
+    {
+        MainFixture f;
+        f.main = std::make_unique<MainWindow>(f.services);
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
+        titles.listed = DbResult::failure(QStringLiteral("диск не отвечает"));
+        read.set_value(std::move(titles));
+        f.main->takeTitlesWhenLoading(MainWindow::firstTable(), read.get_future());
+        f.main->load();
+        QCOMPARE(f.prompter.calls.size(), 1);
+        QCOMPARE(f.prompter.last().text,
+                 QStringLiteral("Не удалось загрузить список записей.\n\nдиск не отвечает"));
+        QCOMPARE(f.main->titleCount(), 0);
     }
 
     void selectingATitleShowsItsRecord()
