@@ -102,11 +102,13 @@ bool startProgram(Services &services)
     // A value that is no truth value counts as missing: the splash is shown.
     const bool splash =
         iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
-    // Behind the splash the list is read when the main window opens, as
-    // the catalogue is then: a list read seconds earlier could be stale.
+    // The main window shown at once is built while its list is read on a
+    // thread. Behind the splash the list is read when the main window opens,
+    // as the catalogue is then (a list read seconds earlier could be stale),
+    // and there is nothing to build meanwhile.
     std::optional<CataloguePreparation> prepared;
-    if (!isMissing(catalogue.path()))
-        prepared.emplace(catalogue, splash ? QString() : MainWindow::firstTable());
+    if (!splash && !isMissing(catalogue.path()))
+        prepared.emplace(catalogue, MainWindow::firstTable());
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
@@ -114,7 +116,7 @@ bool startProgram(Services &services)
     // While the catalogue is checked on its thread the main window is built,
     // unseen: a catalogue that fails the check takes it away again.
     std::unique_ptr<MainWindow> built;
-    if (prepared && !splash)
+    if (prepared)
         built = std::make_unique<MainWindow>(services);
     if (!ensureDatabase(catalogue, *services.prompter, prepared ? &*prepared : nullptr))
         return false;

@@ -18,8 +18,6 @@ void CataloguePreparation::prepare(Catalogue &catalogue)
     if (ready)
         ready = catalogue.upgrade();
     m_ready.set_value(ready);
-    if (m_firstTable.isEmpty())
-        return;
     TitlesRead read;
     // A catalogue that is not ready is never read: the program ends.
     read.listed = ready ? read.list.load(catalogue, m_firstTable) : ready;
@@ -28,7 +26,7 @@ void CataloguePreparation::prepare(Catalogue &catalogue)
 
 std::future<TitlesRead> CataloguePreparation::takeTitles()
 {
-    if (m_titlesTaken || m_firstTable.isEmpty())
+    if (m_titlesTaken)
         return {};
     m_titlesTaken = true;
     return m_titles.get_future();

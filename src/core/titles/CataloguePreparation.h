@@ -20,7 +20,7 @@ class Catalogue;
 class CataloguePreparation {
 public:
     // Starts at once on the existing file of catalogue, which must outlive
-    // this; reads no titles when firstTable is empty.
+    // this.
     CataloguePreparation(Catalogue &catalogue, const QString &firstTable);
     ~CataloguePreparation();  // joins the thread
     CataloguePreparation(const CataloguePreparation &) = delete;
@@ -29,7 +29,7 @@ public:
     // Whether the file is ours and ready; waits for the check and upgrade.
     DbResult ready();
     // The first table's titles, for the main window to take; nothing after
-    // the first call, nor without a first table.
+    // the first call.
     std::future<TitlesRead> takeTitles();
     QString firstTable() const { return m_firstTable; }
 
