@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -10,15 +11,15 @@
 namespace qv::bench {
 
 // count titles of twelve random letters and a number, Cyrillic and Latin in
-// turn, inserted into table of the current database; the titles in order.
-inline QStringList fillMixedTitles(const QString &table, int count)
+// turn, inserted into table of catalogue; the titles in order.
+inline QStringList fillMixedTitles(const Catalogue &catalogue, const QString &table, int count)
 {
     QRandomGenerator rng(670);  // the same catalogue every run
     const QString cyr = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщэюяАБВГДЕЖЗИКЛМНОПРСТУФХЭЮЯ");
     const QString lat = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QStringList titles;
     RecordBatch batch;
-    batch.open();
+    batch.open(catalogue);
     for (int i = 0; i < count; ++i) {
         const QString &alphabet = (i % 2) ? cyr : lat;
         QString t;
@@ -33,12 +34,12 @@ inline QStringList fillMixedTitles(const QString &table, int count)
 }
 
 // The least any listing can cost: a bare SELECT of the titles of table from
-// the current database, no order asked for, each read into a QString.
-inline QStringList bareSelectNames(const QString &table)
+// the file at path, no order asked for, each read into a QString.
+inline QStringList bareSelectNames(const QString &path, const QString &table)
 {
     QStringList names;
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, (QStringLiteral("SELECT Name FROM ") + table).toUtf8().constData(), -1,
                        &st, nullptr);

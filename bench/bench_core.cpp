@@ -1,6 +1,7 @@
 // The record database with 100,000 titles against bare SQLite doing the same.
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
 #include "BenchTitles.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,12 @@ const QString Table = QStringLiteral("Programs");
 
 struct Fixture {
     QTemporaryDir dir;
+    Catalogue catalogue{dir.filePath(QStringLiteral("Quirkvale.dat"))};
     QStringList titles;
     Fixture()
     {
-        resetAppState(dir.path());
-        createRecordDatabase(databasePath());
-        titles = bench::fillMixedTitles(Table, Titles);
+        catalogue.create();
+        titles = bench::fillMixedTitles(catalogue, Table, Titles);
     }
 };
 
@@ -33,23 +34,23 @@ Fixture &fixture()
     return f;
 }
 
-QByteArray dbPath() { return databasePath().toUtf8(); }
+QByteArray dbPath() { return fixture().catalogue.path().toUtf8(); }
 
 void BM_ListTitles(benchmark::State &state)
 {
-    fixture();
+    Fixture &f = fixture();
     for (auto _ : state) {
         QStringList out;
-        listTitles(Table, out);
+        f.catalogue.listTitles(Table, out);
         benchmark::DoNotOptimize(out.size());
     }
 }
 
 void BM_Floor_BareSelectName(benchmark::State &state)
 {
-    fixture();
+    Fixture &f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench::bareSelectNames(Table).size());
+        benchmark::DoNotOptimize(bench::bareSelectNames(f.catalogue.path(), Table).size());
 }
 
 void BM_RecordExists10k(benchmark::State &state)
@@ -59,7 +60,7 @@ void BM_RecordExists10k(benchmark::State &state)
         int found = 0;
         for (int i = 0; i < 10000; ++i) {
             bool exists = false;
-            if (!recordExists(Table, f.titles.at((i * 7) % Titles).toUpper(), exists))
+            if (!f.catalogue.recordExists(Table, f.titles.at((i * 7) % Titles).toUpper(), exists))
                 state.SkipWithError("look-up failed");
             found += exists;
         }
@@ -99,10 +100,10 @@ void BM_Floor_BareOpenLookupClose10k(benchmark::State &state)
 
 void BM_BatchInsert10k(benchmark::State &state)
 {
-    fixture();
+    Fixture &f = fixture();
     for (auto _ : state) {
         RecordBatch batch;
-        batch.open();
+        batch.open(f.catalogue);
         for (int i = 0; i < 10000; ++i)
             batch.insert(QStringLiteral("Other"), QStringLiteral("Новая запись %1").arg(i),
                          QStringLiteral("Текст"));

@@ -1,11 +1,12 @@
 // The main window with 100,000 titles in one category: choosing the category,
-// the program's start-up to its painted window, one keystroke of search,
-// adding, deleting and moving one record, and what the list costs in resident
-// memory; each against a floor measured in the same run.
+// the program's start-up to its painted window (also over 3,000 titles and
+// over none), one keystroke of search, adding, deleting and moving one
+// record, and what the list costs in resident memory; each against a floor
+// measured in the same run.
 #include "app/ProgramWindows.h"
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "ui/main/TitleListModel.h"
@@ -34,6 +35,7 @@ using namespace qv;
 namespace {
 
 constexpr int Titles = 100000;
+constexpr int FewTitles = 3000;  // a catalogue as most users have it
 const QString Table = QStringLiteral("Programs");
 const QString Shown = QStringLiteral("Программы");
 
@@ -61,10 +63,23 @@ public:
     void exitNow(int) override {}
 };
 
+// A data folder whose catalogue holds count titles in the shown category and
+// opens straight into the main window; programDir is left pointing at it.
+void makeDataFolder(const QString &dir, int count)
+{
+    resetAppState(dir);
+    Catalogue catalogue(databasePath());
+    catalogue.create();
+    writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
+    if (count > 0)
+        bench::fillMixedTitles(catalogue, Table, count);
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QTemporaryDir emptyDir;  // a catalogue with no titles at all
-    QStringList titles;
+    QTemporaryDir fewDir;    // one with FewTitles
+    std::unique_ptr<Catalogue> catalogue;
     SilentPrompter prompter;
     NoShell shell;
     NoLauncher launcher;
@@ -73,15 +88,12 @@ struct Fixture {
 
     Fixture()
     {
-        // Both catalogues open straight into the main window.
-        resetAppState(emptyDir.path());
-        createRecordDatabase(databasePath());
-        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
-        resetAppState(dir.path());
+        makeDataFolder(emptyDir.path(), 0);
+        makeDataFolder(fewDir.path(), FewTitles);
+        makeDataFolder(dir.path(), Titles);
         app().versionShort = QStringLiteral("6.0");
-        createRecordDatabase(databasePath());
-        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("False"));
-        titles = bench::fillMixedTitles(Table, Titles);
+        catalogue = std::make_unique<Catalogue>(databasePath());
+        services.catalogue = catalogue.get();
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -121,9 +133,9 @@ BENCHMARK(BM_ChooseCategory)->Unit(benchmark::kMillisecond);
 
 void BM_FloorBareSelectNames(benchmark::State &state)
 {
-    fixture();
+    Fixture &f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench::bareSelectNames(Table).size());
+        benchmark::DoNotOptimize(bench::bareSelectNames(f.catalogue->path(), Table).size());
 }
 BENCHMARK(BM_FloorBareSelectNames)->Unit(benchmark::kMillisecond);
 
@@ -178,35 +190,31 @@ void timeProbes(benchmark::State &state, const std::function<Probe()> &start)
 }
 
 // From the program's start to its painted main window, the 100,000 titles of
-// the shown category in its list. The catalogue is as the last start left
-// it, as at most starts: the list comes from the copy that start kept.
+// the shown category in its list. Against the floor: a minimal window's
+// paint plus the bare SELECT of the titles (BM_FloorBareSelectNames).
 void BM_StartUp(benchmark::State &state)
 {
-    startProgram(fixture().dir.path());  // the copy made before the timing
+    startProgram(fixture().dir.path());  // the file in the system's cache, as at most starts
     timeProbes(state, [] { return startProgram(fixture().dir.path()); });
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
-// The same start after the shown category's list changed (a title added and
-// taken away again): the list is read from the catalogue and a copy kept.
-void BM_StartUpAfterAChange(benchmark::State &state)
+// The same start over 3,000 titles, against the start over none.
+void BM_StartUp3000(benchmark::State &state)
 {
-    timeProbes(state, [] {
-        const QString title = QStringLiteral("Запись на минуту");
-        insertRecord(Table, title, QStringLiteral("x"));
-        deleteRecord(Table, title);
-        return startProgram(fixture().dir.path());
-    });
+    startProgram(fixture().fewDir.path());
+    timeProbes(state, [] { return startProgram(fixture().fewDir.path()); });
 }
-BENCHMARK(BM_StartUpAfterAChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUp3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // The same start-up over a catalogue without titles: what the program's
 // start-up costs besides its list.
 void BM_StartUpNoTitles(benchmark::State &state)
 {
+    startProgram(fixture().emptyDir.path());
     timeProbes(state, [] { return startProgram(fixture().emptyDir.path()); });
 }
-BENCHMARK(BM_StartUpNoTitles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUpNoTitles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // Floor: a minimal Qt window of the same size, from its start to its first paint.
 void BM_FloorMinimalWindowPaint(benchmark::State &state)
@@ -217,7 +225,7 @@ void BM_FloorMinimalWindowPaint(benchmark::State &state)
                         {QString::number(size.width()), QString::number(size.height())});
     });
 }
-BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
@@ -281,8 +289,8 @@ void BM_AddRecord(benchmark::State &state)
             break;
         }
         dialog.reset();
-        deleteRecord(Table, AddedTitle);
-        main.removeRow(main.titles().findExact(AddedTitle));
+        f.catalogue->deleteRecord(Table, AddedTitle);
+        main.removeRow(main.titles()->findExact(AddedTitle));
         state.ResumeTiming();
     }
 }
@@ -292,15 +300,15 @@ BENCHMARK(BM_AddRecord)->Unit(benchmark::kMillisecond);
 // of the new record that selecting it shows.
 void BM_FloorAddRecordDb(benchmark::State &state)
 {
-    fixture();
+    Catalogue &catalogue = *fixture().catalogue;
     for (auto _ : state) {
         bool exists = false;
-        recordExists(Table, AddedTitle, exists);
-        insertRecord(Table, AddedTitle, AddedText);
+        catalogue.recordExists(Table, AddedTitle, exists);
+        catalogue.insertRecord(Table, AddedTitle, AddedText);
         std::optional<QString> text;
-        readRecordText(Table, AddedTitle, text);
+        catalogue.readRecordText(Table, AddedTitle, text);
         state.PauseTiming();
-        deleteRecord(Table, AddedTitle);
+        catalogue.deleteRecord(Table, AddedTitle);
         state.ResumeTiming();
     }
 }
@@ -339,7 +347,7 @@ void BM_DeleteRecord(benchmark::State &state)
         state, [](MainWindow &main, const QString &, const QString &) { main.deleteSelected(); },
         [](MainWindow &main, const QString &title, const QString &text) {
             const bool deleted = main.titleCount() == Titles - 1;
-            insertRecord(Table, title, text);
+            fixture().catalogue->insertRecord(Table, title, text);
             main.addTitle(title);
             return deleted;
         });
@@ -349,9 +357,12 @@ BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
 void BM_FloorDeleteRecordDb(benchmark::State &state)
 {
     onMiddleTitle(
-        state, [](MainWindow &, const QString &title, const QString &) { deleteRecord(Table, title); },
+        state,
+        [](MainWindow &, const QString &title, const QString &) {
+            fixture().catalogue->deleteRecord(Table, title);
+        },
         [](MainWindow &, const QString &title, const QString &text) {
-            return bool(insertRecord(Table, title, text));
+            return bool(fixture().catalogue->insertRecord(Table, title, text));
         });
 }
 BENCHMARK(BM_FloorDeleteRecordDb)->Unit(benchmark::kMillisecond);
@@ -366,7 +377,7 @@ void BM_MoveRecord(benchmark::State &state)
         },
         [](MainWindow &main, const QString &title, const QString &text) {
             const bool moved = main.titleCount() == Titles - 1;
-            moveRecord(Target, Table, title, text);
+            fixture().catalogue->moveRecord(Target, Table, title, text);
             main.addTitle(title);
             return moved;
         });
@@ -378,10 +389,10 @@ void BM_FloorMoveRecordDb(benchmark::State &state)
     onMiddleTitle(
         state,
         [](MainWindow &, const QString &title, const QString &text) {
-            moveRecord(Table, Target, title, text);
+            fixture().catalogue->moveRecord(Table, Target, title, text);
         },
         [](MainWindow &, const QString &title, const QString &text) {
-            return bool(moveRecord(Target, Table, title, text));
+            return bool(fixture().catalogue->moveRecord(Target, Table, title, text));
         });
 }
 BENCHMARK(BM_FloorMoveRecordDb)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,9 @@
 // with and without the index.
 #include "core/AppState.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
-#include "core/RecordSearch.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
+#include "core/catalogue/RecordSearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace qv;
 
@@ -72,17 +74,18 @@ const QString &zipf(QRandomGenerator &rng, const QStringList &words)
     return words.at(std::clamp(r, 0, int(words.size()) - 1));
 }
 
-struct Catalogue {
+struct Corpus {
     QTemporaryDir dir;
     QStringList words;
     QList<Record> records;
     QString indexed;   // the program's catalogue with its index
+    std::unique_ptr<Catalogue> catalogue;  // of indexed
     QString previous;  // the same records in the previous schema, no index
     QString bare;      // a bare FTS5 table of the same records
     qint64 indexedSize = 0;
     qint64 previousSize = 0;
 
-    Catalogue()
+    Corpus()
     {
         QRandomGenerator rng(670);
         words = vocabulary(rng, 20000);
@@ -101,9 +104,10 @@ struct Catalogue {
 
         resetAppState(dir.path());
         indexed = databasePath();
-        createRecordDatabase(indexed);
+        catalogue = std::make_unique<Catalogue>(indexed);
+        catalogue->create();
         RecordBatch batch;
-        batch.open(indexed);
+        batch.open(*catalogue);
         for (const Record &r : std::as_const(records))
             batch.insert(r.table, r.title, r.text);
         batch.commit();
@@ -147,9 +151,9 @@ struct Catalogue {
     }
 };
 
-Catalogue &catalogue()
+Corpus &corpus()
 {
-    static Catalogue c;
+    static Corpus c;
     return c;
 }
 
@@ -162,7 +166,7 @@ struct Query {
 
 const QList<Query> &queries()
 {
-    const QStringList &w = catalogue().words;
+    const QStringList &w = corpus().words;
     static const QList<Query> all = {
         {"rare word", w.at(5000), QLatin1Char('"') + w.at(5000) + QStringLiteral("\"*")},
         {"prefix of a frequent word", w.at(50).left(4), w.at(50).left(4) + QLatin1Char('*')},
@@ -181,11 +185,11 @@ const Query &queryOf(const benchmark::State &state) { return queries().at(state.
 // best 100 with their texts, the marked pieces of those it shows made.
 void SearchWindow(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const Query &q = queryOf(state);
     state.SetLabel(q.name);
     RecordSearch search;
-    if (!search.open(c.indexed))
+    if (!search.open(*c.catalogue))
         state.SkipWithError("open failed");
     qint64 shown = 0;
     for (auto _ : state) {
@@ -204,7 +208,7 @@ void SearchWindow(benchmark::State &state)
 // texts.
 void Floor_BareWindowQuery(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const Query &q = queryOf(state);
     state.SetLabel(q.name);
     sqlite3 *db = nullptr;
@@ -230,13 +234,13 @@ void Floor_BareWindowQuery(benchmark::State &state)
 // every match's title, closed.
 void FindCommand(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     resetAppState(c.dir.path());
     const Query &q = queryOf(state);
     state.SetLabel(q.name);
     for (auto _ : state) {
         QList<SearchHit> hits;
-        if (!searchRecords(q.user, hits))
+        if (!searchRecords(Catalogue(c.indexed), q.user, hits))
             state.SkipWithError("search failed");
         state.counters["hits"] = double(hits.size());
     }
@@ -245,7 +249,7 @@ void FindCommand(benchmark::State &state)
 // Open, every match's title best first, close.
 void Floor_BareFindQuery(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const Query &q = queryOf(state);
     state.SetLabel(q.name);
     for (auto _ : state) {
@@ -267,14 +271,14 @@ void Floor_BareFindQuery(benchmark::State &state)
 // The first start with a catalogue of the previous schema: its index is made.
 void BuildIndex(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const QString work = c.dir.filePath(QStringLiteral("work.dat"));
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(work);
         QFile::copy(c.previous, work);
         state.ResumeTiming();
-        if (!upgradeRecordDatabase(work))
+        if (!Catalogue(work).upgrade())
             state.SkipWithError("upgrade failed");
     }
     state.counters["bytes_before"] = double(QFileInfo(c.previous).size());
@@ -284,7 +288,7 @@ void BuildIndex(benchmark::State &state)
 // The same rows inserted into a contentless FTS5 table in one transaction.
 void Floor_BareFtsInserts(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const QString work = c.dir.filePath(QStringLiteral("floor.db"));
     for (auto _ : state) {
         state.PauseTiming();
@@ -305,7 +309,7 @@ void Floor_BareFtsInserts(benchmark::State &state)
 // reading the schema (its index, view and triggers included).
 void OpenCatalogue(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     const QString path = state.range(0) ? c.previous : c.indexed;
     state.SetLabel(state.range(0) ? "previous schema" : "with the index");
     for (auto _ : state) {
@@ -321,7 +325,7 @@ void OpenCatalogue(benchmark::State &state)
 
 void CatalogueSize(benchmark::State &state)
 {
-    Catalogue &c = catalogue();
+    Corpus &c = corpus();
     for (auto _ : state)
         benchmark::DoNotOptimize(c.indexedSize);
     state.counters["bytes_without_index"] = double(c.previousSize);

@@ -30,7 +30,8 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
 #include "core/Sqlite.h"
 #include "core/TitleKey.h"
 #include "core/Services.h"
@@ -133,6 +134,7 @@ template <typename Server>
 struct Fixture {
     static constexpr bool Http2 = isHttp2(static_cast<Server *>(nullptr));
     QTemporaryDir dir;
+    Catalogue catalogue{dir.filePath(QStringLiteral("Quirkvale.dat"))};
     test::TestAuthority authority;  // trusted by the downloader of an HTTPS server
     std::unique_ptr<Server> server;
     AnsweringPrompter prompter;
@@ -174,6 +176,7 @@ struct Fixture {
             QStringLiteral("OS"),      QStringLiteral("Programs"),    QStringLiteral("Tech"),
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
         app().versionFull = QStringLiteral("6.0.670");
+        services.catalogue = &catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.batchDownloader = &downloader;
@@ -196,8 +199,8 @@ struct Fixture {
         resetAppState(dir.path());
         app().categoryTables = categoryTableNames();
         app().versionFull = QStringLiteral("6.0.670");
-        QFile::remove(databasePath());
-        createRecordDatabase(databasePath());
+        QFile::remove(catalogue.path());
+        catalogue.create();
         writeOption(QStringLiteral("Connections"), QString::number(connections));
         main = std::make_unique<MainWindow>(services, windows);
         main->load();
@@ -422,7 +425,7 @@ void BM_FloorSqliteInsertOwnSchema10000(benchmark::State &state)
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("own%1.db").arg(round++));
         state.PauseTiming();
-        createRecordDatabase(path);
+        Catalogue(path).create();
         state.ResumeTiming();
         sql::Database db;
         db.open(path);
@@ -447,13 +450,14 @@ BENCHMARK(BM_FloorSqliteInsertOwnSchema10000)->Unit(benchmark::kMillisecond)->It
 // 100,000 listed titles, 99,000 of them already in the database.
 struct CheckFixture {
     QTemporaryDir dir;
+    Catalogue catalogue{dir.filePath(QStringLiteral("Quirkvale.dat"))};
     QByteArray bareDb;
     CheckFixture()
     {
         resetAppState(dir.path());
-        createRecordDatabase(databasePath());
+        catalogue.create();
         RecordBatch batch;
-        batch.open();
+        batch.open(catalogue);
         for (int i = 0; i < Present; ++i)
             batch.insert(Table, titleOf(i), textOf(i));
         batch.commit();
@@ -496,7 +500,7 @@ void BM_CheckNewTitles100000(benchmark::State &state)
     CheckFixture &f = checkFixture();
     resetAppState(f.dir.path());
     for (auto _ : state) {
-        const int found = update::checkNewTitles(Table).count;
+        const int found = update::checkNewTitles(f.catalogue, Table).count;
         if (found != Listed - Present)
             state.SkipWithError("wrong number of new titles");
     }

@@ -3,6 +3,7 @@
 // What the fuzz targets share: one program folder for the whole run, the input
 // put there as a file, and a check that names the property it found broken.
 #include "core/AppState.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,13 @@ inline QString programDir()
                                  : QDir::tempPath() + QStringLiteral("/qv-fuzz-XXXXXX"));
     resetAppState(dir.path() + QLatin1Char('/'));
     return app().programDir;
+}
+
+// The catalogue in the run's program folder (its file not made yet).
+inline Catalogue &catalogue()
+{
+    static Catalogue c(programDir() + QStringLiteral("Quirkvale.dat"));
+    return c;
 }
 
 inline QByteArray bytesOf(const uint8_t *data, size_t size)

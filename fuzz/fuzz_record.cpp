@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/RecordBatch.h"
 #include "update/UpdateFiles.h"
 
 namespace {
@@ -15,7 +15,7 @@ const QString Title = QStringLiteral("Запись");
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qv::fuzz::programDir();
-    static const bool ready = bool(qv::createRecordDatabase(qv::databasePath()));
+    static const bool ready = bool(qv::fuzz::catalogue().create());
     if (!ready)
         return 0;
     const QString path = qv::update::recordPath(Table, Title);
@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qv::fuzz::check(qv::toAnsi(*text) == bytes, "the characters write back as the bytes read");
 
     qv::RecordBatch batch;
-    qv::fuzz::check(batch.open() && batch.insert(Table, Title, *text) && batch.commit(),
+    qv::fuzz::check(batch.open(qv::fuzz::catalogue()) && batch.insert(Table, Title, *text) &&
+                        batch.commit(),
                     "the record is added");
     std::optional<QString> stored;
-    qv::fuzz::check(bool(qv::readRecordText(Table, Title, stored)), "the record is read");
+    qv::fuzz::check(bool(qv::fuzz::catalogue().readRecordText(Table, Title, stored)),
+                    "the record is read");
     qv::fuzz::check(stored && *stored == *text, "the catalogue keeps the text as read");
-    qv::fuzz::check(bool(qv::deleteRecord(Table, Title)), "the record is deleted");
+    qv::fuzz::check(bool(qv::fuzz::catalogue().deleteRecord(Table, Title)), "the record is deleted");
     return 0;
 }

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     value.remove(QLatin1Char('\n'));
     value = QLatin1Char('v') + value + QLatin1Char('v');
 
-    qv::writeOption(key, value);
+    qv::fuzz::check(qv::writeOption(key, value), "the options file is written");
     for (qsizetype i = 0; i < keys().size(); ++i) {
         const QString now = qv::readOption(keys().at(i), QStringLiteral("d"));
         if (i == which)

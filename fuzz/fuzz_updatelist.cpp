@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 
 #include "core/Base64.h"
-#include "core/RecordDatabase.h"
 #include "update/UpdateFiles.h"
 
 #include <QDir>
@@ -18,10 +17,10 @@ const QString Table = QStringLiteral("Games");
 // A catalogue with a few titles, made once for the run.
 bool makeDatabase()
 {
-    if (!qv::createRecordDatabase(qv::databasePath()))
+    if (!qv::fuzz::catalogue().create())
         return false;
     for (const char *title : {"Doom", "ёжик", "Sam's", "Пустая"})
-        if (!qv::insertRecord(Table, QString::fromUtf8(title), QStringLiteral("x")))
+        if (!qv::fuzz::catalogue().insertRecord(Table, QString::fromUtf8(title), QStringLiteral("x")))
             return false;
     return true;
 }
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!qv::fuzz::writeFile(list, qv::fuzz::bytesOf(data, size)))
         return 0;
 
-    const int count = qv::update::checkNewTitles(Table).count;
+    const int count = qv::update::checkNewTitles(qv::fuzz::catalogue(), Table).count;
     qv::fuzz::check(count >= 0, "a readable list is checked");
     const std::optional<QStringList> lines = qv::update::readTextLines(list);
     qv::fuzz::check(lines.has_value(), "a written list can be read");
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (trimmed.isEmpty())
                 continue;
             bool exists = false;
-            qv::fuzz::check(bool(qv::recordExists(Table, qv::decodeStoredText(trimmed), exists)),
+            qv::fuzz::check(bool(qv::fuzz::catalogue().recordExists(Table, qv::decodeStoredText(trimmed), exists)),
                             "the catalogue answers");
             if (!exists)
                 expectedNew.append(line);

@@ -4,12 +4,13 @@
 
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
-#include "core/RecordSearch.h"
+#include "core/Logging.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordSearch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-
 
 namespace qv {
 
@@ -26,25 +27,28 @@ QString oneLine(QString text)
 }
 }  // namespace
 
-int runFindCommand(const QString &query, QTextStream &out, QTextStream &errors)
+int runFindCommand(Catalogue &catalogue, const QString &query, QTextStream &out,
+                   QTextStream &errors)
 {
     // An existing catalogue is brought to the current schema (its index made)
     // as a start of the program would; a missing one is not created.
-    const QString path = databasePath();
+    const QString path = catalogue.path();
     DbResult r = QFileInfo(path).isFile()
                      ? DbResult{}
                      : DbResult::failure(QStringLiteral("Не удалось открыть базу данных «%1»: файл не найден.")
-                                             .arg(path));
+                                             .arg(QDir::toNativeSeparators(path)));
     if (r)
-        r = checkRecordDatabase(path);
+        r = catalogue.check();
     QList<SearchHit> hits;
     if (r) {
         // A catalogue that is current already is searched even where it
         // cannot be written (the upgrade's write lock is refused there).
-        const DbResult upgraded = upgradeRecordDatabase(path);
-        r = searchRecords(query, hits);
+        const DbResult upgraded = catalogue.upgrade();
+        r = searchRecords(catalogue, query, hits);
         if (!r && !upgraded)
             r = upgraded;
+        else if (!upgraded)
+            qCWarning(qvCatalogue).noquote() << "Searched without the upgrade:" << upgraded.error;
     }
     if (!r) {
         errors << r.error << Qt::endl;
@@ -61,7 +65,8 @@ int runFindCommandLine(const CommandLine &command)
     QTextStream out(stdout);
     QTextStream errors(stderr);
     resetAppState(programDirFor(command.dir));
-    return runFindCommand(command.query, out, errors);
+    Catalogue catalogue(databasePath());
+    return runFindCommand(catalogue, command.query, out, errors);
 }
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/CataloguePreparation.h"
 #include "app/ProgramFront.h"
 #include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
@@ -8,8 +7,10 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/DataDir.h"
-#include "core/RecordDatabase.h"
+#include "core/Logging.h"
 #include "core/Settings.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/titles/CataloguePreparation.h"
 #include "platform/QtPlatform.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/QtDialogBackend.h"
@@ -20,12 +21,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTranslator>
+
+#include <optional>
 
 namespace qv {
 
@@ -41,24 +45,21 @@ bool isMissing(const QString &path)
     return !file.exists() || (file.isFile() && file.size() == 0);
 }
 
-// Holds a preparation to the program's end, when its thread is joined: a
-// copy of the list it may still be writing holds up nothing before that.
-class PreparationKeeper : public QObject {
-public:
-    explicit PreparationKeeper(std::shared_ptr<CataloguePreparation> prepared)
-        : QObject(QCoreApplication::instance()), m_prepared(std::move(prepared))
-    {
-    }
-
-private:
-    std::shared_ptr<CataloguePreparation> m_prepared;
-};
+// Earlier versions kept a copy of the first list beside the catalogue; the
+// catalogue alone is read now, and the copy would only grow stale.
+void removeRetiredListCopy(const QString &cataloguePath)
+{
+    const QString copy = QFileInfo(cataloguePath).dir().filePath(QStringLiteral("TitleCache.bin"));
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        qCWarning(qvCatalogue).noquote()
+            << "Cannot remove the retired list copy" << QDir::toNativeSeparators(copy);
+}
 
 }  // namespace
 
-bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
+bool ensureDatabase(Catalogue &catalogue, Prompter &prompter, CataloguePreparation *prepared)
 {
-    const QString path = databasePath();
+    const QString path = catalogue.path();
     // A preparation was started on a file that was there: its verdict stands.
     if (!prepared && isMissing(path)) {
         // A lone CR between the two lines, as the message has always had it.
@@ -68,7 +69,7 @@ bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
                                             "обновлений!"),
                          Title, MsgIcon::Warning, MsgButtons::Ok);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (const DbResult created = createRecordDatabase(path); !created) {
+        if (const DbResult created = catalogue.create(); !created) {
             prompter.message(nullptr, created.error + QStringLiteral("\nПрограмма будет закрыта."),
                              Title, MsgIcon::Critical, MsgButtons::Ok);
             return false;
@@ -80,56 +81,58 @@ bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared)
     if (prepared) {
         ready = prepared->ready();
     } else {
-        ready = checkRecordDatabase(path);
+        ready = catalogue.check();
         if (ready)
-            ready = upgradeRecordDatabase(path);
+            ready = catalogue.upgrade();
     }
     if (!ready) {
         prompter.message(nullptr, ready.error + QStringLiteral("\nПрограмма будет закрыта."),
                          Title, MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
+    removeRetiredListCopy(path);
     return true;
 }
 
 bool startProgram(Services &services)
 {
+    Catalogue &catalogue = *services.catalogue;
     app().categoryTables = categoryTableNames();
     // A value that is no truth value counts as missing: the splash is shown.
     const bool splash =
         iniTruthOr(readOption(QStringLiteral("SplashScreen"), QStringLiteral("True")), true);
-    // Behind the splash the list is read when the main window opens, as
-    // the catalogue is then: a list read seconds earlier could be stale.
-    std::shared_ptr<CataloguePreparation> prepared;
-    if (!isMissing(databasePath()))
-        prepared = std::make_shared<CataloguePreparation>(
-            databasePath(), splash ? QString() : MainWindow::firstTable());
+    // The main window shown at once is built while its list is read on a
+    // thread. Behind the splash the list is read when the main window opens,
+    // as the catalogue is then (a list read seconds earlier could be stale),
+    // and there is nothing to build meanwhile.
+    std::optional<CataloguePreparation> prepared;
+    if (!splash && !isMissing(catalogue.path()))
+        prepared.emplace(catalogue, MainWindow::firstTable());
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull =
         QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
     // While the catalogue is checked on its thread the main window is built,
     // unseen: a catalogue that fails the check takes it away again.
     std::unique_ptr<MainWindow> built;
-    if (prepared && !splash)
+    if (prepared)
         built = std::make_unique<MainWindow>(services, programWindows());
-    if (!ensureDatabase(*services.prompter, prepared.get()))
+    if (!ensureDatabase(catalogue, *services.prompter, prepared ? &*prepared : nullptr))
         return false;
 
-    auto showMain = [prepared](MainWindow *window) {
-        if (prepared)
-            window->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
-        window->load();
-        window->show();
-    };
-    if (prepared)
-        new PreparationKeeper(prepared);
-    if (splash)  // it opens the main window when grown
-        showSplash(services, [&services, showMain] {
-            showMain(new MainWindow(services, programWindows()));
+    if (splash) {  // it opens the main window when grown
+        showSplash(services, [&services] {
+            auto *main = new MainWindow(services, programWindows());
+            main->load();
+            main->show();
         });
-    else
-        showMain(built ? built.release() : new MainWindow(services, programWindows()));
-    return true;
+        return true;
+    }
+    MainWindow *main = built ? built.release() : new MainWindow(services, programWindows());
+    if (prepared)
+        main->takeTitlesWhenLoading(prepared->firstTable(), prepared->takeTitles());
+    main->load();
+    main->show();
+    return true;  // the preparation's thread, done once the titles are taken, is joined here
 }
 
 QString programDirFor(const QString &explicitDir)
@@ -180,7 +183,9 @@ int runProgram(QApplication &application, const QString &explicitDir, bool joinR
     QtProcessLauncher launcher;
     LazyDownloader downloader;  // loads libcurl at the first download
     QtDialogBackend dialogs;
+    Catalogue catalogue(databasePath());
     Services services;
+    services.catalogue = &catalogue;
     services.prompter = &prompter;
     services.shell = &shell;
     services.launcher = &launcher;

@@ -11,15 +11,18 @@ class QApplication;
 
 namespace qv {
 
+class Catalogue;
 class CataloguePreparation;
 
-// Makes sure the record database exists, telling the user when it had to be
-// created. False when the program cannot go on (the user was told why).
-// With prepared, the check and upgrade are the ones it ran.
-bool ensureDatabase(Prompter &prompter, CataloguePreparation *prepared = nullptr);
+// Makes sure the file of catalogue exists, telling the user when it had to
+// be created, and is ready. False when the program cannot go on (the user
+// was told why). With prepared, the check and upgrade are the ones it ran.
+bool ensureDatabase(Catalogue &catalogue, Prompter &prompter,
+                    CataloguePreparation *prepared = nullptr);
 
-// Start-up up to the event loop: program-wide state, the database, and the
-// splash or the main window. False when the program must end.
+// Start-up up to the event loop: program-wide state, the catalogue of
+// services (which must be set), and the splash or the main window. False
+// when the program must end.
 bool startProgram(Services &services);
 
 // The data folder of this run: explicitDir (--dir) when given, else the one

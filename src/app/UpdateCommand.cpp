@@ -5,7 +5,7 @@
 #include "app/UpdateProgress.h"
 #include "core/AppState.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "update/LazyDownloader.h"
 #include "update/ServerChoice.h"
 #include "update/UpdateFiles.h"
@@ -33,20 +33,20 @@ QString oneLineEach(const QString &text) { return QString(text).replace(QStringL
 // The catalogue as a start of the program leaves it: created when missing
 // (an empty file counts as missing), else checked and brought to the
 // current schema.
-DbResult prepareCatalogue(QTextStream &progress)
+DbResult prepareCatalogue(Catalogue &catalogue, QTextStream &progress)
 {
-    const QString path = databasePath();
+    const QString &path = catalogue.path();
     const QFileInfo file(path);
     if (!file.exists() || (file.isFile() && file.size() == 0)) {
         QDir().mkpath(file.absolutePath());
-        DbResult created = createRecordDatabase(path);
+        DbResult created = catalogue.create();
         if (created)
             progress << QStringLiteral("Создана новая база данных: ") << QDir::toNativeSeparators(path) << '\n';
         return created;
     }
-    DbResult ready = checkRecordDatabase(path);
+    DbResult ready = catalogue.check();
     if (ready)
-        ready = upgradeRecordDatabase(path);
+        ready = catalogue.upgrade();
     return ready;
 }
 
@@ -78,10 +78,11 @@ int runUpdateCommand(const QString &address, BatchDownloader &network, QTextStre
     app().categoryTables = categoryTableNames();
     app().versionShort = QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor);
     app().versionFull = QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
-    if (const DbResult ready = prepareCatalogue(progress); !ready)
+    Catalogue catalogue(databasePath());
+    if (const DbResult ready = prepareCatalogue(catalogue, progress); !ready)
         return fail(ready.error);
 
-    QString server = update::preselectedServer();
+    QString server = update::preselectedServer(catalogue);
     if (!address.isEmpty()) {
         const update::CheckedAddress checked = update::checkServerAddress(address);
         if (!checked.error.isEmpty())
@@ -96,7 +97,7 @@ int runUpdateCommand(const QString &address, BatchDownloader &network, QTextStre
     progress << QStringLiteral("Сервер: ") << server << Qt::endl;
 
     UpdateProgress shown(progress, terminal);
-    update::UpdateRun run(network, shown);
+    update::UpdateRun run(catalogue, network, shown);
     const update::RunResult result = run.run(server, app().categoryTables);
     shown.finish();
     update::removeFolderTree(QString());

@@ -30,6 +30,8 @@ QString programPath(const QString &tail)
     return dir + tail;
 }
 
+QString databasePath() { return programPath(QStringLiteral("Quirkvale.dat")); }
+
 bool fileExists(const QString &path)
 {
     const QFileInfo info(path);

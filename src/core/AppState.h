@@ -31,6 +31,8 @@ constexpr int VersionRevision = QV_VERSION_PATCH;
 
 // programDir joined with a relative tail such as "Options.ini" or "ScreenShots/".
 QString programPath(const QString &tail);
+// programPath("Quirkvale.dat"): the file of the catalogue the program opens.
+QString databasePath();
 
 // True when an ordinary, visible file matches path; the last component may hold
 // the wildcards * and ?. Letter case is ignored.

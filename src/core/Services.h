@@ -68,6 +68,7 @@ public:
 namespace qv {
 
 class BatchDownloader;  // core/Downloader.h; the libcurl one is in update/
+class Catalogue;       // core/catalogue/Catalogue.h: the record catalogue of the run
 class DialogBackend;  // ui/controls/DialogBackend.h: file and print dialogs
 
 // The set of outside-world interfaces a window is given when it is created.
@@ -79,6 +80,7 @@ struct Services {
     // Every download; it runs the event loop while it waits.
     BatchDownloader *batchDownloader = nullptr;
     DialogBackend *dialogs = nullptr;
+    Catalogue *catalogue = nullptr;  // the record catalogue the windows work on
 };
 
 }  // namespace qv

@@ -3,8 +3,10 @@
 #include "core/AppState.h"
 #include "core/CodePage.h"
 #include "core/DataDir.h"
+#include "core/Logging.h"
 #include "core/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -93,12 +95,19 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QByteArray readFile(const QString &path, bool *exists = nullptr)
+// The file's bytes; unreadable is set when it is there but cannot be read
+// (logged: a read falls back to the defaults without a word to the user).
+QByteArray readFile(const QString &path, bool *exists = nullptr, bool *unreadable = nullptr)
 {
     QFile file(path);
     const bool ok = file.open(QIODevice::ReadOnly);
     if (exists)
         *exists = ok;
+    const bool there = !ok && QFileInfo::exists(path);
+    if (unreadable)
+        *unreadable = there;
+    if (there)
+        qCWarning(qvSettings) << "Cannot read" << path << ":" << file.errorString();
     return ok ? file.readAll() : QByteArray();
 }
 
@@ -136,44 +145,61 @@ QString readProfileString(const QString &path, const QString &section, const QSt
     return defaultValue.left(maxChars);
 }
 
+namespace {
+
+// Where key of section stands in lines, or where it goes.
+struct KeyPlace {
+    qsizetype sectionAt = -1;      // the section's header line
+    qsizetype lastInSection = -1;  // its last non-empty line
+    qsizetype keyAt = -1;
+};
+
+KeyPlace findKey(const QList<Line> &lines, const QString &section, const QString &key)
+{
+    KeyPlace place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = fromAnsi(lines.at(i).raw);
+        if (const auto name = sectionName(line)) {
+            if (place.sectionAt >= 0)
+                break;
+            if (sameName(*name, section))
+                place.sectionAt = place.lastInSection = i;
+            continue;
+        }
+        if (place.sectionAt < 0)
+            continue;
+        if (!trimBlanks(line).isEmpty())
+            place.lastInSection = i;
+        const auto k = keyOf(line);
+        if (k && sameName(*k, key)) {
+            place.keyAt = i;
+            break;
+        }
+    }
+    return place;
+}
+
+}  // namespace
+
 bool writeProfileString(const QString &path, const QString &section, const QString &key,
                         const QString &value)
 {
     bool exists = false;
-    const QByteArray bytes = readFile(path, &exists);
+    bool unreadable = false;
+    const QByteArray bytes = readFile(path, &exists, &unreadable);
+    if (unreadable)  // written anew it would lose every other key
+        return false;
     QList<Line> lines = splitLines(bytes);
     const QByteArray entry = toAnsi(QString(key + QLatin1Char('=') + value));
 
-    qsizetype sectionAt = -1;   // the section's header line
-    qsizetype lastInSection = -1;  // its last non-empty line
-    qsizetype keyAt = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = fromAnsi(lines.at(i).raw);
-        if (const auto name = sectionName(line)) {
-            if (sectionAt >= 0)
-                break;
-            if (sameName(*name, section))
-                sectionAt = lastInSection = i;
-            continue;
-        }
-        if (sectionAt < 0)
-            continue;
-        if (!trimBlanks(line).isEmpty())
-            lastInSection = i;
-        const auto k = keyOf(line);
-        if (k && sameName(*k, key)) {
-            keyAt = i;
-            break;
-        }
-    }
-
+    const KeyPlace place = findKey(lines, section, key);
     const QByteArray crlf("\r\n");
-    if (keyAt >= 0) {
-        lines[keyAt].raw = entry;
-    } else if (sectionAt >= 0) {
-        if (lines[lastInSection].ending.isEmpty())
-            lines[lastInSection].ending = crlf;
-        lines.insert(lastInSection + 1, {entry, crlf});
+    if (place.keyAt >= 0) {
+        lines[place.keyAt].raw = entry;
+    } else if (place.sectionAt >= 0) {
+        if (lines[place.lastInSection].ending.isEmpty())
+            lines[place.lastInSection].ending = crlf;
+        lines.insert(place.lastInSection + 1, {entry, crlf});
     } else {
         if (!lines.isEmpty() && lines.last().ending.isEmpty())
             lines.last().ending = crlf;
@@ -200,9 +226,16 @@ QString readOption(const QString &key, const QString &defaultValue)
     return readProfileString(optionsPath(), mainSection(), key, defaultValue, OptionChars);
 }
 
-void writeOption(const QString &key, const QString &value)
+bool writeOption(const QString &key, const QString &value)
 {
-    writeProfileString(optionsPath(), mainSection(), key, value);  // failures are silent
+    return writeProfileString(optionsPath(), mainSection(), key, value);
+}
+
+void writeOptionOrWarn(const QString &key, const QString &value)
+{
+    if (!writeOption(key, value))
+        qCWarning(qvSettings).noquote() << "The option" << key << "could not be written to"
+                                        << QDir::toNativeSeparators(optionsPath());
 }
 
 QString readLanguageString(const QString &key, const QString &defaultValue)

@@ -10,7 +10,12 @@ namespace qv {
 // read goes to the file; every write replaces the file at once.
 
 QString readOption(const QString &key, const QString &defaultValue);   // Options.ini [Main]
-void writeOption(const QString &key, const QString &value);
+// Sets key in Options.ini [Main]; false when the file could not be written,
+// for the caller to tell the user or log.
+bool writeOption(const QString &key, const QString &value);
+// writeOption for callers that have no way to tell the user: a failure is
+// logged (qvSettings).
+void writeOptionOrWarn(const QString &key, const QString &value);
 QString readLanguageString(const QString &key, const QString &defaultValue);  // Language.ini [Тюлькин]
 QString readIniValue(const QString &path, const QString &section, const QString &key,
                      const QString &defaultValue);

@@ -5,6 +5,7 @@
 #include "core/CodePage.h"
 #include "core/Sqlite.h"
 #include "core/WholeFile.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ bool publishTable(const QString &tableFolder, const TableFiles &files, Report &r
 DbResult readCatalogue(const QString &path, Catalogue &out)
 {
     out.clear();
-    if (DbResult checked = checkRecordDatabase(path); !checked)
+    if (DbResult checked = qv::Catalogue(path).check(); !checked)
         return checked;
     sql::Database db;
     if (!db.open(path, false, true))

@@ -4,7 +4,7 @@
 // update run reads (ProgVer.ini, each table's spisok.txt and base files) and
 // the news page, in Windows-1251 with CR LF.
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/DbResult.h"
 
 #include <QList>
 #include <QMap>

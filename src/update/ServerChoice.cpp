@@ -1,7 +1,7 @@
 #include "update/ServerChoice.h"
 
 #include "core/AppState.h"
-#include "core/CatalogueContents.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Settings.h"
 #include "core/SiteConfig.h"
 #include "update/UpdateServer.h"
@@ -60,12 +60,12 @@ QString starterCatalogueUrl()
     return starterCatalogueUrlIn(folders);
 }
 
-QString preselectedServer()
+QString preselectedServer(const Catalogue &catalogue)
 {
     const QString starter = starterCatalogueUrl();
     bool holds = true;
     // A catalogue that cannot be asked is taken to hold records.
-    if (!starter.isEmpty() && catalogueHoldsRecords(holds) && !holds)
+    if (!starter.isEmpty() && catalogue.holdsRecords(holds) && !holds)
         return starter;
     return site::updateProjectServer();
 }
@@ -96,7 +96,7 @@ void addUserServer(const QString &address)
     QStringList encoded;
     for (const QString &server : std::as_const(servers))
         encoded.append(QString::fromLatin1(QUrl(server).toEncoded()));
-    writeOption(ServersKey, encoded.join(Separator));
+    writeOptionOrWarn(ServersKey, encoded.join(Separator));
 }
 
 CheckedAddress checkServerAddress(const QString &typed)

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace qv {
+class Catalogue;
+}
+
 namespace qv::update {
 
 // The servers offered in the update window, in order: the configured three,
@@ -19,9 +23,9 @@ QString starterCatalogueUrl();
 QString starterCatalogueUrlIn(const QStringList &folders);
 
 // The server the window preselects and "--update" uses without an address:
-// the starter catalogue while the catalogue holds no record, otherwise the
+// the starter catalogue while catalogue holds no record, otherwise the
 // project site.
-QString preselectedServer();
+QString preselectedServer(const Catalogue &catalogue);
 
 // The server addresses the user added ("Другой сервер..."), kept as Servers
 // in Options.ini, separated by "|". Values that are not addresses are passed

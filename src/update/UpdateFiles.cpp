@@ -4,8 +4,8 @@
 #include "core/Base64.h"
 #include "core/CodePage.h"
 #include "core/Logging.h"
-#include "core/RecordDatabase.h"
 #include "core/WholeFile.h"
+#include "core/catalogue/RecordLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ std::optional<QStringList> readTextLines(const QString &path)
     return lines;
 }
 
-NewTitleCheck checkNewTitles(const QString &table)
+NewTitleCheck checkNewTitles(const Catalogue &catalogue, const QString &table)
 {
     NewTitleCheck check;
     const std::optional<QStringList> lines = readTextLines(listPath(table));
@@ -93,7 +93,7 @@ NewTitleCheck checkNewTitles(const QString &table)
     // One opening for the whole list: with a hundred thousand titles an
     // opening per title would freeze the window for many seconds.
     RecordLookup lookup;
-    if (const DbResult opened = lookup.open(); !opened) {
+    if (const DbResult opened = lookup.open(catalogue); !opened) {
         check.databaseError = opened.error;
         return check;
     }

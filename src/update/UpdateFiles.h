@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace qv {
+class Catalogue;
+}
+
 namespace qv::update {
 
 // The temporary folder of an update run below programDir:
@@ -43,10 +47,10 @@ struct NewTitleCheck {
     QString databaseError;   // set when the failure was the database's
 };
 
-// Writes the table's new.txt: every list line whose title the database lacks,
-// as read, with CR LF. A database that cannot be asked (locked by another
+// Writes the table's new.txt: every list line whose title catalogue lacks,
+// as read, with CR LF. A catalogue that cannot be asked (locked by another
 // program, unreadable) fails the test: no title is taken for new on a guess.
-NewTitleCheck checkNewTitles(const QString &table);
+NewTitleCheck checkNewTitles(const Catalogue &catalogue, const QString &table);
 
 // The trimmed, non-empty lines of the table's new.txt, in order.
 QStringList newTitleLines(const QString &table);

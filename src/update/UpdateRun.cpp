@@ -1,9 +1,9 @@
 #include "update/UpdateRun.h"
 
 #include "core/Base64.h"
-#include "core/CatalogueWriteCheck.h"
 #include "core/Downloader.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordBatch.h"
 #include "update/LocalFolderDownloader.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateMessages.h"
@@ -37,8 +37,8 @@ int removeTemporaryFolder(RunObserver &observer)
     return result;
 }
 
-UpdateRun::UpdateRun(BatchDownloader &downloader, RunObserver &observer)
-    : m_downloader(downloader), m_observer(observer)
+UpdateRun::UpdateRun(Catalogue &catalogue, BatchDownloader &downloader, RunObserver &observer)
+    : m_catalogue(catalogue), m_downloader(downloader), m_observer(observer)
 {
 }
 
@@ -96,7 +96,7 @@ RunResult UpdateRun::run(const QString &serverUrl, const QStringList &tables)
     if (newTitleCount < 1)
         return ended(RunResult::End::NothingNew, QStringLiteral("У вас самая свежая база данных!"));
     // Said before anything is offered or fetched, not after the downloads.
-    if (const DbResult writable = checkCatalogueWritable(); !writable)
+    if (const DbResult writable = m_catalogue.checkWritable(); !writable)
         return ended(RunResult::End::NotWritable,
                      QStringLiteral("Не удалось добавить записи в базу данных.\r\n") + writable.error,
                      newTitleCount);
@@ -142,7 +142,7 @@ std::optional<DownloadResult> UpdateRun::fetchLists(const QStringList &tables)
 std::optional<RunResult> UpdateRun::findNewTitles(const QStringList &tables, int &count)
 {
     for (const QString &table : tables) {
-        const NewTitleCheck check = checkNewTitles(table);
+        const NewTitleCheck check = checkNewTitles(m_catalogue, table);
         if (check.count >= 0) {
             count += check.count;
             continue;
@@ -255,7 +255,7 @@ RunResult UpdateRun::addRecords()
     RunResult result;
     // One transaction: a run cut short here leaves the catalogue as it was.
     RecordBatch batch;
-    DbResult written = batch.open();
+    DbResult written = batch.open(m_catalogue);
     QString base;
     QString baseTable;
     const qsizetype received = std::count_if(m_pending.cbegin(), m_pending.cend(),

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Catalogue;
+
 namespace update {
 
 // The database update run, without any window: it checks the server's
@@ -25,7 +27,8 @@ namespace update {
 // drives the run stays usable and can ask for a stop.
 class UpdateRun final {
 public:
-    UpdateRun(BatchDownloader &downloader, RunObserver &observer);
+    // catalogue, downloader and observer must outlive the run.
+    UpdateRun(Catalogue &catalogue, BatchDownloader &downloader, RunObserver &observer);
     UpdateRun(const UpdateRun &) = delete;
     UpdateRun &operator=(const UpdateRun &) = delete;
 
@@ -63,6 +66,7 @@ private:
     void report(RunStep step, const QString &title = QString(), qsizetype done = 0,
                 qsizetype total = 0);
 
+    Catalogue &m_catalogue;
     BatchDownloader &m_downloader;
     BatchDownloader *m_fetcher = nullptr;  // m_downloader, or a folder's own
     RunObserver &m_observer;

@@ -1,7 +1,7 @@
 #include "update/UpdateRunReport.h"
 
-#include "core/RecordDatabase.h"
 #include "core/MessageText.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QStringList>
 

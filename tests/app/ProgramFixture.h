@@ -10,7 +10,7 @@
 
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Settings.h"
 #include "ui/main/MainWindow.h"
 
@@ -37,9 +37,9 @@ struct ProgramFixture {
     ProgramFixture()
     {
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        createRecordDatabase(databasePath());
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
+        dir->catalogue.create();
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
         QImage shot(8, 8, QImage::Format_RGB32);
         shot.fill(Qt::darkCyan);
         QDir().mkpath(dir->file(QStringLiteral("ScreenShots")));
@@ -49,6 +49,7 @@ struct ProgramFixture {
         services.shell = &shell;
         services.launcher = &launcher;
         services.dialogs = &dialogs;
+        services.catalogue = &dir->catalogue;
     }
 
     ~ProgramFixture()

@@ -3,7 +3,7 @@
 
 #include "app/FindCommand.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Sqlite.h"
 
 #include <QFile>
@@ -20,12 +20,14 @@ struct Run {
     QString errors;
 };
 
+// The command on the catalogue of programDir, as the command line runs it.
 Run find(const QString &query)
 {
     Run run;
     QTextStream out(&run.out);
     QTextStream errors(&run.errors);
-    run.status = runFindCommand(query, out, errors);
+    Catalogue catalogue(databasePath());
+    run.status = runFindCommand(catalogue, query, out, errors);
     return run;
 }
 
@@ -43,10 +45,10 @@ private slots:
     void printsMatchesBestFirst()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Other"), QStringLiteral("Лото"), QStringLiteral("Как выиграть в лото, если долго и терпеливо ждать своей удачи")));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Выигрыш"), QStringLiteral("Секретный код")));
-        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Ничего")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Other"), QStringLiteral("Лото"), QStringLiteral("Как выиграть в лото, если долго и терпеливо ждать своей удачи")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Выигрыш"), QStringLiteral("Секретный код")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Ничего")));
         // Written by another program; a title that would break the lines.
         otherProgram(QStringLiteral("INSERT INTO Movie (Name, Ref) VALUES ('Два' || char(9) || 'слова' || char(10) || 'x', "
             "'выигрыш в кино')"));
@@ -81,8 +83,8 @@ private slots:
         // searched; one that first needs its index cannot be, and says why.
         sql::Database::setBusyTimeoutMs(150);
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("шарик")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("шарик")));
         {
             test::PlainClient writer(databasePath());
             QCOMPARE(writer.exec(QStringLiteral("BEGIN IMMEDIATE")), QString());
@@ -103,8 +105,8 @@ private slots:
     void programAnswersWithoutADisplay()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("Нажмите Ctrl+Alt+Ё")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("OS"), QStringLiteral("Пинбол"), QStringLiteral("Нажмите Ctrl+Alt+Ё")));
         otherProgram(QStringLiteral("DROP TABLE RecordSearch; PRAGMA user_version = 2;"));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -258,7 +258,7 @@ private slots:
         });
         QCOMPARE(f.prompter.texts().last(), QStringLiteral("Запись обновлена!"));
         std::optional<QString> stored;
-        QVERIFY(readRecordText(QStringLiteral("Programs"), QStringLiteral("Paint"), stored));
+        QVERIFY(f.dir->catalogue.readRecordText(QStringLiteral("Programs"), QStringLiteral("Paint"), stored));
         QCOMPARE(stored, std::optional<QString>(QStringLiteral("Нарисуйте кистью\r\n")));
     }
 

@@ -1,13 +1,11 @@
 #include "Fakes.h"
 
-#include "app/CataloguePreparation.h"
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
 #include "core/Settings.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/titles/TitleList.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/TitleList.h"
-#include "ui/main/TitleListCache.h"
 
 #include "PlainClient.h"
 
@@ -68,6 +66,7 @@ private slots:
     {
         QFETCH(bool, emptyFileLeft);
         test::TempProgramDir dir;
+        services.catalogue = &dir.catalogue;
         if (emptyFileLeft)
             dir.write(QStringLiteral("Quirkvale.dat"), QByteArray());
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
@@ -83,7 +82,7 @@ private slots:
                                 "загрузить базу с сервера обновлений!"));
         QCOMPARE(prompter.last().title, QStringLiteral("Quirkvale"));
         QCOMPARE(prompter.last().icon, MsgIcon::Warning);
-        QVERIFY(checkRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.check());
         QCOMPARE(app().versionShort, test::versionShort());
         QCOMPARE(app().versionFull, test::versionFull());
         QCOMPARE(app().currentTable, QStringLiteral("Programs"));
@@ -114,7 +113,8 @@ private slots:
         QFETCH(QString, splash);
         QFETCH(QString, firstWindow);
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        services.catalogue = &dir.catalogue;
+        QVERIFY(dir.catalogue.create());
         if (!splash.isNull())
             writeOption(QStringLiteral("SplashScreen"), splash);
         QVERIFY(startProgram(services));
@@ -128,72 +128,48 @@ private slots:
     void theFirstListIsTheCataloguesOwn()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        services.catalogue = &dir.catalogue;
+        QVERIFY(dir.catalogue.create());
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
         const QStringList titles = {QStringLiteral("яблоко"), QStringLiteral("Арбуз"),
                                     QStringLiteral("apple"),  QStringLiteral("Apple"),
                                     QStringLiteral("арбуз"),  QStringLiteral("Zebra")};
         for (const QString &title : titles)
-            QVERIFY(insertRecord(QStringLiteral("Programs"), title, QStringLiteral("x")));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Игра"), QStringLiteral("x")));
+            QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), title, QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Игра"), QStringLiteral("x")));
         QVERIFY(startProgram(services));
         QVERIFY(mainWindow());
         TitleList expected;
-        QVERIFY(expected.load(QStringLiteral("Programs")));
+        QVERIFY(expected.load(dir.catalogue, QStringLiteral("Programs")));
         QCOMPARE(mainWindow()->titleList(), expected.titles());
         QCOMPARE(mainWindow()->titleCount(), titles.size());
         QVERIFY(prompter.calls.isEmpty());
     }
 
-    // A start keeps the first list it read, and the next start shows that
-    // copy while the catalogue is as it was; after any change to the list,
-    // by whomever, or in another locale, the list is read anew.
-    void theFirstListIsKeptUntilTheCatalogueChanges()
+    // Earlier starts kept a copy of the first list beside the catalogue, and
+    // list versions in it: a start takes both away, and shows the list the
+    // catalogue holds whatever the copy said.
+    void aStartRetiresTheKeptList()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        const QString programs = QStringLiteral("Programs");
-        for (const QString &title : {QStringLiteral("яблоко"), QStringLiteral("Apple"), QStringLiteral("apple")})
-            QVERIFY(insertRecord(programs, title, QStringLiteral("x")));
-        struct Start {
-            QStringList titles;
-            bool fromCopy = false;
-        };
-        const auto start = [&programs] {
-            CataloguePreparation prepared(databasePath(), programs);
-            MainWindow::TitlesRead read = prepared.takeTitles().get();
-            return Start{read.listed ? read.list.titles() : QStringList{read.listed.error},
-                         prepared.titlesFromCache()};
-        };
-        const auto catalogueList = [&programs] {
-            TitleList list;
-            return list.load(programs) ? list.titles() : QStringList{QStringLiteral("<error>")};
-        };
-        const auto expectStart = [&](bool fromCopy, const char *step) {
-            const Start s = start();
-            QVERIFY2(s.fromCopy == fromCopy, step);
-            QVERIFY2(s.titles == catalogueList(), step);
-        };
-
-        expectStart(false, "first start");
-        QVERIFY(QFileInfo::exists(TitleListCache::path()));
-        expectStart(true, "unchanged");
-        QVERIFY(updateRecord(programs, QStringLiteral("Apple"), QStringLiteral("Apple"), QStringLiteral("new text")));
-        expectStart(true, "a new text only");
-        QVERIFY(insertRecord(programs, QStringLiteral("Банан"), QStringLiteral("x")));
-        expectStart(false, "after an add");
-        expectStart(true, "unchanged again");
-        QCOMPARE(test::PlainClient(databasePath())
-                     .exec(QStringLiteral("UPDATE Programs SET Name = 'Zebra' WHERE Name = 'яблоко'")),
+        services.catalogue = &dir.catalogue;
+        QVERIFY(dir.catalogue.create());
+        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Есть"), QStringLiteral("x")));
+        test::PlainClient other(dir.catalogue.path());
+        QCOMPARE(other.exec(QStringLiteral("CREATE TABLE qv_list_versions (TableName TEXT PRIMARY KEY, "
+                                           "Version BLOB NOT NULL); PRAGMA user_version = 3;")),
                  QString());
-        expectStart(false, "after another program's rename");
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-        expectStart(false, "in another locale");
-        QLocale::setDefault(QLocale::system());
-        expectStart(false, "back in the first locale");
-        dir.write(QFileInfo(TitleListCache::path()).fileName(), QByteArray("not a list"));
-        expectStart(false, "with a damaged copy");
-        expectStart(true, "once more unchanged");
+        // What a damaged copy might say: a title the catalogue lacks.
+        dir.write(QStringLiteral("TitleCache.bin"), QByteArray("QVTLST02") + QByteArray(64, '\x01') +
+                                                        QStringLiteral("Нет такой").toUtf8());
+        QVERIFY(startProgram(services));
+        QVERIFY(mainWindow());
+        QCOMPARE(mainWindow()->titleList(), QStringList{QStringLiteral("Есть")});
+        QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("TitleCache.bin"))));
+        QCOMPARE(other.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'qv_list_versions'")),
+                 QStringList{"0"});
+        QVERIFY(prompter.calls.isEmpty());
     }
 
     // Behind the splash the list is read when the main window opens: what
@@ -201,11 +177,12 @@ private slots:
     void behindTheSplashTheListIsReadWhenTheWindowOpens()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Раньше"), QStringLiteral("x")));
+        services.catalogue = &dir.catalogue;
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Раньше"), QStringLiteral("x")));
         QVERIFY(startProgram(services));
         QVERIFY(topLevel(QStringLiteral("frmLogo")));
-        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Позже"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Позже"), QStringLiteral("x")));
         QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("frmMain")), 10000);
         QCOMPARE(mainWindow()->titleList(),
                  (QStringList{QStringLiteral("Позже"), QStringLiteral("Раньше")}));
@@ -224,6 +201,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, folder);
         test::TempProgramDir dir;
+        services.catalogue = &dir.catalogue;
         if (folder)
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Quirkvale.dat")));
         else
@@ -245,6 +223,8 @@ private slots:
         dir.write(QStringLiteral("plain-file"), "x");
         // A folder below a plain file can be created by nobody, root included.
         resetAppState(dir.file(QStringLiteral("plain-file/data")));
+        Catalogue unreachable(databasePath());
+        services.catalogue = &unreachable;
         QVERIFY(!startProgram(services));
         QCOMPARE(prompter.calls.size(), 2);
         QVERIFY(prompter.calls.at(0).text.startsWith(QStringLiteral("Главний файл")));

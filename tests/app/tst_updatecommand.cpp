@@ -12,7 +12,7 @@
 #include "core/Base64.h"
 #include "core/Categories.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "update/UpdateFiles.h"
 
 #include <QDir>
@@ -40,8 +40,8 @@ struct Fixture {
 
     Fixture()
     {
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
         server.put(QStringLiteral("/quirkvale_upd_new/ProgVer.ini"), "[Update]\r\nMajor=6\r\nMinor=0\r\nBuild=670\r\n");
         for (const QString &table : categoryTableNames())
             list(table, {});
@@ -65,7 +65,7 @@ struct Fixture {
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
 };
@@ -192,7 +192,7 @@ private slots:
     void fromAPublishedFolder()
     {
         Fixture f;
-        QVERIFY(deleteRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97")));
+        QVERIFY(f.dir.catalogue.deleteRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97")));
         const int titles = starterTitles();
         QVERIFY(titles >= 300);
         QCOMPARE(f.run(QStringLiteral("file://") + Samples), 0);
@@ -235,7 +235,7 @@ private slots:
         int stored = 0;
         for (const QString &table : categoryTableNames()) {
             QStringList titles;
-            QVERIFY(listTitles(table, titles));
+            QVERIFY(dir.catalogue.listTitles(table, titles));
             QVERIFY2(!titles.isEmpty(), qPrintable(table));
             stored += int(titles.size());
         }

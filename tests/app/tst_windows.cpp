@@ -7,7 +7,7 @@
 
 #include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Settings.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TitleListModel.h"
@@ -65,14 +65,15 @@ class tst_Windows : public QObject {
     {
         dir = std::make_unique<test::TempProgramDir>();
         writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        createRecordDatabase(databasePath());
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
+        dir->catalogue.create();
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
+        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
         QImage shot(8, 8, QImage::Format_RGB32);
         shot.fill(Qt::darkCyan);
         QDir().mkpath(dir->file(QStringLiteral("ScreenShots")));
         shot.save(dir->file(QStringLiteral("ScreenShots/Calculator 1.png")), "PNG");
         services = {};
+        services.catalogue = &dir->catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

@@ -3,7 +3,7 @@
 #include "Fakes.h"
 
 #include "core/AppState.h"
-#include "core/CatalogueWriteCheck.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Sqlite.h"
 
 #include <QDir>
@@ -21,10 +21,10 @@ private slots:
     void writableCatalogueIsLeftAsItWas()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
         const QByteArray before = dir.read(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(checkCatalogueWritable());
+        QVERIFY(dir.catalogue.checkWritable());
         QCOMPARE(dir.read(QStringLiteral("Quirkvale.dat")), before);
         QVERIFY(!QFile::exists(databasePath() + QStringLiteral("-journal")));
     }
@@ -45,7 +45,7 @@ private slots:
         QFETCH(int, how);
         QFETCH(QString, text);
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.create());
         std::unique_ptr<test::ReadOnlyFile> readOnlyFile;
         std::unique_ptr<test::MountedFolder> folder;
         std::unique_ptr<test::ReadOnlyFile> writableBind;
@@ -71,7 +71,8 @@ private slots:
             QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         }
-        const DbResult r = checkCatalogueWritable();
+        // The catalogue where the program would find it now.
+        const DbResult r = Catalogue(databasePath()).checkWritable();
         if (other) {
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(other);

@@ -2,8 +2,10 @@
 #include "PlainClient.h"
 
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
 #include "core/Sqlite.h"
+#include "core/TitleOrder.h"
+#include "core/catalogue/RecordBatch.h"
+#include "core/catalogue/RecordLookup.h"
 
 #include <sqlite3.h>
 
@@ -18,30 +20,6 @@ using test::PlainClient;
 
 namespace {
 const QString Programs = QStringLiteral("Programs");
-
-QStringList titles(const QString &table = Programs)
-{
-    QStringList out;
-    const DbResult r = listTitles(table, out);
-    return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
-}
-
-// "yes", "no", or why the look-up failed.
-QString existence(const QString &title, const QString &table = Programs)
-{
-    bool exists = false;
-    const DbResult r = recordExists(table, title, exists);
-    return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("<error: %1>").arg(r.error);
-}
-
-QString textOf(const QString &title, const QString &table = Programs)
-{
-    std::optional<QString> text;
-    const DbResult r = readRecordText(table, title, text);
-    if (!r)
-        return QStringLiteral("<error>");
-    return text.value_or(QStringLiteral("<none>"));
-}
 }  // namespace
 
 class tst_Database : public QObject {
@@ -49,11 +27,35 @@ class tst_Database : public QObject {
 
     std::unique_ptr<test::TempProgramDir> dir;
 
+    QStringList titles(const QString &table = Programs) const
+    {
+        QStringList out;
+        const DbResult r = dir->catalogue.listTitles(table, out);
+        return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
+    }
+
+    // "yes", "no", or why the look-up failed.
+    QString existence(const QString &title, const QString &table = Programs) const
+    {
+        bool exists = false;
+        const DbResult r = dir->catalogue.recordExists(table, title, exists);
+        return r ? QString::fromLatin1(exists ? "yes" : "no") : QStringLiteral("<error: %1>").arg(r.error);
+    }
+
+    QString textOf(const QString &title, const QString &table = Programs) const
+    {
+        std::optional<QString> text;
+        const DbResult r = dir->catalogue.readRecordText(table, title, text);
+        if (!r)
+            return QStringLiteral("<error>");
+        return text.value_or(QStringLiteral("<none>"));
+    }
+
 private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir->catalogue.create());
     }
     void cleanup() { dir.reset(); }
     void initTestCase() { sql::Database::setBusyTimeoutMs(150); }
@@ -65,17 +67,17 @@ private slots:
                               "WebSites", "Movie", "Other"}));
         for (const QString &table : categoryTableNames())
             QCOMPARE(titles(table), QStringList());
-        QVERIFY(checkRecordDatabase(databasePath()));
+        QVERIFY(dir->catalogue.check());
         // An existing file is never overwritten.
-        QVERIFY(insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
-        QVERIFY(!createRecordDatabase(databasePath()));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!dir->catalogue.create());
         QCOMPARE(titles(), QStringList{QStringLiteral("a")});
     }
 
     void listsInStorageOrderWithDuplicates()
     {
         for (const char *t : {"Zeta", "alpha", "Zeta", "Ёлка"})
-            QVERIFY(insertRecord(Programs, QString::fromUtf8(t), QStringLiteral("x")));
+            QVERIFY(dir->catalogue.insertRecord(Programs, QString::fromUtf8(t), QStringLiteral("x")));
         QCOMPARE(titles(), QStringList({"Zeta", "alpha", "Zeta", "Ёлка"}));
     }
 
@@ -93,12 +95,12 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, asked);
-        QVERIFY(insertRecord(Programs, stored, QStringLiteral("text of ") + stored));
+        QVERIFY(dir->catalogue.insertRecord(Programs, stored, QStringLiteral("text of ") + stored));
         QCOMPARE(textOf(asked), QStringLiteral("text of ") + stored);
         QCOMPARE(existence(asked), QStringLiteral("yes"));
-        QVERIFY(updateRecord(Programs, asked, stored + QStringLiteral("2"), QStringLiteral("new")));
+        QVERIFY(dir->catalogue.updateRecord(Programs, asked, stored + QStringLiteral("2"), QStringLiteral("new")));
         QCOMPARE(textOf(stored + QStringLiteral("2")), QStringLiteral("new"));
-        QVERIFY(deleteRecord(Programs, stored + QStringLiteral("2")));
+        QVERIFY(dir->catalogue.deleteRecord(Programs, stored + QStringLiteral("2")));
         QCOMPARE(titles(), QStringList());
     }
 
@@ -110,7 +112,7 @@ private slots:
                                    QStringLiteral("\U00010400\U00010428 ")};
         QStringList stored;
         RecordBatch batch;
-        QVERIFY(batch.open());
+        QVERIFY(batch.open(dir->catalogue));
         for (const QString &stem : stems)
             for (int i = 0; i < 40; ++i) {
                 const QString title = stem + QString::number(i) + (i % 2 ? QStringLiteral("ж") : QStringLiteral("Я"));
@@ -128,14 +130,14 @@ private slots:
 
     void likePatternsAreLiteral()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("abc"), QStringLiteral("x")));
         QCOMPARE(existence(QStringLiteral("a%")), QStringLiteral("no"));
         QCOMPARE(existence(QStringLiteral("a_c")), QStringLiteral("no"));
     }
 
     void recordExistsOutcomes()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
         QCOMPARE(existence(QStringLiteral("  Paint  ")), QStringLiteral("yes"));
         QCOMPARE(existence(QStringLiteral("\tPaint")), QStringLiteral("no"));  // spaces only are trimmed
         QCOMPARE(existence(QStringLiteral("Pain")), QStringLiteral("no"));
@@ -146,7 +148,7 @@ private slots:
     void nullRefExistsAndReadsAsNothing()
     {
         RecordBatch batch;
-        QVERIFY(batch.open());
+        QVERIFY(batch.open(dir->catalogue));
         QVERIFY(batch.insert(Programs, QStringLiteral("Empty"), QString()));
         QVERIFY(batch.commit());
         QCOMPARE(existence(QStringLiteral("Empty")), QStringLiteral("yes"));
@@ -156,50 +158,50 @@ private slots:
 
     void duplicatesActOnFirst()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Twin"), QStringLiteral("first")));
-        QVERIFY(insertRecord(Programs, QStringLiteral("twin"), QStringLiteral("second")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Twin"), QStringLiteral("first")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("twin"), QStringLiteral("second")));
         QCOMPARE(textOf(QStringLiteral("TWIN")), QStringLiteral("first"));
-        QVERIFY(deleteRecord(Programs, QStringLiteral("Twin")));
+        QVERIFY(dir->catalogue.deleteRecord(Programs, QStringLiteral("Twin")));
         QCOMPARE(titles(), QStringList{QStringLiteral("twin")});
         QCOMPARE(textOf(QStringLiteral("Twin")), QStringLiteral("second"));
     }
 
     void titleLengthLimit()
     {
-        QVERIFY(insertRecord(Programs, QString(50, QChar(u'ж')), QStringLiteral("x")));
-        const DbResult r = insertRecord(Programs, QString(51, QLatin1Char('x')), QStringLiteral("x"));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QString(50, QChar(u'ж')), QStringLiteral("x")));
+        const DbResult r = dir->catalogue.insertRecord(Programs, QString(51, QLatin1Char('x')), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY(r.error.contains(QStringLiteral("50")));
         QCOMPARE(titles().size(), 1);
-        QVERIFY(!updateRecord(Programs, QString(50, QChar(u'ж')), QString(51, QLatin1Char('y')),
+        QVERIFY(!dir->catalogue.updateRecord(Programs, QString(50, QChar(u'ж')), QString(51, QLatin1Char('y')),
                               QStringLiteral("x")));
         QCOMPARE(titles(), QStringList{QString(50, QChar(u'ж'))});
     }
 
     void changesOfMissingRecordsFail()
     {
-        QVERIFY(!updateRecord(Programs, QStringLiteral("ghost"), QStringLiteral("x"), QStringLiteral("y")));
-        QVERIFY(!deleteRecord(Programs, QStringLiteral("ghost")));
+        QVERIFY(!dir->catalogue.updateRecord(Programs, QStringLiteral("ghost"), QStringLiteral("x"), QStringLiteral("y")));
+        QVERIFY(!dir->catalogue.deleteRecord(Programs, QStringLiteral("ghost")));
         QCOMPARE(titles(), QStringList());
     }
 
     void moveIsOneStep()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
-        QVERIFY(moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("egg"), QStringLiteral("edited")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
+        QVERIFY(dir->catalogue.moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("egg"), QStringLiteral("edited")));
         QCOMPARE(titles(), QStringList());
         QCOMPARE(titles(QStringLiteral("Games")), QStringList{QStringLiteral("egg")});
         QCOMPARE(textOf(QStringLiteral("Egg"), QStringLiteral("Games")), QStringLiteral("edited"));
         // A title the target cannot hold: nothing moves.
         const QString longTitle = QString(50, QLatin1Char('x'));
-        QVERIFY(insertRecord(Programs, longTitle, QStringLiteral("t")));
-        QVERIFY(!moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("ghost"), QStringLiteral("t")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, longTitle, QStringLiteral("t")));
+        QVERIFY(!dir->catalogue.moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("ghost"), QStringLiteral("t")));
         QCOMPARE(titles(), QStringList{longTitle});
     }
 
     void moveFailureKeepsRecord()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Egg"), QStringLiteral("old")));
         // The target table is gone: the insert fails and the source stays.
         {
             QVERIFY(QFile::exists(databasePath()));
@@ -208,7 +210,7 @@ private slots:
             QCOMPARE(sqlite3_exec(raw, "DROP TABLE Games", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(raw);
         }
-        const DbResult r = moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Egg"), QStringLiteral("x"));
+        const DbResult r = dir->catalogue.moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Egg"), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY(r.error.contains(QStringLiteral("Games")));
         QCOMPARE(titles(), QStringList{QStringLiteral("Egg")});
@@ -219,7 +221,7 @@ private slots:
     {
         {
             RecordBatch batch;
-            QVERIFY(batch.open());
+            QVERIFY(batch.open(dir->catalogue));
             QVERIFY(batch.insert(Programs, QStringLiteral("a"), QStringLiteral("1")));
             QVERIFY(!batch.insert(Programs, QString(51, QLatin1Char('x')), QStringLiteral("2")));
             QVERIFY(batch.insert(QStringLiteral("Games"), QStringLiteral("b"), QStringLiteral("3")));
@@ -227,7 +229,7 @@ private slots:
         }
         QCOMPARE(titles(), QStringList());
         RecordBatch batch;
-        QVERIFY(batch.open());
+        QVERIFY(batch.open(dir->catalogue));
         QVERIFY(batch.insert(Programs, QStringLiteral("a"), QStringLiteral("1")));
         QVERIFY(!batch.insert(Programs, QString(51, QLatin1Char('x')), QStringLiteral("2")));
         QVERIFY(batch.insert(QStringLiteral("Games"), QStringLiteral("b"), QStringLiteral("3")));
@@ -238,7 +240,7 @@ private slots:
 
     void otherClientsNeedNothingRegistered()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("кисть")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("кисть")));
         {
             PlainClient other(databasePath());
             QVERIFY(other.ok);
@@ -264,13 +266,13 @@ private slots:
             QCOMPARE(textOf(QStringLiteral("PAINT")), QStringLiteral("холст"));
             {
                 RecordLookup lookup;
-                QVERIFY(lookup.open());
+                QVERIFY(lookup.open(dir->catalogue));
                 bool found = false;
                 QVERIFY(lookup.exists(Programs, QStringLiteral("блокнот"), found));
                 QVERIFY(found);
             }
             if (pass == 0)
-                QVERIFY(upgradeRecordDatabase(databasePath()));
+                QVERIFY(dir->catalogue.upgrade());
         }
         PlainClient other(databasePath());
         QCOMPARE(other.rows("SELECT Name, NameKey FROM Programs ORDER BY rowid"),
@@ -278,13 +280,13 @@ private slots:
         // Sort keys too: the other program's insert and rename got theirs
         // at the start, and the same title has the same key wherever it is.
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE SortKey IS NULL"), QStringList{"0"});
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("New name"), QStringLiteral("g")));
+        QVERIFY(dir->catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("New name"), QStringLiteral("g")));
         QCOMPARE(other.rows("SELECT count(*) FROM Programs p JOIN Games g ON p.SortKey = g.SortKey"),
                  QStringList{"1"});
         // The program's own renames keep the key, letter case changes included.
-        QVERIFY(updateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
+        QVERIFY(dir->catalogue.updateRecord(Programs, QStringLiteral("paint"), QStringLiteral("PAINT"), QStringLiteral("x")));
         QCOMPARE(other.rows("SELECT NameKey FROM Programs WHERE Name = 'PAINT'"), QStringList{"paint"});
-        QVERIFY(deleteRecord(Programs, QStringLiteral("БЛОКНОТ")));
+        QVERIFY(dir->catalogue.deleteRecord(Programs, QStringLiteral("БЛОКНОТ")));
         QCOMPARE(other.rows("SELECT count(*) FROM Programs"), QStringList{"2"});
     }
 
@@ -325,21 +327,85 @@ private slots:
             QVERIFY(other.rows("SELECT count(*) FROM Programs").first().startsWith("<error"));
         }
 
-        const DbResult upgraded = upgradeRecordDatabase(databasePath());
+        const DbResult upgraded = dir->catalogue.upgrade();
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         PlainClient other(databasePath());
         QCOMPARE(other.rows(everything), before);
-        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"3"});
+        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"4"});
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE SortKey IS NULL"), QStringList{"0"});
         QCOMPARE(other.rows("SELECT count(*) FROM Programs WHERE Name = 'Twin'"), QStringList{"1"});
         QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('ЁЛКА', 'x')"), QString());
         QCOMPARE(existence(QStringLiteral("ёлка")), QStringLiteral("yes"));
         QCOMPARE(textOf(QStringLiteral("TWIN")), QStringLiteral("<none>"));
-        QVERIFY(upgradeRecordDatabase(databasePath()));  // a second start changes nothing
+        QVERIFY(dir->catalogue.upgrade());  // a second start changes nothing
         QStringList after = other.rows(everything);
         QVERIFY(after.size() == 5 && after.at(3).startsWith(QStringLiteral("P|4|")));  // ЁЛКА
         after.removeAt(3);
         QCOMPARE(after, before);
+    }
+
+    // Earlier files keep a version of each table's list in a table of their
+    // own, renewed by three triggers on each table at every write: the
+    // start takes them away and leaves the records as they were.
+    // An operation that comes while another holds the kept connection (the
+    // start's thread reading the first list while the window asks for a
+    // record) works on a connection of its own.
+    void operationsOverlap()
+    {
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Word"), QStringLiteral("w")));
+        QStringList seen;
+        const DbResult listed = dir->catalogue.listTitlesInOrder(
+            Programs, *TitleOrder::current(), [this, &seen](QStringView title) {
+                seen.append(title.toString() + QLatin1Char('=') + textOf(title.toString()) +
+                            QLatin1Char('/') + existence(title.toString()));
+            });
+        QVERIFY2(listed, qPrintable(listed.error));
+        QCOMPARE(seen, QStringList({"Paint=p/yes", "Word=w/yes"}));
+        // And the kept connection is free again for the next.
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Zebra"), QStringLiteral("z")));
+        QCOMPARE(titles(), QStringList({"Paint", "Word", "Zebra"}));
+    }
+
+    void listVersionsAreRetired()
+    {
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
+        QVERIFY(dir->catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QString()));
+        QString ddl = QStringLiteral("CREATE TABLE qv_list_versions (TableName TEXT PRIMARY KEY, "
+                                     "Version BLOB NOT NULL);");
+        QStringList retired = {QStringLiteral("qv_list_versions")};
+        for (const QString &table : categoryTableNames()) {
+            const QString renew = QStringLiteral(" BEGIN INSERT OR REPLACE INTO qv_list_versions "
+                                                 "VALUES ('%1', randomblob(16)); END;")
+                                      .arg(table);
+            for (const char *write : {"INSERT", "DELETE", "UPDATE OF Name"}) {
+                const QString name = table + QStringLiteral("_ListChangedBy") +
+                                     QString::fromLatin1(write).section(QLatin1Char(' '), 0, 0);
+                retired.append(name);
+                ddl += QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"%3\"")
+                           .arg(name, QString::fromLatin1(write), table) + renew;
+            }
+        }
+        ddl += QStringLiteral("PRAGMA user_version = 3;");
+        const char *everything = "SELECT 'P', rowid, hex(Name), hex(Ref), hex(NameKey), hex(SortKey) "
+                                 "FROM Programs UNION ALL "
+                                 "SELECT 'G', rowid, hex(Name), hex(Ref), hex(NameKey), hex(SortKey) FROM Games";
+        PlainClient other(databasePath());
+        QCOMPARE(other.exec(ddl), QString());
+        const QStringList before = other.rows(everything);
+        const QString objects = QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('%1')")
+                                    .arg(retired.join(QStringLiteral("', '")));
+        QCOMPARE(other.rows(objects).size(), 28);
+
+        const DbResult upgraded = dir->catalogue.upgrade();
+        QVERIFY2(upgraded, qPrintable(upgraded.error));
+        QCOMPARE(other.rows(objects), QStringList());
+        QCOMPARE(other.rows("PRAGMA user_version"), QStringList{"4"});
+        QCOMPARE(other.rows(everything), before);
+        // Writes, the program's and others', go on without them.
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Word"), QStringLiteral("w")));
+        QCOMPARE(other.exec("UPDATE Programs SET Name = 'Paint 2' WHERE Name = 'Paint'"), QString());
+        QCOMPARE(titles(), QStringList({"Paint 2", "Word"}));
     }
 
     void failedUpgradeChangesNothing()
@@ -356,7 +422,7 @@ private slots:
                      QString());
         }
         const QByteArray bytes = dir->read(QStringLiteral("Quirkvale.dat"));
-        const DbResult r = upgradeRecordDatabase(databasePath());
+        const DbResult r = dir->catalogue.upgrade();
         QVERIFY(!r);
         QVERIFY2(r.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(r.error));
         QVERIFY2(!r.error.contains(QStringLiteral("no such")), qPrintable(r.error));
@@ -367,14 +433,14 @@ private slots:
     {
         // The program keeps no lock and follows the file at its path: another
         // program may take the file at once, or put another file in its place.
-        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("old")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("old")));
         QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("old"));
         {
             PlainClient other(databasePath());
             QCOMPARE(other.exec("PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT;"), QString());
         }
         const QString replacement = dir->file(QStringLiteral("replacement.dat"));
-        QVERIFY(createRecordDatabase(replacement));
+        QVERIFY(Catalogue(replacement).create());
         {
             PlainClient other(replacement);
             QCOMPARE(other.exec("INSERT INTO Programs (Name, Ref) VALUES ('Paint', 'new')"), QString());
@@ -382,7 +448,7 @@ private slots:
         QVERIFY(QFile::remove(databasePath()));
         QVERIFY(QFile::rename(replacement, databasePath()));
         QCOMPARE(textOf(QStringLiteral("Paint")), QStringLiteral("new"));
-        QVERIFY(deleteRecord(Programs, QStringLiteral("Paint")));
+        QVERIFY(dir->catalogue.deleteRecord(Programs, QStringLiteral("Paint")));
         QCOMPARE(titles(), QStringList());
         QVERIFY(QFile::remove(databasePath()));
         QVERIFY(textOf(QStringLiteral("Paint")).startsWith(QStringLiteral("<error")));
@@ -390,7 +456,7 @@ private slots:
 
     void lockedFileFailsEveryOperation()
     {
-        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
+        QVERIFY(dir->catalogue.insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("x")));
         PlainClient other(databasePath());
         QCOMPARE(other.exec("BEGIN EXCLUSIVE"), QString());
         const auto isBusyMessage = [](const DbResult &r) {
@@ -398,22 +464,27 @@ private slots:
                    r.error.contains(QStringLiteral("Quirkvale.dat"));
         };
         bool exists = true;
-        QVERIFY(isBusyMessage(recordExists(Programs, QStringLiteral("Paint"), exists)));
-        QVERIFY(isBusyMessage(recordExists(Programs, QStringLiteral("Other"), exists)));
+        QVERIFY(isBusyMessage(dir->catalogue.recordExists(Programs, QStringLiteral("Paint"), exists)));
+        QVERIFY(isBusyMessage(dir->catalogue.recordExists(Programs, QStringLiteral("Other"), exists)));
         std::optional<QString> text;
-        QVERIFY(isBusyMessage(readRecordText(Programs, QStringLiteral("Paint"), text)));
+        QVERIFY(isBusyMessage(dir->catalogue.readRecordText(Programs, QStringLiteral("Paint"), text)));
         QStringList list;
-        QVERIFY(isBusyMessage(listTitles(Programs, list)));
-        QVERIFY(isBusyMessage(insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b"))));
-        QVERIFY(isBusyMessage(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("a"), QStringLiteral("b"))));
-        QVERIFY(isBusyMessage(deleteRecord(Programs, QStringLiteral("Paint"))));
-        QVERIFY(isBusyMessage(moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Paint"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(dir->catalogue.listTitles(Programs, list)));
+        // The main list's reading too: asking for its sort key column is no
+        // "the table has none".
+        QVERIFY(isBusyMessage(dir->catalogue.listTitlesInOrder(
+            Programs, *TitleOrder::current(), [&list](QStringView t) { list.append(t.toString()); })));
+        QCOMPARE(list, QStringList());
+        QVERIFY(isBusyMessage(dir->catalogue.insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(dir->catalogue.updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("a"), QStringLiteral("b"))));
+        QVERIFY(isBusyMessage(dir->catalogue.deleteRecord(Programs, QStringLiteral("Paint"))));
+        QVERIFY(isBusyMessage(dir->catalogue.moveRecord(Programs, QStringLiteral("Games"), QStringLiteral("Paint"), QStringLiteral("b"))));
         RecordLookup lookup;
-        QVERIFY(isBusyMessage(lookup.open()));
+        QVERIFY(isBusyMessage(lookup.open(dir->catalogue)));
         QVERIFY(!lookup.exists(Programs, QStringLiteral("Paint"), exists));
         RecordBatch batch;
-        QVERIFY(isBusyMessage(batch.open()));
-        QVERIFY(isBusyMessage(upgradeRecordDatabase(databasePath())));
+        QVERIFY(isBusyMessage(batch.open(dir->catalogue)));
+        QVERIFY(isBusyMessage(dir->catalogue.upgrade()));
         QCOMPARE(other.exec("COMMIT"), QString());
         QCOMPARE(existence(QStringLiteral("paint")), QStringLiteral("yes"));
         QCOMPARE(titles(), QStringList{QStringLiteral("Paint")});
@@ -426,23 +497,16 @@ private slots:
         QCOMPARE(other.exec("CREATE TRIGGER refuse BEFORE INSERT ON Programs WHEN NEW.Ref = 'x' "
                             "BEGIN SELECT RAISE(ABORT, 'refused by rule'); END;"),
                  QString());
-        const DbResult r = insertRecord(Programs, QStringLiteral("a"), QStringLiteral("x"));
+        const DbResult r = dir->catalogue.insertRecord(Programs, QStringLiteral("a"), QStringLiteral("x"));
         QVERIFY(!r);
         QVERIFY2(!r.error.contains(QStringLiteral("50")) && !r.error.contains(QStringLiteral("refused")),
                  qPrintable(r.error));
         QVERIFY2(r.error.contains(QStringLiteral("ограничение")), qPrintable(r.error));
         // Nor is any failure told in SQLite's English.
         QCOMPARE(other.exec("DROP TABLE Games"), QString());
-        const DbResult missing = insertRecord(QStringLiteral("Games"), QStringLiteral("a"), QStringLiteral("b"));
+        const DbResult missing = dir->catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("a"), QStringLiteral("b"));
         QVERIFY(!missing);
         QVERIFY2(missing.error.contains(QStringLiteral("нет раздела «Games»")), qPrintable(missing.error));
-    }
-
-    void sqlTextsAsTheProgramPhrasesThem()
-    {
-        QCOMPARE(quoteSql(QStringLiteral("It's [a] \"b\" ''")), QStringLiteral("It''s [a] \"b\" ''''"));
-        QCOMPARE(selectByTitle(Programs, QStringLiteral("Don't")),
-                 QStringLiteral("SELECT [Name], [Ref] FROM [Programs]  WHERE [Name] = 'Don''t'"));
     }
 
     void badFiles_data()
@@ -465,18 +529,18 @@ private slots:
         else
             dir->write(QStringLiteral("Quirkvale.dat"), content);
 
-        const DbResult checked = checkRecordDatabase(path);
+        const DbResult checked = dir->catalogue.check();
         QVERIFY(!checked);
         QVERIFY2(checked.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(checked.error));
         QStringList list;
-        const DbResult listed = listTitles(Programs, list);
+        const DbResult listed = dir->catalogue.listTitles(Programs, list);
         QVERIFY(!listed);
         QVERIFY2(listed.error.contains(QStringLiteral("Quirkvale.dat")), qPrintable(listed.error));
-        QVERIFY(!insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!dir->catalogue.insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
         // A file that cannot be asked never says "no such record".
         QVERIFY(existence(QStringLiteral("a")).startsWith(QStringLiteral("<error")));
         RecordBatch batch;
-        if (batch.open())
+        if (batch.open(dir->catalogue))
             QVERIFY(!batch.insert(Programs, QStringLiteral("a"), QStringLiteral("b")));
         // The file is left exactly as it was.
         if (folder)
@@ -485,87 +549,12 @@ private slots:
             QCOMPARE(dir->read(QStringLiteral("Quirkvale.dat")), content);
     }
 
-    // A table's list version is another one after every write that changes
-    // its list, whoever writes, and the same after anything else.
-    void listVersionFollowsTheList_data()
-    {
-        QTest::addColumn<QString>("write");  // "sql:" and a plain client's statements
-        QTest::addColumn<bool>("listChanges");
-        QTest::newRow("add") << "add" << true;
-        QTest::newRow("rename") << "rename" << true;
-        QTest::newRow("new text") << "text" << false;
-        QTest::newRow("delete") << "delete" << true;
-        QTest::newRow("move away") << "move away" << true;
-        QTest::newRow("move in") << "move in" << true;
-        QTest::newRow("another table") << "other table" << false;
-        QTest::newRow("a start") << "start" << false;
-        QTest::newRow("client: insert") << "sql:INSERT INTO Programs (Name, Ref) VALUES ('Новая', 'r')" << true;
-        QTest::newRow("client: rename") << "sql:UPDATE Programs SET Name = 'Другая' WHERE Name = 'Paint'" << true;
-        QTest::newRow("client: new text") << "sql:UPDATE Programs SET Ref = 'r' WHERE Name = 'Paint'" << false;
-        QTest::newRow("client: delete all") << "sql:DELETE FROM Programs" << true;
-        QTest::newRow("client: trigger dropped") << "sql:DROP TRIGGER Programs_ListChangedByInsert" << true;
-        QTest::newRow("client: versions deleted") << "sql:DELETE FROM qv_list_versions" << true;
-    }
-    void listVersionFollowsTheList()
-    {
-        QFETCH(QString, write);
-        QFETCH(bool, listChanges);
-        const QString games = QStringLiteral("Games");
-        QVERIFY(insertRecord(Programs, QStringLiteral("Paint"), QStringLiteral("p")));
-        QVERIFY(insertRecord(games, QStringLiteral("Tetris"), QStringLiteral("t")));
-        QByteArray before;
-        QVERIFY(readTitleListVersion(Programs, before));
-        QVERIFY(!before.isEmpty());
-        if (write == QStringLiteral("add"))
-            QVERIFY(insertRecord(Programs, QStringLiteral("Word"), QStringLiteral("w")));
-        else if (write == QStringLiteral("rename"))
-            QVERIFY(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("Paint 2"), QStringLiteral("p")));
-        else if (write == QStringLiteral("text"))
-            QVERIFY(updateRecord(Programs, QStringLiteral("Paint"), QStringLiteral("Paint"), QStringLiteral("q")));
-        else if (write == QStringLiteral("delete"))
-            QVERIFY(deleteRecord(Programs, QStringLiteral("Paint")));
-        else if (write == QStringLiteral("move away"))
-            QVERIFY(moveRecord(Programs, games, QStringLiteral("Paint"), QStringLiteral("p")));
-        else if (write == QStringLiteral("move in"))
-            QVERIFY(moveRecord(games, Programs, QStringLiteral("Tetris"), QStringLiteral("t")));
-        else if (write == QStringLiteral("other table"))
-            QVERIFY(insertRecord(games, QStringLiteral("Doom"), QStringLiteral("d")));
-        else if (write == QStringLiteral("start"))
-            QVERIFY(upgradeRecordDatabase(databasePath()));
-        else
-            QCOMPARE(PlainClient(databasePath()).exec(write.mid(4)), QString());
-        QByteArray after;
-        QVERIFY(readTitleListVersion(Programs, after));
-        QCOMPARE(after != before, listChanges);
-
-        // A start mends what another program took away; the versions follow
-        // every change again.
-        QVERIFY(upgradeRecordDatabase(databasePath()));
-        QByteArray started;
-        QVERIFY(readTitleListVersion(Programs, started));
-        QVERIFY(!started.isEmpty());
-        QCOMPARE(PlainClient(databasePath()).exec(QStringLiteral("INSERT INTO Programs (Name) VALUES ('x')")),
-                 QString());
-        QByteArray inserted;
-        QVERIFY(readTitleListVersion(Programs, inserted));
-        QVERIFY(inserted != started);
-    }
-
-    // A newer program's file may not keep the versions: it gives none.
-    void newerCatalogueHasNoListVersion()
-    {
-        QCOMPARE(PlainClient(databasePath()).exec(QStringLiteral("PRAGMA user_version = 99")), QString());
-        QByteArray version = "old";
-        QVERIFY(readTitleListVersion(Programs, version));
-        QVERIFY(version.isEmpty());
-    }
-
     void missingFileIsAnErrorNotANewFile()
     {
         QVERIFY(QFile::remove(databasePath()));
         QStringList list;
-        QVERIFY(!listTitles(Programs, list));
-        QVERIFY(!insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!dir->catalogue.listTitles(Programs, list));
+        QVERIFY(!dir->catalogue.insertRecord(Programs, QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(!QFile::exists(databasePath()));
     }
 };

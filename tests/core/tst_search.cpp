@@ -2,9 +2,9 @@
 #include "PlainClient.h"
 
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
-#include "core/RecordSearch.h"
 #include "core/Sqlite.h"
+#include "core/catalogue/RecordBatch.h"
+#include "core/catalogue/RecordSearch.h"
 
 #include <sqlite3.h>
 
@@ -32,7 +32,7 @@ struct Client : test::PlainClient {
 QStringList found(const QString &query, int limit = -1)
 {
     QList<SearchHit> hits;
-    const DbResult r = searchRecords(query, hits, limit);
+    const DbResult r = searchRecords(Catalogue(databasePath()), query, hits, limit);
     if (!r)
         return {QStringLiteral("<error: %1>").arg(r.error)};
     QStringList out;
@@ -83,7 +83,8 @@ class tst_Search : public QObject {
 
     void add(const char *table, const char *title, const char *text)
     {
-        QVERIFY(insertRecord(QString::fromUtf8(table), QString::fromUtf8(title), QString::fromUtf8(text)));
+        QVERIFY(dir->catalogue.insertRecord(QString::fromUtf8(table), QString::fromUtf8(title),
+                                            QString::fromUtf8(text)));
     }
 
 private slots:
@@ -91,7 +92,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<test::TempProgramDir>();
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir->catalogue.create());
     }
     void cleanup() { dir.reset(); }
 
@@ -159,10 +160,10 @@ private slots:
         QCOMPARE(found(QStringLiteral("дракон"), 2), QStringList({"Games/Дракон", "Other/Часы"}));
 
         QList<SearchHit> hits;
-        QVERIFY(searchRecords(QStringLiteral("секретн"), hits, -1, true));
+        QVERIFY(searchRecords(dir->catalogue, QStringLiteral("секретн"), hits, -1, true));
         QCOMPARE(hits.size(), 1);
         QCOMPARE(hits.first().text, QStringLiteral("Секретный уровень."));
-        QVERIFY(searchRecords(QStringLiteral("секретн"), hits));
+        QVERIFY(searchRecords(dir->catalogue, QStringLiteral("секретн"), hits));
         QVERIFY(hits.first().text.isNull());  // not read unless asked for
     }
 
@@ -170,19 +171,19 @@ private slots:
     {
         add("Programs", "Paint", "Кисть рисует радугу");
         QCOMPARE(found(QStringLiteral("радуг")), QStringList{"Programs/Paint"});
-        QVERIFY(updateRecord(QStringLiteral("Programs"), QStringLiteral("paint"), QStringLiteral("Ёлочка"),
+        QVERIFY(dir->catalogue.updateRecord(QStringLiteral("Programs"), QStringLiteral("paint"), QStringLiteral("Ёлочка"),
                              QStringLiteral("Снег идёт")));
         QCOMPARE(found(QStringLiteral("радуг")), QStringList{});
         QCOMPARE(found(QStringLiteral("елочка снег")), QStringList{"Programs/Ёлочка"});
-        QVERIFY(moveRecord(QStringLiteral("Programs"), QStringLiteral("Tech"), QStringLiteral("Ёлочка"),
+        QVERIFY(dir->catalogue.moveRecord(QStringLiteral("Programs"), QStringLiteral("Tech"), QStringLiteral("Ёлочка"),
                            QStringLiteral("Снег идёт")));
         QCOMPARE(found(QStringLiteral("снег")), QStringList{"Tech/Ёлочка"});
         RecordBatch batch;
-        QVERIFY(batch.open());
+        QVERIFY(batch.open(dir->catalogue));
         QVERIFY(batch.insert(QStringLiteral("OS"), QStringLiteral("Шрифт"), QStringLiteral("Снег на экране")));
         QVERIFY(batch.commit());
         QCOMPARE(sorted(found(QStringLiteral("снег"))), QStringList({"OS/Шрифт", "Tech/Ёлочка"}));
-        QVERIFY(deleteRecord(QStringLiteral("Tech"), QStringLiteral("Ёлочка")));
+        QVERIFY(dir->catalogue.deleteRecord(QStringLiteral("Tech"), QStringLiteral("Ёлочка")));
         QCOMPARE(found(QStringLiteral("снег")), QStringList{"OS/Шрифт"});
         QCOMPARE(Client().indexFault(), QString());
     }
@@ -249,10 +250,10 @@ private slots:
         const QStringList before = Client().rows(everything);
         QCOMPARE(before.size(), 5);
 
-        const DbResult upgraded = upgradeRecordDatabase(databasePath());
+        const DbResult upgraded = dir->catalogue.upgrade();
         QVERIFY2(upgraded, qPrintable(upgraded.error));
         Client other;
-        QCOMPARE(other.rows(QStringLiteral("PRAGMA user_version")), QStringList{"3"});
+        QCOMPARE(other.rows(QStringLiteral("PRAGMA user_version")), QStringList{"4"});
         QStringList after = other.rows(everything);
         // Only the key another program left empty is filled.
         QCOMPARE(after.size(), 5);
@@ -285,7 +286,7 @@ private slots:
         add("Programs", "Paint", "Кисть");
         QCOMPARE(Client().exec(damage), QString());
         Client other;
-        const DbResult mended = upgradeRecordDatabase(databasePath());
+        const DbResult mended = dir->catalogue.upgrade();
         QVERIFY2(mended, qPrintable(mended.error));
         QCOMPARE(other.exec(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES ('Word', 'кисть')")),
                  QString());
@@ -303,7 +304,7 @@ private slots:
         add("Programs", "Paint", "Кисть и краски");
         add("Games", "Doom", "Кисть");
         RecordSearch search;
-        QVERIFY(search.open());
+        QVERIFY(search.open(dir->catalogue));
         QList<SearchHit> hits;
         QVERIFY(search.find(QStringLiteral("кисть"), hits, 1));  // stopped part-way
         QCOMPARE(hits.size(), 1);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -117,11 +118,14 @@ private slots:
 
     void unwritableFileIsLeftAlone()
     {
-        // A folder in the file's place cannot be replaced: the write fails
-        // quietly and reads give their defaults.
+        // A folder in the file's place cannot be replaced: the write fails,
+        // its caller is told (or a warning logged for it), and reads give
+        // their defaults.
         test::TempProgramDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Options.ini/keep")));
-        writeOption(QStringLiteral("A"), QStringLiteral("2"));
+        QVERIFY(!writeOption(QStringLiteral("A"), QStringLiteral("2")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("option A could not be written")));
+        writeOptionOrWarn(QStringLiteral("A"), QStringLiteral("2"));
         QVERIFY(QFileInfo(dir.file(QStringLiteral("Options.ini/keep"))).isDir());
         QCOMPARE(readOption(QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
 
@@ -175,6 +179,22 @@ private slots:
         QCOMPARE(file.readAll(), before);
         // Nothing half written is left beside it.
         QCOMPARE(QFileInfo(options).dir().entryList(QDir::Files | QDir::Hidden).size(), tmpfs ? 2 : 1);
+    }
+
+    // A file that cannot be read would lose its other keys if written anew.
+    void unreadableFileIsNotWrittenAnew()
+    {
+        test::TempProgramDir dir;
+        const QString options = dir.file(QStringLiteral("ro/Options.ini"));
+        dir.write(QStringLiteral("ro/Options.ini"), "[Main]\r\nA=1\r\n");
+        QVERIFY(QFile::setPermissions(options, QFile::WriteOwner));
+        if (QFile(options).open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without read permission");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read")));
+        QVERIFY(!writeProfileString(options, QStringLiteral("Main"), QStringLiteral("B"),
+                                    QStringLiteral("2")));
+        QFile::setPermissions(options, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(dir.read(QStringLiteral("ro/Options.ini")), QByteArray("[Main]\r\nA=1\r\n"));
     }
 
     void numbers_data()

@@ -51,7 +51,7 @@ publish::Options version670()
     return o;
 }
 
-bool sql(const QString &path, const char *statement)
+bool runSql(const QString &path, const char *statement)
 {
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
@@ -129,13 +129,13 @@ private slots:
         QString error;
         QVERIFY2(publish::readTextCatalogue(Samples + QStringLiteral("/catalogue"), source, error), qPrintable(error));
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.create());
         struct Yes final : update::RunObserver {
             void progress(const update::RunProgress &) override {}
             bool confirm(const update::RunQuestion &) override { return true; }
         } yes;
         update::LocalFolderDownloader folder;
-        update::UpdateRun run(folder, yes);
+        update::UpdateRun run(dir.catalogue, folder, yes);
         const update::RunResult result =
             run.run(QUrl::fromLocalFile(Samples + QLatin1Char('/')).toString(), categoryTableNames());
         QCOMPARE(int(result.end), int(update::RunResult::End::Completed));
@@ -281,10 +281,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[Main]\r\nthis is no database\r\n");
         } else if (kind == QLatin1String("foreign")) {
-            QVERIFY(sql(source, "CREATE TABLE Notes (Body TEXT)"));
+            QVERIFY(runSql(source, "CREATE TABLE Notes (Body TEXT)"));
         } else if (kind == QLatin1String("no Tech")) {
-            QVERIFY(createRecordDatabase(source));
-            QVERIFY(sql(source, "DROP TABLE Tech"));
+            QVERIFY(Catalogue(source).create());
+            QVERIFY(runSql(source, "DROP TABLE Tech"));
         } else if (kind == QLatin1String("Gmaes.txt")) {
             source = dir.filePath(QStringLiteral("text"));
             QVERIFY(QDir().mkpath(source));
@@ -306,9 +306,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(createRecordDatabase(source));
+        QVERIFY(Catalogue(source).create());
         // Written as another SQLite client would: no title key.
-        QVERIFY(sql(source, "INSERT INTO OS (Name, Ref) VALUES ('Ubuntu', 'apt moo' || char(13, 10));"
+        QVERIFY(runSql(source, "INSERT INTO OS (Name, Ref) VALUES ('Ubuntu', 'apt moo' || char(13, 10));"
                             "INSERT INTO OS (Name, Ref) VALUES ('Debian GNU/Linux', 'x')"));
         QProcess tool;
         tool.start(QStringLiteral(QV_PUBLISH_TOOL),

@@ -53,7 +53,10 @@ int RecordingLauncher::endProcessesNamed(const QString &name)
     return 0;
 }
 
-TempProgramDir::TempProgramDir() { resetAppState(dir.path()); }
+TempProgramDir::TempProgramDir() : catalogue(dir.filePath(QStringLiteral("Quirkvale.dat")))
+{
+    resetAppState(dir.path());
+}
 
 TempProgramDir::~TempProgramDir() { resetAppState(); }
 

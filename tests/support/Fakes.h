@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Services.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QList>
 #include <QString>
@@ -71,8 +72,11 @@ public:
 inline QString versionShort() { return QStringLiteral("%1.%2").arg(VersionMajor).arg(VersionMinor); }
 inline QString versionFull() { return versionShort() + u'.' + QString::number(VersionRevision); }
 
-// A fresh programDir in a temporary folder with the program-wide state reset.
+// A fresh programDir in a temporary folder with the program-wide state reset,
+// and the catalogue the program would open there (its file not made yet).
 class TempProgramDir {
+    QTemporaryDir dir;  // made before the catalogue in it
+
 public:
     TempProgramDir();
     ~TempProgramDir();
@@ -83,8 +87,7 @@ public:
     void write(const QString &name, const QByteArray &bytes) const;
     QByteArray read(const QString &name) const;
 
-private:
-    QTemporaryDir dir;
+    Catalogue catalogue;
 };
 
 }  // namespace qv::test

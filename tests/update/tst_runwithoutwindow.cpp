@@ -9,7 +9,7 @@
 #include "core/Base64.h"
 #include "core/Categories.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateRun.h"
 
@@ -82,8 +82,8 @@ struct Fixture {
     {
         app().categoryTables = categoryTableNames();
         app().versionFull = QStringLiteral("6.0.670");
-        createRecordDatabase(databasePath());
-        insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x"));
+        dir.catalogue.create();
+        dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x"));
         version(QStringLiteral("670"));
     }
     void version(const QString &build)
@@ -103,7 +103,7 @@ struct Fixture {
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
     QStringList recordRequests() const { return server.requests().filter(QStringLiteral("/base/")); }
@@ -125,7 +125,7 @@ private slots:
         f.list(QStringLiteral("Games"), {QStringLiteral("Doom")});
         f.list(QStringLiteral("Programs"),
                {QStringLiteral("excel 97"), QStringLiteral("Калькулятор"), word});
-        UpdateRun run(f.curl, f.observer);
+        UpdateRun run(f.dir.catalogue, f.curl, f.observer);
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), int(End::Completed));
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(f.stored(QStringLiteral("Programs")),
                  (QStringList{QStringLiteral("Excel 97"), QStringLiteral("Калькулятор"), QStringLiteral("Word 97")}));
         std::optional<QString> text;
-        QVERIFY(readRecordText(QStringLiteral("Programs"), QStringLiteral("Word 97"), text));
+        QVERIFY(f.dir.catalogue.readRecordText(QStringLiteral("Programs"), QStringLiteral("Word 97"), text));
         QCOMPARE(text.value_or(QString()), Fixture::textFor(QStringLiteral("Word 97")));
 
         QCOMPARE(f.observer.questions.size(), 1);
@@ -229,7 +229,7 @@ private slots:
                newTitles ? QStringList{QStringLiteral("Excel 97"), QStringLiteral("Блокнот")}
                          : QStringList{QStringLiteral("EXCEL 97")});
         f.observer.answers = answers;
-        UpdateRun run(f.curl, f.observer);
+        UpdateRun run(f.dir.catalogue, f.curl, f.observer);
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), end);
@@ -258,7 +258,7 @@ private slots:
         f.list(QStringLiteral("Games"), {QStringLiteral("Doom"), QStringLiteral("Quake"), tooLong});
         f.list(QStringLiteral("Programs"), {});
         f.server.remove(QStringLiteral("/quirkvale_upd_new/Games/base/Quake"));
-        UpdateRun run(f.curl, f.observer);
+        UpdateRun run(f.dir.catalogue, f.curl, f.observer);
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), int(End::Incomplete));
@@ -305,7 +305,8 @@ private slots:
             while (filler.write(block) == block.size()) {
             }
         }
-        UpdateRun run(f.curl, f.observer);
+        Catalogue moved(databasePath());
+        UpdateRun run(moved, f.curl, f.observer);
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), int(End::NotWritable));
@@ -324,7 +325,7 @@ private slots:
         test::ReadOnlyFile readOnly(databasePath());
         if (!readOnly.isValid())
             QSKIP("no file can be made read-only here");
-        UpdateRun run(f.curl, f.observer);
+        UpdateRun run(f.dir.catalogue, f.curl, f.observer);
         const RunResult result = run.run(f.server.base(), f.tables);
 
         QCOMPARE(int(result.end), int(End::NotWritable));
@@ -344,7 +345,7 @@ private slots:
         for (const QString &held : {QStringLiteral("Games/base/Quake"), QStringLiteral("Games/base/Duke"),
                                     QStringLiteral("Programs/base/Калькулятор")})
             f.server.hold(QStringLiteral("/quirkvale_upd_new/") + held);
-        UpdateRun run(f.curl, f.observer);
+        UpdateRun run(f.dir.catalogue, f.curl, f.observer);
         bool earlyStop = true;
         f.observer.onQuestion = [&](const RunQuestion &) { earlyStop = run.requestStop(); };
         QList<bool> stops;

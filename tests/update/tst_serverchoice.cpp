@@ -3,7 +3,7 @@
 #include "Fakes.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/SiteConfig.h"
 #include "update/ServerChoice.h"
 
@@ -81,10 +81,10 @@ private slots:
         if (catalogue == 2)
             dir.write(QStringLiteral("Quirkvale.dat"), "not a catalogue");
         else if (catalogue != 3)
-            QVERIFY(createRecordDatabase(databasePath()));
+            QVERIFY(dir.catalogue.create());
         if (catalogue == 1)
-            QVERIFY(insertRecord(QStringLiteral("Other"), QStringLiteral("Egg"), QStringLiteral("x")));
-        QCOMPARE(preselectedServer(), preselectsStarter ? samplesUrl() : site::updateProjectServer());
+            QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Other"), QStringLiteral("Egg"), QStringLiteral("x")));
+        QCOMPARE(preselectedServer(dir.catalogue), preselectsStarter ? samplesUrl() : site::updateProjectServer());
     }
 
     void typedAddress_data()

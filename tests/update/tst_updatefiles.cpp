@@ -3,7 +3,8 @@
 #include "core/AppState.h"
 #include "core/Base64.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/catalogue/RecordLookup.h"
 #include "core/SiteConfig.h"
 #include "core/Sqlite.h"
 #include "update/UpdateFiles.h"
@@ -156,11 +157,11 @@ private slots:
     void countsNewTitles()
     {
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Ёжик в тумане"), QStringLiteral("x")));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Игры"), QStringLiteral("x")));
-        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Ёжик в тумане"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Игры"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("x")));
         const QString games = encodeStoredText(QStringLiteral("Игры"));
         const QString fresh = encodeStoredText(QStringLiteral("Новая игра"));
         const QStringList list{
@@ -174,7 +175,7 @@ private slots:
             QStringLiteral("Монстр"),
         };
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), toAnsi(list.join(QStringLiteral("\r\n"))));
-        QCOMPARE(checkNewTitles(QStringLiteral("Games")).count, 4);
+        QCOMPARE(checkNewTitles(dir.catalogue, QStringLiteral("Games")).count, 4);
         const QString expected = QStringLiteral("  Quake  \r\n") + fresh +
                                  QStringLiteral("\r\nQuake\r\nМонстр\r\n");
         QCOMPARE(dir.read(QStringLiteral("tmp/Games/new.txt")), toAnsi(expected));
@@ -183,9 +184,9 @@ private slots:
 
         // An empty list gives an empty new.txt; a missing one is an error.
         dir.write(QStringLiteral("tmp/Movie/spisok.txt"), QByteArray());
-        QCOMPARE(checkNewTitles(QStringLiteral("Movie")).count, 0);
+        QCOMPARE(checkNewTitles(dir.catalogue, QStringLiteral("Movie")).count, 0);
         QVERIFY(QFile::exists(dir.file(QStringLiteral("tmp/Movie/new.txt"))));
-        const NewTitleCheck missing = checkNewTitles(QStringLiteral("Tech"));
+        const NewTitleCheck missing = checkNewTitles(dir.catalogue, QStringLiteral("Tech"));
         QCOMPARE(missing.count, -1);
         QVERIFY(missing.databaseError.isEmpty());
     }
@@ -194,14 +195,14 @@ private slots:
     {
         // Another program holds the catalogue: no title may count as new.
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.create());
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
         dir.write(QStringLiteral("tmp/Games/spisok.txt"), "Doom\r\nQuake\r\n");
         sql::Database::setBusyTimeoutMs(100);
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        const NewTitleCheck check = checkNewTitles(QStringLiteral("Games"));
+        const NewTitleCheck check = checkNewTitles(dir.catalogue, QStringLiteral("Games"));
         sqlite3_close(db);
         sql::Database::setBusyTimeoutMs(3000);
         QCOMPARE(check.count, -1);
@@ -236,21 +237,21 @@ private slots:
         bool exists = false;
         test::TempProgramDir dir;
         RecordLookup before;
-        QVERIFY(!before.open());  // no database yet
+        QVERIFY(!before.open(dir.catalogue));  // no database yet
         QCOMPARE(said(before.exists(QStringLiteral("Games"), QStringLiteral("Doom"), exists), exists),
                  QStringLiteral("error"));
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.create());
         for (const char *t : {"Doom", "ёжик", "Sam's"})
-            QVERIFY(insertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
-        QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Пустая"), QString()));
+            QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QString::fromUtf8(t), QStringLiteral("x")));
+        QVERIFY(dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Пустая"), QString()));
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(databasePath().toUtf8().constData(), &db), SQLITE_OK);
         const int rc = sqlite3_exec(db, "UPDATE Games SET Ref = NULL WHERE rowid = (SELECT max(rowid) FROM Games)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
         RecordLookup lookup;
-        QVERIFY(lookup.open());
-        QCOMPARE(said(recordExists(table, title, exists), exists), answer);
+        QVERIFY(lookup.open(dir.catalogue));
+        QCOMPARE(said(dir.catalogue.recordExists(table, title, exists), exists), answer);
         QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);
         // Asked again on the same statement, the answer holds.
         QCOMPARE(said(lookup.exists(table, title, exists), exists), answer);

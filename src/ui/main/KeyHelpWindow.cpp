@@ -1,6 +1,6 @@
 #include "ui/main/KeyHelpWindow.h"
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "platform/WindowHelpers.h"
 #include "platform/WindowPlacement.h"
 #include "ui/controls/AnimatedButton.h"
@@ -38,7 +38,7 @@ KeyHelpWindow::KeyHelpWindow(Services &services, const QList<MainWindow::KeyHelp
     textBox->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     textBox->setTabChangesFocus(true);
     textBox->setGeometry(twipsRect(120, 120, 7200, 6420));
-    textBox->setPlainText(helpText(mainKeys, databasePath()));
+    textBox->setPlainText(helpText(mainKeys, services.catalogue->path()));
 
     closeButton = new AnimatedButton(QStringLiteral("Закрыть"), this);
     closeButton->setObjectName(QStringLiteral("cmdClose"));

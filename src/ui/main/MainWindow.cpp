@@ -195,7 +195,7 @@ void MainWindow::applyMainLook()
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
-    writeOption(QStringLiteral("RunCount"), QString::number(next));
+    writeOptionOrWarn(QStringLiteral("RunCount"), QString::number(next));
 
     setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
@@ -224,10 +224,10 @@ void MainWindow::setCompactLayout(bool compact)
 void MainWindow::applyOnTop()
 {
     if (m_onTopCheck->isChecked()) {
-        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        writeOptionOrWarn(QStringLiteral("OnTop"), QStringLiteral("1"));
         setTopmost(this);
     } else {
-        writeOption(QStringLiteral("OnTop"), QStringLiteral("0"));
+        writeOptionOrWarn(QStringLiteral("OnTop"), QStringLiteral("0"));
         clearTopmost(this);
     }
 }

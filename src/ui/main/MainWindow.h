@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Services.h"
-#include "ui/main/TitleList.h"
+#include "core/titles/TitleList.h"
 
 #include <QHash>
 #include <QList>
@@ -51,10 +51,6 @@ public:
     static QString firstTable() { return QStringLiteral("Programs"); }
     // The titles of table, being read elsewhere, for the list to take the
     // next time it is filled with table instead of reading them itself.
-    struct TitlesRead {
-        DbResult listed;
-        TitleList list;
-    };
     void takeTitlesWhenLoading(const QString &table, std::future<TitlesRead> titles);
 
     // The window's commands, as its buttons, list menu and keys run them.

@@ -8,7 +8,7 @@
 #include "core/AppState.h"
 #include "core/Categories.h"
 #include "core/MessageText.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "ui/controls/AnimatedButton.h"
 
 #include <QAction>
@@ -75,7 +75,7 @@ void MainWindow::loadCategory()
         listed = read.listed;
         m_titles->adopt(std::move(read.list));
     } else {
-        listed = m_titles->load(app().currentTable);
+        listed = m_titles->load(*m_services.catalogue, app().currentTable);
     }
     m_titlesRead = {};  // read once: later loads read afresh
     m_quietSelection = false;
@@ -112,7 +112,7 @@ void MainWindow::recordSelected()
     // Each step runs even when reading the record failed.
     if (!title.isEmpty()) {
         std::optional<QString> text;
-        const DbResult read = readRecordText(table, title, text);
+        const DbResult read = m_services.catalogue->readRecordText(table, title, text);
         m_textEdit->setPlainText(read && text ? *text : QString());
         // What a move carries while the box still shows the record as read.
         m_shown.reset();

@@ -40,7 +40,7 @@ void MainWindow::openAbout() { m_windows.openAbout(*this); }
 void MainWindow::chooseCompactLayout(bool compact)
 {
     setCompactLayout(compact);
-    writeOption(QStringLiteral("Compact"), compact ? QStringLiteral("1") : QStringLiteral("0"));
+    writeOptionOrWarn(QStringLiteral("Compact"), compact ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void MainWindow::disableRecordButtons()

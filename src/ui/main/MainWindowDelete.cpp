@@ -4,7 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageText.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,7 +23,7 @@ void MainWindow::deleteSelected()
             QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
 
-    const DbResult deleted = deleteRecord(app().currentTable, title);
+    const DbResult deleted = m_services.catalogue->deleteRecord(app().currentTable, title);
     if (!deleted) {
         reportDbFailure(QStringLiteral("Не удалось удалить запись «%1».").arg(titleInMessage(title)),
                         deleted.error);
@@ -49,7 +49,8 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
 
     // Put in and taken out in one transaction, carrying the text the box
     // shows: a failure leaves the record where it was.
-    const DbResult moved = moveRecord(app().currentTable, targetTable, title, text);
+    const DbResult moved =
+        m_services.catalogue->moveRecord(app().currentTable, targetTable, title, text);
     if (!moved) {
         reportDbFailure(QStringLiteral("Не удалось перенести запись «%1» в категорию %2. "
                                        "Запись осталась на месте.")

@@ -42,7 +42,7 @@ void MainWindow::searchTextChanged(const QString &text)
     if (m_searchEdit->text() == QStringLiteral("fern"))
         m_windows.openFernGrove(*this);
     if (m_searchEdit->text() == QStringLiteral("тюлькин"))
-        writeOption(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
+        writeOptionOrWarn(QStringLiteral("Lang"), QStringLiteral("тюлькин"));
 
     selectFirstMatch();
 }

@@ -20,10 +20,10 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-DbResult TitleListModel::load(const QString &table)
+DbResult TitleListModel::load(const Catalogue &catalogue, const QString &table)
 {
     beginResetModel();
-    const DbResult listed = m_list.load(table);
+    const DbResult listed = m_list.load(catalogue, table);
     endResetModel();
     return listed;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/TitleList.h"
+#include "core/titles/TitleList.h"
 
 #include <QAbstractListModel>
 
@@ -25,9 +25,9 @@ public:
     }
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // Replaces all with the titles of table in the catalogue; what was read
+    // Replaces all with the titles of table in catalogue; what was read
     // before a failure stays.
-    DbResult load(const QString &table);
+    DbResult load(const Catalogue &catalogue, const QString &table);
     // Replaces all with a list read elsewhere (in the current locale).
     void adopt(TitleList &&list);
     void setTitles(const QStringList &titles);  // replaces all and sorts

@@ -152,7 +152,7 @@ void applyLanguage(QWidget *window, Prompter &prompter)
     const QString lang = readOption(key, QString());
     if (!lang.isEmpty() && lang != LangRussian && lang != LangSlang) {
         message(window, prompter, QStringLiteral("Invalid language. Trying to correct error."));
-        writeOption(key, LangRussian);
+        writeOptionOrWarn(key, LangRussian);
     }
 
     const QString chosen = readOption(key, QString());
@@ -161,7 +161,7 @@ void applyLanguage(QWidget *window, Prompter &prompter)
 
     if (readLanguageString(QStringLiteral("Caption"), QString()).isEmpty()) {
         message(window, prompter, QStringLiteral("Language not found. Trying to correct error."));
-        writeOption(key, LangRussian);
+        writeOptionOrWarn(key, LangRussian);
         return;
     }
     if (readOption(key, QString()) != LangSlang)

@@ -169,7 +169,7 @@ void OptionsDialog::applyOptionsLook()
 void OptionsDialog::applyAlphaLevel()
 {
     alphaEdit->setText(QString::number(alphaBar->value()));
-    writeOption(opt("TraspLevel"), alphaEdit->text());
+    writeOptionOrWarn(opt("TraspLevel"), alphaEdit->text());
     const int level = iniInt16(alphaEdit->text());
     setWindowAlpha(this, level, m_services.prompter);
     if (QWidget *main = findMainWindow())
@@ -192,7 +192,7 @@ void OptionsDialog::takeTypedAlphaLevel()
 void OptionsDialog::applyOnTop()
 {
     const bool on = onTopCheck->isChecked();
-    writeOption(opt("OnTop"), flag(on));
+    writeOptionOrWarn(opt("OnTop"), flag(on));
     QWidget *main = findMainWindow();
     if (on) {
         setTopmost(this);
@@ -206,20 +206,20 @@ void OptionsDialog::applyOnTop()
 void OptionsDialog::applyRunCountShown()
 {
     const bool on = runCountCheck->isChecked();
-    writeOption(opt("ShowRun"), flag(on));
+    writeOptionOrWarn(opt("ShowRun"), flag(on));
     if (QWidget *counter = findMainControl(QStringLiteral("Label1")))
         counter->setVisible(on);
 }
 
 void OptionsDialog::saveSplashChoice()
 {
-    writeOption(opt("SplashScreen"), flag(splashCheck->isChecked()));
+    writeOptionOrWarn(opt("SplashScreen"), flag(splashCheck->isChecked()));
 }
 
 void OptionsDialog::applyBannerHidden()
 {
     const bool hideBanner = hideBannerCheck->isChecked();
-    writeOption(opt("adds"), flag(hideBanner));
+    writeOptionOrWarn(opt("adds"), flag(hideBanner));
     for (const QString &name : {QStringLiteral("Picture1"), QStringLiteral("Picture2")})
         if (QWidget *w = findMainControl(name))
             w->setVisible(!hideBanner);
@@ -227,16 +227,16 @@ void OptionsDialog::applyBannerHidden()
 
 void OptionsDialog::saveTaskkillChoice()
 {
-    writeOption(opt("taskkill"), flag(taskkillCheck->isChecked()));
+    writeOptionOrWarn(opt("taskkill"), flag(taskkillCheck->isChecked()));
 }
 
 void OptionsDialog::applyLanguageChoice()
 {
     const QString text = languageBox->currentText();
     if (text == kComboRussian)
-        writeOption(opt("Lang"), LangRussian);
+        writeOptionOrWarn(opt("Lang"), LangRussian);
     else if (text == kComboSlang)
-        writeOption(opt("Lang"), LangSlang);
+        writeOptionOrWarn(opt("Lang"), LangSlang);
     else
         return;
     applyLanguage(this, *m_services.prompter);

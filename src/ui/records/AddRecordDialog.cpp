@@ -1,7 +1,7 @@
 #include "ui/records/AddRecordDialog.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/SiteConfig.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
@@ -55,7 +55,7 @@ void AddRecordDialog::addRecord()
     // The list shows what was there when it was loaded; another program may
     // have added the title since. A look-up that fails adds nothing.
     bool inCatalogue = false;
-    if (const DbResult asked = recordExists(table, title, inCatalogue); !asked) {
+    if (const DbResult asked = m_services.catalogue->recordExists(table, title, inCatalogue); !asked) {
         reportWriteFailure(prompter, this, asked);
         return;
     }
@@ -63,7 +63,7 @@ void AddRecordDialog::addRecord()
         refuse(prompter, this, DuplicateText);
         return;
     }
-    if (const DbResult stored = insertRecord(table, title, input->text); !stored) {
+    if (const DbResult stored = m_services.catalogue->insertRecord(table, title, input->text); !stored) {
         reportWriteFailure(prompter, this, stored);
         return;
     }

@@ -1,7 +1,7 @@
 #include "ui/records/EditRecordDialog.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/SiteConfig.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
@@ -43,7 +43,7 @@ void EditRecordDialog::saveRecord()
     // A record deleted since the dialog opened comes back as a failure too,
     // so nothing is reported as saved that was not.
     if (const DbResult stored =
-            updateRecord(table, m_main.selectedTitle(), input->title, input->text);
+            m_services.catalogue->updateRecord(table, m_main.selectedTitle(), input->title, input->text);
         !stored) {
         reportWriteFailure(prompter, this, stored);
         return;

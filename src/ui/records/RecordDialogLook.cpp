@@ -1,6 +1,6 @@
 #include "ui/records/RecordDialogLook.h"
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/Services.h"
 
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "ui/records/RecordInput.h"
 
 #include "core/Base64.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "ui/main/TitleListModel.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/Categories.h"
 #include "core/MessageText.h"
-#include "core/RecordSearch.h"
+#include "core/catalogue/RecordSearch.h"
 #include "platform/WindowHelpers.h"
 #include "ui/main/MainWindow.h"
 
@@ -213,7 +213,7 @@ void TextSearchWindow::runSearch()
     DbResult r;
     if (!phrases.isEmpty()) {
         if (!m_searchOpen)
-            m_searchOpen = bool(r = m_search.open());
+            m_searchOpen = bool(r = m_search.open(*m_services.catalogue));
         if (r)
             r = m_search.find(query, hits, MaxResults, true);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordSearch.h"
+#include "core/catalogue/RecordSearch.h"
 #include "core/Services.h"
 
 #include <QDialog>

@@ -32,7 +32,7 @@ void UpdateWindow::runUpdate()
     const QStringList tables =
         allCategoriesCheck->isChecked() ? allTables : QStringList{app().currentTable};
 
-    update::UpdateRun run(*m_services.batchDownloader, *this);
+    update::UpdateRun run(*m_services.catalogue, *m_services.batchDownloader, *this);
     m_run = &run;
     const QString server = serverBox->currentText();
     const update::RunResult result = run.run(server, tables);

@@ -17,7 +17,7 @@ void UpdateWindow::fillServerBox()
         serverBox->addItems(update::serverList() + update::userServers());
         // Told by its mark, not its place: tests and later code may add servers after it.
         serverBox->addItem(otherServerText(), true);
-        const int preselected = serverBox->findText(update::preselectedServer());
+        const int preselected = serverBox->findText(update::preselectedServer(*m_services.catalogue));
         serverBox->setCurrentIndex(preselected >= 0 ? preselected : 1);
     }
     m_serverIndex = serverBox->currentIndex();

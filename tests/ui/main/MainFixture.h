@@ -9,7 +9,6 @@
 #include "../controls/FakeDialogs.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
 #include "core/Settings.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/TitleListModel.h"
@@ -42,7 +41,8 @@ struct MainFixture {
         app().versionShort = versionShort();
         app().versionFull = versionFull();
         if (createDatabase)
-            createRecordDatabase(databasePath());
+            dir.catalogue.create();
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -56,9 +56,10 @@ struct MainFixture {
     }
 
     void add(const QString &title, const QString &text = QString(),
-             const QString &table = QStringLiteral("Programs")) const
+             const QString &table = QStringLiteral("Programs"))
     {
-        QVERIFY(insertRecord(table, title, text.isNull() ? title + QStringLiteral(" text") : text));
+        QVERIFY(dir.catalogue.insertRecord(table, title,
+                                           text.isNull() ? title + QStringLiteral(" text") : text));
     }
 
     MainWindow &load()
@@ -83,14 +84,14 @@ struct MainFixture {
     QStringList stored(const QString &table = QStringLiteral("Programs")) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
 
     QString storedText(const QString &title, const QString &table = QStringLiteral("Programs")) const
     {
         std::optional<QString> text;
-        readRecordText(table, title, text);
+        dir.catalogue.readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
 };

@@ -120,8 +120,8 @@ private slots:
         MainFixture f;
         f.add(QStringLiteral("Из базы"));
         f.main = std::make_unique<MainWindow>(f.services, f.windows);
-        std::promise<MainWindow::TitlesRead> read;
-        MainWindow::TitlesRead titles;
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
         titles.list.setTitles({QStringLiteral("Прочитано заранее")});
         read.set_value(std::move(titles));
         f.main->takeTitlesWhenLoading(readFor, read.get_future());
@@ -138,8 +138,8 @@ private slots:
     {
         MainFixture f;
         f.main = std::make_unique<MainWindow>(f.services, f.windows);
-        std::promise<MainWindow::TitlesRead> read;
-        MainWindow::TitlesRead titles;
+        std::promise<TitlesRead> read;
+        TitlesRead titles;
         titles.listed = DbResult::failure(QStringLiteral("диск не отвечает"));
         read.set_value(std::move(titles));
         f.main->takeTitlesWhenLoading(MainWindow::firstTable(), read.get_future());

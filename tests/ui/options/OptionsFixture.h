@@ -8,7 +8,7 @@
 #include "core/CodePage.h"
 #include "core/Settings.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
 
@@ -68,6 +68,7 @@ T *addControl(QWidget *parent, const char *name, const QString &text = QString()
 // not to, with its own recording prompter.
 struct LoadedMainWindow {
     RecordingPrompter prompter;
+    Catalogue catalogue{databasePath()};
     Services services;
     RecordingWindows windows;
     std::unique_ptr<MainWindow> form;
@@ -84,10 +85,11 @@ struct LoadedMainWindow {
 
     explicit LoadedMainWindow(bool loaded = true)
     {
+        services.catalogue = &catalogue;
         services.prompter = &prompter;
         app().categoryTables = categoryTableNames();
-        if (!QFile::exists(databasePath()))
-            createRecordDatabase(databasePath());
+        if (!QFile::exists(catalogue.path()))
+            catalogue.create();
         form = std::make_unique<MainWindow>(services, windows);
         window = form.get();
         const MainControls ui(*form);

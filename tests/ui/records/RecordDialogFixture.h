@@ -8,7 +8,7 @@
 
 #include "core/AppState.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
@@ -29,17 +29,18 @@ inline const QString EmptyFields = QStringLiteral("Поля не могут ос
 inline const QString Duplicate = QStringLiteral("Такая запись уже существует!");
 inline const QString TooLong = QStringLiteral("Название не может быть длиннее 50 символов!");
 
+// The catalogue of programDir as it is now, read as another start would.
 inline QStringList dbTitles(const QString &table = Games)
 {
     QStringList out;
-    const DbResult r = listTitles(table, out);
+    const DbResult r = Catalogue(databasePath()).listTitles(table, out);
     return r ? out : QStringList{QStringLiteral("<error: %1>").arg(r.error)};
 }
 
 inline QString dbText(const QString &title, const QString &table = Games)
 {
     std::optional<QString> text;
-    if (!readRecordText(table, title, text))
+    if (!Catalogue(databasePath()).readRecordText(table, title, text))
         return QStringLiteral("<error>");
     return text.value_or(QStringLiteral("<none>"));
 }
@@ -84,15 +85,17 @@ protected:
     {
         dir = std::make_unique<test::TempProgramDir>();
         app().categoryTables = categoryTableNames();
-        QVERIFY(createRecordDatabase(databasePath()));
-        QVERIFY(insertRecord(Games, QStringLiteral("Doom"), QStringLiteral("IDDQD")));
-        QVERIFY(insertRecord(Games, QStringLiteral("Тетрис"), QStringLiteral("Стрелка вверх")));
-        QVERIFY(insertRecord(Games, QStringLiteral("O'Neil"), QStringLiteral("Кавычка")));
-        QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("~")));
+        Catalogue &catalogue = dir->catalogue;
+        QVERIFY(catalogue.create());
+        QVERIFY(catalogue.insertRecord(Games, QStringLiteral("Doom"), QStringLiteral("IDDQD")));
+        QVERIFY(catalogue.insertRecord(Games, QStringLiteral("Тетрис"), QStringLiteral("Стрелка вверх")));
+        QVERIFY(catalogue.insertRecord(Games, QStringLiteral("O'Neil"), QStringLiteral("Кавычка")));
+        QVERIFY(catalogue.insertRecord(QStringLiteral("OS"), QStringLiteral("Quake"), QStringLiteral("~")));
 
         prompter = {};
         shell = {};
         downloader = {};
+        services.catalogue = &catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

@@ -158,7 +158,7 @@ void tst_EditRecordDialog::editRecordGone()
     dialog.titleEdit->setText(QStringLiteral("Doom II"));
     dialog.textEdit->setPlainText(QStringLiteral("IDKFA"));
     // Removed behind the dialog's back, e.g. by another copy of the program.
-    QVERIFY(deleteRecord(Games, QStringLiteral("Doom")));
+    QVERIFY(dir->catalogue.deleteRecord(Games, QStringLiteral("Doom")));
     emit dialog.confirmButton->clicked();
 
     QCOMPARE(prompter.calls.size(), 1);

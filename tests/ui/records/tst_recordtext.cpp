@@ -116,7 +116,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
-    QVERIFY(insertRecord(Games, QStringLiteral("Edited"), pasted));
+    QVERIFY(dir->catalogue.insertRecord(Games, QStringLiteral("Edited"), pasted));
     main->loadCategory();
     selectInMain(QStringLiteral("Edited"));
     // Saved as the dialog opened: from the record view to the dialog and
@@ -154,7 +154,7 @@ void tst_RecordText::moveKeepsTheStoredText()
     QFETCH(QString, text);
     QFETCH(QString, typed);
     QFETCH(QString, arrives);
-    QVERIFY(insertRecord(Games, QStringLiteral("Moved"), text));
+    QVERIFY(dir->catalogue.insertRecord(Games, QStringLiteral("Moved"), text));
     QCOMPARE(storedRef(QStringLiteral("Moved"), Games), text.isNull() ? QStringLiteral("<null>") : text);
     main->loadCategory();
     selectInMain(QStringLiteral("Moved"));

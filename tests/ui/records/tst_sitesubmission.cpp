@@ -2,7 +2,7 @@
 #include "Fakes.h"
 
 #include "core/Base64.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/SiteConfig.h"
 #include "ui/records/RecordInput.h"
 #include "ui/records/SiteSubmission.h"

@@ -7,7 +7,7 @@
 
 #include "core/AppState.h"
 #include "core/Categories.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "ui/controls/CommonDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/screenshots/ScreenshotWindows.h"
@@ -63,9 +63,10 @@ struct MainFixture {
     explicit MainFixture(const QStringList &titles)
     {
         app().categoryTables = categoryTableNames();
-        createRecordDatabase(databasePath());
+        dir.catalogue.create();
         for (const QString &t : titles)
-            insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+            dir.catalogue.insertRecord(QStringLiteral("Games"), t, QStringLiteral("Текст ") + t);
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;

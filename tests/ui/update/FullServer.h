@@ -16,10 +16,10 @@ inline QString marked(const char *title) { return encodeStoredText(QString::from
 // another letter case or with blanks, marked titles, a duplicate, empty lists.
 inline void fullServer(UpdateFixture &f)
 {
-    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
-    QVERIFY(insertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
+    QVERIFY(f.dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Excel 97"), QStringLiteral("x")));
+    QVERIFY(f.dir.catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("x")));
+    QVERIFY(f.dir.catalogue.insertRecord(QStringLiteral("Games"), QStringLiteral("Doom"), QStringLiteral("x")));
+    QVERIFY(f.dir.catalogue.insertRecord(QStringLiteral("OS"), QStringLiteral("Windows 7"), QStringLiteral("x")));
     f.list(QStringLiteral("Games"), {QStringLiteral("DOOM"), QStringLiteral("  Quake III  "),
                                      marked("Герои меча и магии"), QStringLiteral("Duke Nukem"),
                                      QStringLiteral("Duke Nukem")});

@@ -10,7 +10,7 @@
 #include "core/AppState.h"
 #include "core/Base64.h"
 #include "core/CodePage.h"
-#include "core/RecordDatabase.h"
+#include "core/catalogue/Catalogue.h"
 #include "../main/MainControls.h"
 #include "../main/RecordingWindows.h"
 #include "ui/controls/AnimatedButton.h"
@@ -88,7 +88,8 @@ struct UpdateFixture {
             QStringLiteral("WebSites"), QStringLiteral("Movie"),      QStringLiteral("Other")};
         app().versionShort = versionShort();
         app().versionFull = versionFull();
-        createRecordDatabase(databasePath());
+        dir.catalogue.create();
+        services.catalogue = &dir.catalogue;
         services.prompter = &prompter;
         services.shell = &shell;
         services.launcher = &launcher;
@@ -163,13 +164,13 @@ struct UpdateFixture {
     QStringList stored(const QString &table) const
     {
         QStringList titles;
-        listTitles(table, titles);
+        dir.catalogue.listTitles(table, titles);
         return titles;
     }
     QString storedText(const QString &table, const QString &title) const
     {
         std::optional<QString> text;
-        readRecordText(table, title, text);
+        dir.catalogue.readRecordText(table, title, text);
         return text.value_or(QStringLiteral("<none>"));
     }
     bool idle() const

@@ -2,6 +2,7 @@
 #include "UpdateFixture.h"
 
 #include "core/Categories.h"
+#include "core/catalogue/RecordBatch.h"
 #include "publish/Publisher.h"
 #include "update/UpdateServer.h"
 
@@ -75,10 +76,11 @@ private slots:
 
         QTemporaryDir source;
         const QString catalogue = source.filePath(QStringLiteral("Quirkvale.dat"));
-        QVERIFY(createRecordDatabase(catalogue));
+        Catalogue written(catalogue);
+        QVERIFY(written.create());
         {
             RecordBatch batch;
-            QVERIFY(batch.open(catalogue));
+            QVERIFY(batch.open(written));
             for (auto it = records.cbegin(); it != records.cend(); ++it) {
                 for (const auto &[title, text] : it.value())
                     QVERIFY(batch.insert(it.key(), title, text));

@@ -4,15 +4,13 @@
 #include "Fakes.h"
 
 #include "core/AppState.h"
-#include "core/RecordDatabase.h"
 #include "core/TitleKey.h"
-#include "ui/main/TitleListCache.h"
-#include "ui/main/TitleListModel.h"
+#include "core/catalogue/RecordBatch.h"
+#include "core/titles/TitleList.h"
 
 #include <sqlite3.h>
 
 #include <QCollator>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -116,20 +114,27 @@ QString firstDifference(const QStringList &actual, const QStringList &expected)
 
 // titles[from, to) stored by the program in one transaction, each in the
 // table tableOf(i) names.
-void storeTitles(const QStringList &titles, qsizetype from, qsizetype to,
+void storeTitles(const Catalogue &catalogue, const QStringList &titles, qsizetype from, qsizetype to,
                  const std::function<QString(qsizetype)> &tableOf = [](qsizetype) { return Programs; })
 {
     RecordBatch batch;
-    QVERIFY(batch.open());
+    QVERIFY(batch.open(catalogue));
     for (qsizetype i = from; i < to; ++i)
         QVERIFY(batch.insert(tableOf(i), titles.at(i), QStringLiteral("x")));
     QVERIFY(batch.commit());
 }
 
-QStringList stored(const QString &table = Programs)
+QStringList stored(const Catalogue &catalogue, const QString &table = Programs)
 {
     QStringList titles;
-    return listTitles(table, titles) ? titles : QStringList{QStringLiteral("<error>")};
+    return catalogue.listTitles(table, titles) ? titles : QStringList{QStringLiteral("<error>")};
+}
+
+// The list as the catalogue gives it now.
+QStringList listed(const Catalogue &catalogue)
+{
+    TitleList list;
+    return list.load(catalogue, Programs) ? list.titles() : QStringList{QStringLiteral("<error>")};
 }
 
 // A statement run once for each list of values, in one transaction, by a
@@ -178,9 +183,9 @@ private slots:
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.create());
         const QStringList titles = mixedTitles(3000, 14);
-        storeTitles(titles, 0, 2600,
+        storeTitles(dir.catalogue, titles, 0, 2600,
                     [](qsizetype i) { return i % 9 ? Programs : QStringLiteral("Games"); });
         // Another program's inserts, renames, copies and titleless rows: no
         // keys, keys cleared, keys brought along.
@@ -191,29 +196,27 @@ private slots:
             renamed.append({titles.at(i), QString::number(i - 2700)});
         plainSql(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (?1, 'y')"), inserted);
         plainSql(QStringLiteral("UPDATE Programs SET Name = ?1 WHERE rowid = ?2"), renamed);
-        QCOMPARE(stored().at(99), titles.at(2800));
+        QCOMPARE(stored(dir.catalogue).at(99), titles.at(2800));
         plainSql(QStringLiteral("INSERT INTO Programs SELECT * FROM Games WHERE rowid % 3 = 0"));
         plainSql(QStringLiteral("INSERT INTO Programs (Name, Ref) VALUES (NULL, 'no title')"));
         plainSql(QStringLiteral("UPDATE Programs SET SortKey = 'text' WHERE rowid = 7"));
         // Keys made while the user had another locale.
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-        storeTitles(titles, 2850, 3000);
+        storeTitles(dir.catalogue, titles, 2850, 3000);
         QLocale::setDefault(locale);
 
-        const QStringList expected = referenceOrder(stored());
+        const QStringList expected = referenceOrder(stored(dir.catalogue));
         QVERIFY(expected.size() > 2500);
         // Read with those loose keys, then with every key made again as at a start.
         for (int pass = 0; pass < 2; ++pass) {
-            TitleListModel model;
-            QVERIFY(model.load(Programs));
-            const QStringList listed = model.titles();
-            QVERIFY2(listed == expected, qPrintable(firstDifference(listed, expected)));
+            const QStringList read = listed(dir.catalogue);
+            QVERIFY2(read == expected, qPrintable(firstDifference(read, expected)));
             if (pass == 0)
-                QVERIFY(upgradeRecordDatabase(databasePath()));
+                QVERIFY(dir.catalogue.upgrade());
         }
 
-        TitleListModel model;
-        QVERIFY(model.load(Programs));
+        TitleList model;
+        QVERIFY(model.load(dir.catalogue, Programs));
         QRandomGenerator rng(7);
         QStringList texts{QString(), QStringLiteral("ı"), QStringLiteral("I"), QStringLiteral("İ"),
                           QStringLiteral("i\u0307"), QStringLiteral("σ"), QStringLiteral("ς"),
@@ -238,19 +241,20 @@ private slots:
         // order; and each title is found where it is.
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
+        QVERIFY(dir.catalogue.create());
         const QStringList titles = mixedTitles(340, 3);
-        storeTitles(titles, 0, 300);
-        TitleListModel model;
-        QVERIFY(model.load(Programs));
+        storeTitles(dir.catalogue, titles, 0, 300);
+        TitleList model;
+        QVERIFY(model.load(dir.catalogue, Programs));
         for (qsizetype i = 300; i < 340; ++i) {
-            QVERIFY(insertRecord(Programs, titles.at(i), QStringLiteral("x")));
-            const int row = model.insertTitle(titles.at(i));
-            QCOMPARE(model.title(row), titles.at(i));
+            QVERIFY(dir.catalogue.insertRecord(Programs, titles.at(i), QStringLiteral("x")));
+            const int row = model.insertionRow(titles.at(i));
+            model.insertAt(row, titles.at(i));
+            QCOMPARE(model.titleView(row), titles.at(i));
         }
         for (int n = 0; n < 25; ++n) {
             const int row = (n * 37) % model.count();
-            const QString title = model.title(row);
+            const QString title = model.titleView(row).toString();
             QCOMPARE(model.findExact(title), model.titles().indexOf(title));
             // A delete acts on the first record of any letter case; this
             // test takes titles that have no other.
@@ -259,90 +263,14 @@ private slots:
             if (std::count_if(all.cbegin(), all.cend(),
                               [&key](const QString &t) { return titleKey(t) == key; }) > 1)
                 continue;
-            QVERIFY(deleteRecord(Programs, title));
-            model.removeTitle(model.findExact(title));
+            QVERIFY(dir.catalogue.deleteRecord(Programs, title));
+            model.removeAt(model.findExact(title));
         }
-        TitleListModel reread;
-        QVERIFY(reread.load(Programs));
-        QVERIFY2(model.titles() == reread.titles(), qPrintable(firstDifference(model.titles(), reread.titles())));
+        const QStringList reread = listed(dir.catalogue);
+        QVERIFY2(model.titles() == reread, qPrintable(firstDifference(model.titles(), reread)));
         QCOMPARE(model.findExact(QStringLiteral("no such title")), -1);
-    }
-
-    // A list kept in a file and read back is the list it was made of, and
-    // searches as it does; it is taken only for its table, version and locale.
-    void aKeptListIsTheListItWasMadeOf()
-    {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        test::TempProgramDir dir;
-        QVERIFY(createRecordDatabase(databasePath()));
-        const QStringList titles = mixedTitles(3000, 21);
-        storeTitles(titles, 0, titles.size());
-        QByteArray version;
-        QVERIFY(readTitleListVersion(Programs, version));
-        QVERIFY(!version.isEmpty());
-        TitleList read;
-        QVERIFY(read.load(Programs));
-        const QString file = TitleListCache::path();
-        QVERIFY(TitleListCache::write(file, TitleListCache::encode(Programs, version, read)));
-
-        TitleList kept;
-        QVERIFY(TitleListCache::read(file, Programs, version, kept));
-        QVERIFY2(kept.titles() == read.titles(), qPrintable(firstDifference(kept.titles(), read.titles())));
-        QRandomGenerator rng(5);
-        for (int i = 0; i < 300; ++i) {
-            const QString text = titles.at(rng.bounded(int(titles.size()))).left(rng.bounded(1, 5));
-            QCOMPARE(kept.findPrefix(text.toUpper()), read.findPrefix(text.toUpper()));
-            QCOMPARE(kept.findPrefix(text), read.findPrefix(text));
-        }
-
-        TitleList other;
-        QVERIFY(!TitleListCache::read(file, QStringLiteral("Games"), version, other));
-        QVERIFY(!TitleListCache::read(file, Programs, version + 'x', other));
-        QVERIFY(!TitleListCache::read(file, Programs, QByteArray(), other));
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-        TitleList turkish;
-        QVERIFY(!TitleListCache::read(file, Programs, version, turkish));
-        QCOMPARE(other.count() + turkish.count(), 0);
-    }
-
-    // A kept list cut short, grown, or with any byte before its titles'
-    // text changed is not taken, and leaves the list empty.
-    void aDamagedKeptListIsNeverTaken()
-    {
-        test::TempProgramDir dir;
-        TitleList list;
-        list.setTitles({QStringLiteral("Арбуз"), QStringLiteral("b"), QStringLiteral("😀 смайл")});
-        const QByteArray version = "7:version";
-        const QByteArray good = TitleListCache::encode(Programs, version, list);
-        // Where the first title's text begins: the bytes before it are all checked.
-        const QString first = list.titles().constFirst();
-        const qsizetype textAt =
-            good.indexOf(QByteArrayView(reinterpret_cast<const char *>(first.utf16()), first.size() * 2));
-        QVERIFY(textAt > 0);
-        const QString file = TitleListCache::path();
-        const auto taken = [&file, &version](const QByteArray &bytes) {
-            QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                return QStringLiteral("not written");
-            out.close();
-            TitleList into;
-            const bool ok = TitleListCache::read(file, Programs, version, into);
-            return ok || into.count() ? QStringLiteral("taken") : QString();
-        };
-        QCOMPARE(taken(good), QStringLiteral("taken"));
-        for (qsizetype size = 0; size < good.size(); ++size)
-            QVERIFY2(taken(good.left(size)).isEmpty(), qPrintable(QStringLiteral("cut to %1").arg(size)));
-        QVERIFY(taken(good + '\0').isEmpty());
-        for (qsizetype at = 0; at < textAt; ++at) {
-            QByteArray changed = good;
-            changed[at] = char(changed[at] ^ 0x5a);
-            QVERIFY2(taken(changed).isEmpty(), qPrintable(QStringLiteral("byte %1 changed").arg(at)));
-        }
-        QVERIFY(QFile::remove(file));
-        TitleList none;
-        QVERIFY(!TitleListCache::read(file, Programs, version, none));
     }
 };
 
-QTEST_MAIN(tst_TitleList)
+QTEST_GUILESS_MAIN(tst_TitleList)
 #include "tst_titlelist.moc"

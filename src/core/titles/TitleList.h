@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/DbResult.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -8,10 +8,9 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
-
 namespace qv {
 
+class Catalogue;
 class TitleOrder;
 class TitleLowering;
 
@@ -20,7 +19,7 @@ class TitleLowering;
 // prefix search. Titles and copies lie packed in two arrays of characters
 // that the rows point into: no string object per title. Not tied to a
 // thread, so the start can read the first category while the windows are
-// being built; the list model shows one.
+// being built; the main window's list model shows one.
 class TitleList {
 public:
     TitleList();  // in the order and letter case of the current locale
@@ -28,19 +27,10 @@ public:
     TitleList(TitleList &&) noexcept;
     TitleList &operator=(TitleList &&) noexcept;
 
-    // Replaces all with the titles of table in the catalogue (the one at
-    // path); what was read before a failure stays.
-    DbResult load(const QString &table, const QString &path = databasePath());
+    // Replaces all with the titles of table in catalogue; what was read
+    // before a failure stays.
+    DbResult load(const Catalogue &catalogue, const QString &table);
     void setTitles(const QStringList &titles);  // replaces all and sorts
-    // The list in a form for a file, in the machine's byte order: the
-    // number of titles and of their characters, each title's length and
-    // whether its copy answers prefixes, then the titles and their copies.
-    bool writePacked(QIODevice &out) const;
-    qint64 packedSize() const;  // the bytes writePacked writes
-    // Replaces all with what writePacked wrote in the same locale (which the
-    // caller makes sure of); fails, the list left empty, on anything it can
-    // tell is not that.
-    bool readPacked(QIODevice &in);
     void clear();                               // keeps the room for the next load
 
     // Where title goes: after the titles that sort equal, as a sorted list
@@ -95,6 +85,13 @@ private:
 
     std::shared_ptr<const TitleOrder> m_order;
     std::shared_ptr<const TitleLowering> m_lowering;
+};
+
+// A category's titles read elsewhere (as the start reads the first one),
+// for the main list to take, and how the reading ended.
+struct TitlesRead {
+    DbResult listed;
+    TitleList list;
 };
 
 }  // namespace qv

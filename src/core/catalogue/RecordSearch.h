@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordDatabase.h"
+#include "core/catalogue/DbResult.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +11,8 @@
 #include <utility>
 
 namespace qv {
+
+class Catalogue;
 
 // Full-text search over the titles and texts of all nine categories.
 //
@@ -34,8 +36,8 @@ struct SearchHit {
 // phrase), best first. A query is never SQL or FTS5 syntax: whatever the user
 // typed is searched as words, and a query without any word finds nothing.
 // limit < 0: every match. Records without a title are left out.
-DbResult searchRecords(const QString &query, QList<SearchHit> &hits, int limit = -1,
-                       bool withText = false);
+DbResult searchRecords(const Catalogue &catalogue, const QString &query, QList<SearchHit> &hits,
+                       int limit = -1, bool withText = false);
 
 // Many searches on one open catalogue, as the search window runs one for
 // each pause in the typing: each answers as searchRecords would, at that
@@ -49,7 +51,7 @@ public:
     RecordSearch(const RecordSearch &) = delete;
     RecordSearch &operator=(const RecordSearch &) = delete;
 
-    DbResult open(const QString &path = databasePath());
+    DbResult open(const Catalogue &catalogue);
     DbResult find(const QString &query, QList<SearchHit> &hits, int limit = -1,
                   bool withText = false);
 

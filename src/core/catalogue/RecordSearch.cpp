@@ -1,8 +1,8 @@
-#include "core/RecordSearch.h"
+#include "core/catalogue/RecordSearch.h"
 
-#include "core/CatalogueAccess.h"
 #include "core/Categories.h"
 #include "core/Sqlite.h"
+#include "core/catalogue/Catalogue.h"
 
 #include <QScopeGuard>
 
@@ -194,7 +194,13 @@ QString searchMatchExpression(const QList<QStringList> &phrases)
     return terms.join(QStringLiteral(" AND "));
 }
 
-SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phrases, int maxLength)
+namespace {
+
+using Spans = QList<std::pair<int, int>>;  // start and end in the text, in order
+
+// Every run of words of text that a phrase matches, each word by its
+// beginning; runs that touch are one.
+Spans matchedSpans(const QString &text, const QList<QStringList> &phrases)
 {
     const std::vector<Word> words = wordsOf(text);
     // Folded in one piece, each character in its place.
@@ -209,9 +215,7 @@ SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phras
             f.append(searchFold(word));
         wanted.append(f);
     }
-
-    // Every run of words that a phrase matches, each word by its beginning.
-    QList<std::pair<int, int>> spans;  // start, end
+    Spans spans;
     for (size_t i = 0; i < words.size(); ++i) {
         size_t longest = 0;
         for (const QStringList &phrase : std::as_const(wanted)) {
@@ -224,38 +228,53 @@ SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phras
             if (all)
                 longest = n;
         }
-        if (longest) {
-            const int start = int(words[i].start);
-            const int end = int(words[i + longest - 1].end);
-            if (!spans.isEmpty() && start <= spans.last().second)
-                spans.last().second = std::max(spans.last().second, end);
-            else
-                spans.append({start, end});
-        }
+        if (!longest)
+            continue;
+        const int start = int(words[i].start);
+        const int end = int(words[i + longest - 1].end);
+        if (!spans.isEmpty() && start <= spans.last().second)
+            spans.last().second = std::max(spans.last().second, end);
+        else
+            spans.append({start, end});
     }
+    return spans;
+}
 
+// The piece [begin, end) of a text longer than maxLength shown around the
+// first of spans: cut between words, never inside a surrogate pair, and
+// without blanks at the cut ends.
+void snippetBounds(const QString &text, const Spans &spans, int maxLength, qsizetype &begin,
+                   qsizetype &end)
+{
+    const qsizetype first = spans.isEmpty() ? 0 : spans.first().first;
+    // A little of what leads up to the first match, from a word's start.
+    begin = std::max<qsizetype>(0, first - maxLength / 4);
+    while (begin > 0 && begin < first && isWordCharacter(text.at(begin - 1).unicode()) &&
+           isWordCharacter(text.at(begin).unicode()))
+        ++begin;
+    end = std::min<qsizetype>(text.size(), begin + maxLength);
+    const qsizetype firstEnd = spans.isEmpty() ? 0 : spans.first().second;
+    while (end < text.size() && end > firstEnd && isWordCharacter(text.at(end - 1).unicode()) &&
+           isWordCharacter(text.at(end).unicode()))
+        --end;
+    if (text.at(end - 1).isHighSurrogate() && end < text.size())
+        --end;
+    // The cut ends are shown by "…", without blanks beside it.
+    while (begin > 0 && begin < first && text.at(begin).isSpace())
+        ++begin;
+    while (end < text.size() && end > std::max(begin, firstEnd) && text.at(end - 1).isSpace())
+        --end;
+}
+
+}  // namespace
+
+SearchSnippet searchSnippet(const QString &text, const QList<QStringList> &phrases, int maxLength)
+{
+    const Spans spans = matchedSpans(text, phrases);
     qsizetype begin = 0;
     qsizetype end = text.size();
-    if (maxLength >= 0 && text.size() > maxLength) {
-        const qsizetype first = spans.isEmpty() ? 0 : spans.first().first;
-        // A little of what leads up to the first match, from a word's start.
-        begin = std::max<qsizetype>(0, first - maxLength / 4);
-        while (begin > 0 && begin < first && isWordCharacter(text.at(begin - 1).unicode()) &&
-               isWordCharacter(text.at(begin).unicode()))
-            ++begin;
-        end = std::min<qsizetype>(text.size(), begin + maxLength);
-        const qsizetype firstEnd = spans.isEmpty() ? 0 : spans.first().second;
-        while (end < text.size() && end > firstEnd && isWordCharacter(text.at(end - 1).unicode()) &&
-               isWordCharacter(text.at(end).unicode()))
-            --end;
-        if (text.at(end - 1).isHighSurrogate() && end < text.size())
-            --end;
-        // The cut ends are shown by "…", without blanks beside it.
-        while (begin > 0 && begin < first && text.at(begin).isSpace())
-            ++begin;
-        while (end < text.size() && end > std::max(begin, firstEnd) && text.at(end - 1).isSpace())
-            --end;
-    }
+    if (maxLength >= 0 && text.size() > maxLength)
+        snippetBounds(text, spans, maxLength, begin, end);
 
     SearchSnippet snippet;
     if (begin > 0)
@@ -351,25 +370,58 @@ QString rebuildSearchIndexSql()
 }
 
 struct RecordSearch::Impl {
+    const Catalogue *catalogue = nullptr;
     Database db;
-    QString path;
     bool isOpen = false;
     std::unique_ptr<Statement> ranked;  // closed before db
     std::vector<std::unique_ptr<Statement>> readers;
+
+    // The record of index row id appended to hits; nothing for a record
+    // gone since or one without a title, which cannot be shown.
+    DbResult readHit(qint64 id, bool withText, QList<SearchHit> &hits);
 };
+
+DbResult RecordSearch::Impl::readHit(qint64 id, bool withText, QList<SearchHit> &hits)
+{
+    const QStringList tables = categoryTableNames();
+    const qsizetype place = qsizetype(id & ((1 << CategoryBits) - 1));
+    if (place >= tables.size())
+        return {};
+    // Per table one reader of the title and one of the title and text.
+    auto &reader = readers[size_t(place * 2 + (withText ? 1 : 0))];
+    if (!reader)
+        reader = std::make_unique<Statement>(
+            db, QStringLiteral("SELECT Name%1 FROM %2 WHERE rowid = ?1")
+                    .arg(withText ? QStringLiteral(", Ref") : QString(), quoted(tables.at(place))));
+    if (!reader->isValid()) {
+        DbResult r = catalogue->failure(db, tables.at(place));
+        reader.reset();
+        return r;
+    }
+    reader->reset();
+    reader->bind(1, id >> CategoryBits);  // the bits below are the category's
+    const int found = reader->step();
+    if (found == SQLITE_DONE)
+        return {};
+    if (found != SQLITE_ROW)
+        return catalogue->failure(db, tables.at(place));
+    if (const std::optional<QString> title = reader->text(0))
+        hits.append({tables.at(place), *title, withText ? reader->text(1).value_or(QString()) : QString()});
+    return {};
+}
 
 RecordSearch::RecordSearch() : d(std::make_unique<Impl>()) {}
 
 RecordSearch::~RecordSearch() = default;
 
-DbResult RecordSearch::open(const QString &path)
+DbResult RecordSearch::open(const Catalogue &catalogue)
 {
     d->ranked.reset();
     d->readers.clear();
     d->db.close();
     d->isOpen = false;
-    d->path = path;
-    if (auto r = openCatalogue(d->db, path, true); !r)
+    d->catalogue = &catalogue;
+    if (auto r = catalogue.openConnection(d->db, true); !r)
         return r;
     d->readers.resize(size_t(categoryTableNames().size() * 2));
     d->isOpen = true;
@@ -392,7 +444,7 @@ DbResult RecordSearch::find(const QString &query, QList<SearchHit> &hits, int li
                     .arg(TitleWeight));
     Statement &ranked = *d->ranked;
     if (!ranked.isValid()) {
-        DbResult r = catalogueFailure(db, d->path);
+        DbResult r = d->catalogue->failure(db);
         d->ranked.reset();
         return r;
     }
@@ -406,48 +458,24 @@ DbResult RecordSearch::find(const QString &query, QList<SearchHit> &hits, int li
     });
     ranked.reset();
     ranked.bind(1, match);
-    const QStringList tables = categoryTableNames();
     int rc;
     while ((rc = ranked.step()) == SQLITE_ROW) {
-        const qint64 id = ranked.integer(0);
-        const qsizetype place = qsizetype(id & ((1 << CategoryBits) - 1));
-        if (place >= tables.size())
-            continue;
-        // Per table one reader of the title and one of the title and text.
-        auto &reader = d->readers[size_t(place * 2 + (withText ? 1 : 0))];
-        if (!reader)
-            reader = std::make_unique<Statement>(
-                db, QStringLiteral("SELECT Name%1 FROM %2 WHERE rowid = ?1")
-                        .arg(withText ? QStringLiteral(", Ref") : QString(), quoted(tables.at(place))));
-        if (!reader->isValid()) {
-            DbResult r = catalogueFailure(db, d->path, tables.at(place));
-            reader.reset();
+        if (auto r = d->readHit(ranked.integer(0), withText, hits); !r)
             return r;
-        }
-        reader->reset();
-        reader->bind(1, id >> CategoryBits);  // the bits below are the category's
-        const int found = reader->step();
-        if (found == SQLITE_DONE)
-            continue;
-        if (found != SQLITE_ROW)
-            return catalogueFailure(db, d->path, tables.at(place));
-        const std::optional<QString> title = reader->text(0);
-        if (!title)
-            continue;  // a record without a title cannot be shown
-        hits.append({tables.at(place), *title, withText ? reader->text(1).value_or(QString()) : QString()});
         if (limit > 0 && hits.size() >= limit)
             return {};
     }
-    return rc == SQLITE_DONE ? DbResult{} : catalogueFailure(db, d->path);
+    return rc == SQLITE_DONE ? DbResult{} : d->catalogue->failure(db);
 }
 
-DbResult searchRecords(const QString &query, QList<SearchHit> &hits, int limit, bool withText)
+DbResult searchRecords(const Catalogue &catalogue, const QString &query, QList<SearchHit> &hits,
+                       int limit, bool withText)
 {
     hits.clear();
     if (searchPhrases(query).isEmpty())
         return {};  // nothing to ask: the file is not even opened
     RecordSearch search;
-    if (auto r = search.open(); !r)
+    if (auto r = search.open(catalogue); !r)
         return r;
     return search.find(query, hits, limit, withText);
 }
