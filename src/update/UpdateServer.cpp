@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Downloader.h"
+#include "core/Logging.h"
 #include "core/SiteConfig.h"
 #include "core/Settings.h"
 #include "update/LocalFolderDownloader.h"
@@ -77,7 +78,8 @@ ServerVersion readVersionFile(const QString &path)
     v.major = readIniValue(path, section, QStringLiteral("Major"), QString());
     v.minor = readIniValue(path, section, QStringLiteral("Minor"), QString());
     v.build = readIniValue(path, section, QStringLiteral("Build"), QString());
-    QFile::remove(path);
+    if (!QFile::remove(path))
+        qCWarning(qvUpdate).noquote() << "Cannot remove the read version file" << path;
 
     // An error page or a damaged file has no whole-number Build.
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));

@@ -6,6 +6,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,10 @@
 namespace qv {
 
 namespace {
+
+// Its own category: the module links none of the program's libraries.
+Q_LOGGING_CATEGORY(qvMusic, "qv.ui.music", QtInfoMsg)
+
 // libopenmpt renders at most this many frames per call; the last chunk of a
 // request is cut to what is left, because the decoder always fills the whole
 // count it is given.
@@ -91,8 +96,10 @@ bool TrackerPlayer::play()
     // Audio brings up SDL's event layer, which would otherwise take over
     // SIGINT and SIGTERM from the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qCWarning(qvMusic) << "No sound for the credits:" << SDL_GetError();
         return false;
+    }
     m_audioInitialised = true;
 
     SDL_AudioSpec want;
@@ -107,6 +114,7 @@ bool TrackerPlayer::play()
     // No changes allowed: the callback renders exactly this format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        qCWarning(qvMusic) << "No sound device for the credits:" << SDL_GetError();
         stop();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "core/Base64.h"
 #include "core/CodePage.h"
 #include "core/Downloader.h"
+#include "core/Logging.h"
 #include "core/SiteConfig.h"
 #include "update/UpdateFiles.h"
 
@@ -105,8 +106,8 @@ void submitRecord(BatchDownloader &downloader, const QString &title, const QStri
                           download_limit::SubmissionAnswer}},
                         1, [&received](qsizetype, const DownloadResult &result) { received = result.ok; },
                         abandoned);
-    if (received && fileExists(answer))
-        QFile::remove(answer);
+    if (received && fileExists(answer) && !QFile::remove(answer))
+        qCWarning(qvUpdate).noquote() << "Cannot remove the site's answer" << answer;
     QDir().rmdir(update::tmpDir());  // only when nothing else is in it
 }
 
