@@ -72,6 +72,7 @@ protected:
 
 private:
     void buildControls();
+    void buildLinks();
     void load();
     void clicked(QObject *control);
     void openLink(const QString &target);

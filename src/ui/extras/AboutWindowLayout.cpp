@@ -106,6 +106,31 @@ void AboutWindow::buildControls()
     teamButton->setButtonFont(sansFont());
     bindWindowKeys(teamButton, ctrlEnter());
 
+    buildLinks();
+
+    blogFrame = new QGroupBox(this);
+    blogFrame->setObjectName(u"Frame1"_s);
+    blogFrame->setGeometry(twipsRect(120, 2400, 6495, 975));
+    extras::setBackground(blogFrame, Qt::black);
+    extras::setTextColour(blogFrame, silver);
+    blogFrame->setMouseTracking(true);
+    blogLabel = label(blogFrame, u"lblReklama"_s, team::blogNote(), {120, 240, 6015, 495},
+                      extras::bgr(0x00808080), LabelKind::Link);
+    blogLabel->setCursor(Qt::PointingHandCursor);
+
+    for (QWidget *w : {static_cast<QWidget *>(logo), static_cast<QWidget *>(webIcon),
+                       static_cast<QWidget *>(mailIcon), static_cast<QWidget *>(messengerIcon),
+                       static_cast<QWidget *>(forumIcon), static_cast<QWidget *>(webLabel),
+                       static_cast<QWidget *>(mailLabel), static_cast<QWidget *>(messengerLabel),
+                       static_cast<QWidget *>(forumLabel), static_cast<QWidget *>(sendEggLabel),
+                       static_cast<QWidget *>(copyrightLabel), static_cast<QWidget *>(blogLabel),
+                       static_cast<QWidget *>(buildDateLabel), static_cast<QWidget *>(blogFrame)})
+        w->installEventFilter(this);
+}
+
+// The four link pictures with their captions, and the two text links.
+void AboutWindow::buildLinks()
+{
     webIcon = picture(this, u"imgWeb"_s, u":/pictures/about/web.png"_s, {1845, 1080, 705, 525},
                       true);
     webIcon->setToolTip(u"Сайт программы в интернете"_s);
@@ -146,25 +171,6 @@ void AboutWindow::buildControls()
     copyrightLabel = label(this, u"lblCopyright"_s, team::copyrightNotice(), {5400, 1800, 1335, 495},
                            extras::bgr(0x00800000), LabelKind::Link);
     copyrightLabel->setFont(sansFont(true));
-
-    blogFrame = new QGroupBox(this);
-    blogFrame->setObjectName(u"Frame1"_s);
-    blogFrame->setGeometry(twipsRect(120, 2400, 6495, 975));
-    extras::setBackground(blogFrame, Qt::black);
-    extras::setTextColour(blogFrame, silver);
-    blogFrame->setMouseTracking(true);
-    blogLabel = label(blogFrame, u"lblReklama"_s, team::blogNote(), {120, 240, 6015, 495},
-                      extras::bgr(0x00808080), LabelKind::Link);
-    blogLabel->setCursor(Qt::PointingHandCursor);
-
-    for (QWidget *w : {static_cast<QWidget *>(logo), static_cast<QWidget *>(webIcon),
-                       static_cast<QWidget *>(mailIcon), static_cast<QWidget *>(messengerIcon),
-                       static_cast<QWidget *>(forumIcon), static_cast<QWidget *>(webLabel),
-                       static_cast<QWidget *>(mailLabel), static_cast<QWidget *>(messengerLabel),
-                       static_cast<QWidget *>(forumLabel), static_cast<QWidget *>(sendEggLabel),
-                       static_cast<QWidget *>(copyrightLabel), static_cast<QWidget *>(blogLabel),
-                       static_cast<QWidget *>(buildDateLabel), static_cast<QWidget *>(blogFrame)})
-        w->installEventFilter(this);
 }
 
 }  // namespace qv

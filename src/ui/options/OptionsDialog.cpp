@@ -56,6 +56,45 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     setAutoFillBackground(true);
     setFont(classicFont());
 
+    buildAlphaControls();
+
+    runCountCheck = checkBox(this, "chkRunsCount", QStringLiteral("Показывать счётчик запусков"));
+    place(runCountCheck, 120, 840, 2655, 255);
+    splashCheck = checkBox(this, "chkSplash", QStringLiteral("Показывать заставку"));
+    place(splashCheck, 120, 1200, 2055, 255);
+    hideBannerCheck = checkBox(this, "Check1", QStringLiteral("Убрать рекламу при запуске."));
+    place(hideBannerCheck, 2400, 1200, 2775, 255);
+    onTopCheck = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
+    place(onTopCheck, 120, 1560, 2415, 255);
+    onTopCheck->setEnabled(topmostAvailable());
+
+    okButton = new AnimatedButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("VistaButton3"));
+    okButton->setButtonFont(classicFont());
+    place(okButton, 3840, 1800, 1335, 375);
+    // Everything is applied as it changes: OK and Escape both just close.
+    bindWindowKeys(okButton, ctrlEnter());
+
+    buildHiddenControls();
+
+    // Connected after the design values are in place, so only the load's and
+    // the user's changes run the handlers.
+    connect(alphaBar, &QScrollBar::valueChanged, this, &OptionsDialog::applyAlphaLevel);
+    connect(alphaEdit, &QLineEdit::textChanged, this, &OptionsDialog::takeTypedAlphaLevel);
+    connect(onTopCheck, &QCheckBox::toggled, this, &OptionsDialog::applyOnTop);
+    connect(runCountCheck, &QCheckBox::toggled, this, &OptionsDialog::applyRunCountShown);
+    connect(splashCheck, &QCheckBox::toggled, this, &OptionsDialog::saveSplashChoice);
+    connect(hideBannerCheck, &QCheckBox::toggled, this, &OptionsDialog::applyBannerHidden);
+    connect(taskkillCheck, &QCheckBox::toggled, this, &OptionsDialog::saveTaskkillChoice);
+    connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
+    connect(okButton, &AnimatedButton::clicked, this, &QDialog::accept);
+
+    centreOnScreen(this);
+}
+
+// The transparency level: its label, the scroll bar and the number box.
+void OptionsDialog::buildAlphaControls()
+{
     alphaLabel = new QLabel(QStringLiteral("Уровень прозрачности (125-255):"), this);
     alphaLabel->setObjectName(QStringLiteral("Label1"));
     place(alphaLabel, 120, 240, 3255, 255);
@@ -76,24 +115,12 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
     alphaLabel->setBuddy(alphaBar);
     alphaEdit->setAccessibleName(QStringLiteral("Уровень прозрачности"));
     alphaEdit->setAccessibleDescription(QStringLiteral("Число от 125 до 255"));
+}
 
-    runCountCheck = checkBox(this, "chkRunsCount", QStringLiteral("Показывать счётчик запусков"));
-    place(runCountCheck, 120, 840, 2655, 255);
-    splashCheck = checkBox(this, "chkSplash", QStringLiteral("Показывать заставку"));
-    place(splashCheck, 120, 1200, 2055, 255);
-    hideBannerCheck = checkBox(this, "Check1", QStringLiteral("Убрать рекламу при запуске."));
-    place(hideBannerCheck, 2400, 1200, 2775, 255);
-    onTopCheck = checkBox(this, "chkOnTop", QStringLiteral("Поверх всех окон"));
-    place(onTopCheck, 120, 1560, 2415, 255);
-    onTopCheck->setEnabled(topmostAvailable());
-
-    okButton = new AnimatedButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("VistaButton3"));
-    okButton->setButtonFont(classicFont());
-    place(okButton, 3840, 1800, 1335, 375);
-    // Everything is applied as it changes: OK and Escape both just close.
-    bindWindowKeys(okButton, ctrlEnter());
-
+// Hidden at first: the language choice, shown once the slang language is
+// chosen, and the taskkill option, kept for the option's sake.
+void OptionsDialog::buildHiddenControls()
+{
     languageLabel = new QLabel(QStringLiteral("Язык"), this);
     languageLabel->setObjectName(QStringLiteral("Label2"));
     place(languageLabel, 120, 1920, 615, 255);
@@ -112,20 +139,6 @@ OptionsDialog::OptionsDialog(Services &services, QWidget *parent)
                              QStringLiteral("Выход через taskkill (если вылетает ошибка)"));
     place(taskkillCheck, 120, 2400, 3735, 255);
     taskkillCheck->hide();
-
-    // Connected after the design values are in place, so only the load's and
-    // the user's changes run the handlers.
-    connect(alphaBar, &QScrollBar::valueChanged, this, &OptionsDialog::applyAlphaLevel);
-    connect(alphaEdit, &QLineEdit::textChanged, this, &OptionsDialog::takeTypedAlphaLevel);
-    connect(onTopCheck, &QCheckBox::toggled, this, &OptionsDialog::applyOnTop);
-    connect(runCountCheck, &QCheckBox::toggled, this, &OptionsDialog::applyRunCountShown);
-    connect(splashCheck, &QCheckBox::toggled, this, &OptionsDialog::saveSplashChoice);
-    connect(hideBannerCheck, &QCheckBox::toggled, this, &OptionsDialog::applyBannerHidden);
-    connect(taskkillCheck, &QCheckBox::toggled, this, &OptionsDialog::saveTaskkillChoice);
-    connect(languageBox, &QComboBox::currentIndexChanged, this, &OptionsDialog::applyLanguageChoice);
-    connect(okButton, &AnimatedButton::clicked, this, &QDialog::accept);
-
-    centreOnScreen(this);
 }
 
 OptionsDialog::~OptionsDialog() = default;

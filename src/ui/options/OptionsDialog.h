@@ -41,6 +41,8 @@ public:
     QCheckBox *taskkillCheck = nullptr;
 
 private:
+    void buildAlphaControls();
+    void buildHiddenControls();
     void applyOptionsLook();
     void applyAlphaLevel();
     void takeTypedAlphaLevel();
