@@ -52,12 +52,17 @@ MainWindow::CatchUp MainWindow::reloadKeepingSelection(bool tellWhenGone)
     const bool typedInView = m_shown && m_shown->table == table && m_shown->title == title &&
                              m_shown->boxText != recordText(m_textEdit);
 
+    TitleList fresh;
+    if (const DbResult listed = fresh.load(*m_services.catalogue, table); !listed) {
+        // The list stays as it was; what the user does next meets the
+        // failure and reports it.
+        qCWarning(qvCatalogue) << "Could not read the changed list again:" << listed.error;
+        return CatchUp::Unchanged;
+    }
     m_quietSelection = true;  // filling the list anew is no click
-    const DbResult listed = m_titles->load(*m_services.catalogue, table);
+    m_titles->adopt(std::move(fresh));
     m_titleListView->selectionModel()->clearSelection();
     m_quietSelection = false;
-    if (!listed)
-        reportDbFailure(QStringLiteral("Не удалось загрузить список записей."), listed.error);
     showCount();
     if (title.isEmpty())
         return CatchUp::Reloaded;

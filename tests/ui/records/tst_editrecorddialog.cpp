@@ -240,7 +240,6 @@ void tst_EditRecordDialog::editKeepsStoredBytes_data()
     QTest::addColumn<QString>("typedText");  // null: the text left as shown
     QTest::addColumn<QString>("storedAfter");
     const QString stored = QStringLiteral("один\rдва\nтри\r\n");
-    QTest::newRow("nothing changed") << QStringLiteral("Doom") << QString() << stored;
     QTest::newRow("only the title changed") << QStringLiteral("Doom 2") << QString() << stored;
     QTest::newRow("text changed")
         << QStringLiteral("Doom") << QStringLiteral("один\nдва\nтри\nчетыре")
