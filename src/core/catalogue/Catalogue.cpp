@@ -71,6 +71,15 @@ DbResult Catalogue::writeTransaction(const QStringList &tables,
     return r;  // a transaction still open is rolled back as the use ends
 }
 
+DbResult Catalogue::changedElsewhere(bool &changed) const
+{
+    changed = false;
+    ConnectionUse use(*m_connection);
+    if (auto r = use.open(); !r)
+        return r;
+    return use.changedElsewhere(changed);
+}
+
 DbResult Catalogue::listTitles(const QString &table, QStringList &titles) const
 {
     if (auto r = catalogue::checkTable(table); !r)

@@ -82,6 +82,14 @@ public:
     DbResult insertRecord(const QString &table, const QString &title, const QString &text);
     DbResult updateRecord(const QString &table, const QString &title, const QString &newTitle,
                           const QString &newText);
+    // updateRecord, done only while the record's Ref still holds exactly the
+    // text read before (nullopt: a null Ref), compared on the stored value in
+    // the write's own transaction; how it went is told apart from a failure.
+    enum class UpdateOutcome { Updated, NotFound, Changed };
+    DbResult updateRecordIfUnchanged(const QString &table, const QString &title,
+                                     const std::optional<QString> &expectedText,
+                                     const QString &newTitle, const QString &newText,
+                                     UpdateOutcome &outcome);
     DbResult deleteRecord(const QString &table, const QString &title);
     // Appends (title, text) to toTable and deletes the first record with
     // title from fromTable, in one transaction: on any failure nothing changes.
@@ -94,6 +102,13 @@ public:
     // rolled back. Fails with the message a window shows: the file read-only,
     // its folder not writable, another program holding it, ...
     DbResult checkWritable() const;
+
+    // Whether another program (another connection) committed to the file
+    // since the last call; the catalogue's own writes do not count. Meant for
+    // one caller: each call starts the next interval. The update run's batch
+    // and an operation made while another thread held the kept connection
+    // write on connections of their own, and count as another program.
+    DbResult changedElsewhere(bool &changed) const;
 
     // Blanks around the title are ignored; a record with a null Ref exists.
     DbResult recordExists(const QString &table, const QString &title, bool &exists) const;

@@ -29,6 +29,13 @@ std::optional<FileIdentity> fileIdentity(const QString &path)
 #endif
 }
 
+// -1 when it cannot be read: compared with a later reading, that is a change.
+qint64 dataVersion(sql::Database &db)
+{
+    sql::Statement st(db, QStringLiteral("PRAGMA data_version"));
+    return st.isValid() && st.step() == SQLITE_ROW ? st.integer(0) : -1;
+}
+
 }  // namespace
 
 DbResult openFile(sql::Database &db, const QString &path, bool readOnly)
@@ -59,9 +66,26 @@ DbResult ConnectionUse::open()
             return r;
         }
         m_kept.m_identity = identity;  // as seen before the opening: a swap in between shows next time
+        m_kept.m_dataVersion = dataVersion(db);
+        m_kept.m_reopened = m_kept.m_openedBefore;
+        m_kept.m_openedBefore = true;
     }
     db.applyBusyTimeout();
     db.clearFailure();
+    return {};
+}
+
+DbResult ConnectionUse::changedElsewhere(bool &changed)
+{
+    changed = false;
+    if (m_db != &m_kept.m_db)
+        return {};
+    const qint64 version = dataVersion(*m_db);
+    if (version < 0)
+        return failure(*m_db, m_kept.m_path);
+    changed = m_kept.m_reopened || version != m_kept.m_dataVersion;
+    m_kept.m_reopened = false;
+    m_kept.m_dataVersion = version;
     return {};
 }
 

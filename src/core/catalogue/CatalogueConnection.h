@@ -33,6 +33,11 @@ struct FileIdentity {
 // transaction, so other programs find the file as if it were closed. It is
 // opened afresh when the file at the path is another one (replaced, deleted)
 // and after any failure.
+//
+// It also tells whether other connections committed to the file since it was
+// last asked (SQLite's data_version, which the connection's own commits leave
+// alone); a connection opened afresh in between may have missed commits, so
+// it counts as a change.
 class KeptConnection {
 public:
     explicit KeptConnection(const QString &path) : m_path(path) {}
@@ -43,6 +48,9 @@ private:
     const QString m_path;
     sql::Database m_db;
     std::optional<FileIdentity> m_identity;
+    qint64 m_dataVersion = -1;  // as last looked at, or as opened
+    bool m_openedBefore = false;
+    bool m_reopened = false;  // since the last look
     std::atomic<bool> m_held = false;  // only its holder touches the rest
 };
 
@@ -57,6 +65,10 @@ public:
 
     DbResult open();
     sql::Database &db() { return *m_db; }
+    // Whether another connection committed to the file since the last call;
+    // on a connection of its own (another thread holds the kept one) nothing
+    // can be told, and the next call on the kept one tells it.
+    DbResult changedElsewhere(bool &changed);
     const QString &path() const { return m_kept.m_path; }
 
 private:

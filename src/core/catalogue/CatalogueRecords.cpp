@@ -60,6 +60,46 @@ DbResult findExisting(Database &db, const QString &path, const QString &table,
     return rowid ? DbResult{} : catalogue::notFound(title);
 }
 
+// Whether the record's Ref holds exactly text, byte for byte (as blobs: no
+// collation, and a Ref another program stored as a blob compares too).
+DbResult holdsText(Database &db, const QString &path, const QString &table, qint64 rowid,
+                   const std::optional<QString> &text, bool &same)
+{
+    Statement st(db, QStringLiteral("SELECT CAST(Ref AS BLOB) IS CAST(?2 AS BLOB) FROM %1 "
+                                    "WHERE rowid = ?1")
+                         .arg(quotedName(table)));
+    same = false;
+    if (!st.isValid())
+        return catalogue::failure(db, path, table);
+    st.bind(1, rowid);
+    if (text)
+        st.bind(2, *text);  // unbound stays NULL
+    if (st.step() != SQLITE_ROW)
+        return catalogue::failure(db, path, table);
+    same = st.integer(0) != 0;
+    return {};
+}
+
+// Name and Ref of the record at rowid, and its title keys.
+DbResult rewrite(Database &db, const QString &path, const QString &table, qint64 rowid,
+                 const QString &newTitle, const QString &newText)
+{
+    // The keys are set by a statement of their own: one that changed Name
+    // without them would have them cleared by the table's triggers.
+    if (auto r = run(db, path, table, QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
+                     [&](Statement &st) {
+                         st.bind(1, newTitle);
+                         st.bind(2, newText);
+                         st.bind(3, rowid);
+                     });
+        !r)
+        return r;
+    return run(db, path, table,
+               QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), "
+                              "SortKey = qv_sort_key(Name) WHERE rowid = ?1"),
+               [&](Statement &st) { st.bind(1, rowid); });
+}
+
 
 }  // namespace
 
@@ -124,21 +164,33 @@ DbResult Catalogue::updateRecord(const QString &table, const QString &title,
         qint64 rowid = 0;
         if (auto r = findExisting(db, m_path, table, title, rowid); !r)
             return r;
-        // The keys are set by a statement of their own: one that changed
-        // Name without them would have them cleared by the table's triggers.
-        if (auto r = run(db, m_path, table,
-                         QStringLiteral("UPDATE %1 SET Name = ?1, Ref = ?2 WHERE rowid = ?3"),
-                         [&](Statement &st) {
-                             st.bind(1, newTitle);
-                             st.bind(2, newText);
-                             st.bind(3, rowid);
-                         });
-            !r)
+        return rewrite(db, m_path, table, rowid, newTitle, newText);
+    });
+}
+
+DbResult Catalogue::updateRecordIfUnchanged(const QString &table, const QString &title,
+                                            const std::optional<QString> &expectedText,
+                                            const QString &newTitle, const QString &newText,
+                                            UpdateOutcome &outcome)
+{
+    outcome = UpdateOutcome::NotFound;
+    if (auto r = catalogue::checkTable(table); !r)
+        return r;
+    return writeTransaction({table}, [&](Database &db) -> DbResult {
+        qint64 rowid = 0;
+        if (auto r = findFirst(db, m_path, table, title, rowid); !r || rowid == 0)
             return r;
-        return run(db, m_path, table,
-                   QStringLiteral("UPDATE %1 SET NameKey = qv_title_key(Name), "
-                                  "SortKey = qv_sort_key(Name) WHERE rowid = ?1"),
-                   [&](Statement &st) { st.bind(1, rowid); });
+        bool same = false;
+        if (auto r = holdsText(db, m_path, table, rowid, expectedText, same); !r)
+            return r;
+        if (!same) {
+            outcome = UpdateOutcome::Changed;
+            return {};
+        }
+        if (auto r = rewrite(db, m_path, table, rowid, newTitle, newText); !r)
+            return r;
+        outcome = UpdateOutcome::Updated;
+        return {};
     });
 }
 

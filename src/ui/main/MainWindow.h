@@ -102,6 +102,22 @@ public:
     // The record view's text as a record keeps it (CR LF line breaks), which
     // is what the user may have changed since it was read.
     QString shownRecordText() const;
+    // The selected record as the record view read it from the catalogue: its
+    // stored text (nullopt: a null Ref) and whether the view still shows it
+    // as read. Nothing when the view shows no record read for the selection.
+    struct RecordAsRead {
+        std::optional<QString> stored;
+        bool shownAsRead = false;
+    };
+    std::optional<RecordAsRead> selectedRecordAsRead() const;
+
+    // When another program changed the catalogue since the window last
+    // looked, reads the list again and keeps the selection where its title is
+    // still listed (MainWindowRefresh.cpp). Gone: the selected record is no
+    // longer there, and the user was told unless tellWhenGone is false.
+    enum class CatchUp { Unchanged, Reloaded, Gone };
+    CatchUp catchUpWithCatalogue(bool tellWhenGone = true);
+
     // Puts text into the search box, which searches as typing does.
     void searchFor(const QString &text);
     // "Скриншот" in the left column and the list menu.
@@ -124,6 +140,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;  // MainWindowRefresh.cpp
 
 private:
     // Building the window (MainWindowLayout.cpp).
@@ -171,6 +188,9 @@ private:
     // go grey instead.
     void editSelectedOrDisable();
     void deleteSelectedOrDisable();
+
+    // Reading the catalogue again (MainWindowRefresh.cpp).
+    CatchUp reloadKeepingSelection(bool tellWhenGone);
 
     Services &m_services;
     WindowOpeners &m_windows;
@@ -235,6 +255,7 @@ private:
         QString boxText;
     };
     std::optional<ShownRecord> m_shown;
+    bool m_catchingUp = false;  // while the list is read again
 };
 
 // The main window of the run, or nullptr before it is created.

@@ -106,6 +106,10 @@ void MainWindow::runRecordSelection() { recordSelected(); }
 
 void MainWindow::recordSelected()
 {
+    // A title another program removed or changed is found so when clicked;
+    // the list read again has then run this for the title kept.
+    if (catchUpWithCatalogue() != CatchUp::Unchanged)
+        return;
     const QString title = selectedTitle();
     const QString table = app().currentTable;
 

@@ -12,11 +12,25 @@ namespace qv {
 
 void MainWindow::addRecord() { m_windows.openAddRecord(*this); }
 
-void MainWindow::editRecord() { m_windows.openEditRecord(*this); }
+// The commands on the selected record first look whether another program
+// changed the catalogue, so that they act on the record as it is now.
+void MainWindow::editRecord()
+{
+    if (catchUpWithCatalogue() != CatchUp::Gone)
+        m_windows.openEditRecord(*this);
+}
 
-void MainWindow::printRecord() { printSelectedRecord(*this); }
+void MainWindow::printRecord()
+{
+    if (catchUpWithCatalogue() != CatchUp::Gone)
+        printSelectedRecord(*this);
+}
 
-void MainWindow::saveRecord() { saveSelectedRecord(*this); }
+void MainWindow::saveRecord()
+{
+    if (catchUpWithCatalogue() != CatchUp::Gone)
+        saveSelectedRecord(*this);
+}
 
 void MainWindow::saveTitleList() { saveShownTitles(*this); }
 

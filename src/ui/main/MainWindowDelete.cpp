@@ -13,7 +13,9 @@ namespace qv {
 
 void MainWindow::deleteSelected()
 {
-    const int row = selectedRow();
+    if (selectedRow() < 0 || catchUpWithCatalogue() == CatchUp::Gone)
+        return;
+    const int row = selectedRow();  // the list may have been read again
     if (row < 0)
         return;
     const QString title = m_titles->title(row);
@@ -40,6 +42,11 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
 {
     if (title.isEmpty())
         return;
+    const CatchUp caughtUp = catchUpWithCatalogue();
+    if (caughtUp == CatchUp::Gone)
+        return;
+    // Read again, the record may carry another program's text now.
+    const QString carried = caughtUp == CatchUp::Reloaded ? textToMove(title) : text;
     if (m_services.prompter->message(
             this,
             QStringLiteral("Вы действительно хотите переместить запись ") + titleInMessage(title) +
@@ -50,7 +57,7 @@ void MainWindow::moveRecordTo(const QString &text, const QString &title, const Q
     // Put in and taken out in one transaction, carrying the text the box
     // shows: a failure leaves the record where it was.
     const DbResult moved =
-        m_services.catalogue->moveRecord(app().currentTable, targetTable, title, text);
+        m_services.catalogue->moveRecord(app().currentTable, targetTable, title, carried);
     if (!moved) {
         reportDbFailure(QStringLiteral("Не удалось перенести запись «%1» в категорию %2. "
                                        "Запись осталась на месте.")

@@ -5,7 +5,12 @@
 #include "core/SiteConfig.h"
 #include "ui/controls/AnimatedButton.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RecordGone.h"
+#include "ui/main/RecordText.h"
 #include "ui/records/RecordDialogLook.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace qv {
 
@@ -24,9 +29,58 @@ EditRecordDialog::EditRecordDialog(Services &services, MainWindow &main)
                     .textEdit = {120, 1080, 5295, 4455},
                     .cancel = {QStringLiteral("VistaButton2"), {4080, 120, 1335, 375}},
                     .confirm = {QStringLiteral("VistaButton1"), {4080, 600, 1335, 375}},
-                    .confirmCaption = QStringLiteral("Сохранить")})
+                    .confirmCaption = QStringLiteral("Сохранить")}),
+      m_title(main.selectedTitle()), m_asRead(main.selectedRecordAsRead())
 {
     connect(confirmButton, &AnimatedButton::clicked, this, &EditRecordDialog::saveRecord);
+}
+
+void EditRecordDialog::showRecord(const QString &title, const QString &text)
+{
+    titleEdit->setText(title);
+    textEdit->setPlainText(text);
+    m_shownText = recordText(textEdit);
+}
+
+QString EditRecordDialog::textToStore(const QString &boxText) const
+{
+    if (m_asRead && m_asRead->shownAsRead && m_asRead->stored && m_shownText &&
+        boxText == *m_shownText)
+        return *m_asRead->stored;
+    return boxText;
+}
+
+bool EditRecordDialog::store(const QString &table, const QString &newTitle, const QString &newText)
+{
+    Prompter &prompter = *m_services.prompter;
+    Catalogue &catalogue = *m_services.catalogue;
+    DbResult stored;
+    if (!m_asRead) {
+        // No text was read to compare with (the view could not read it).
+        stored = catalogue.updateRecord(table, m_title, newTitle, newText);
+    } else {
+        auto outcome = Catalogue::UpdateOutcome::Updated;
+        stored = catalogue.updateRecordIfUnchanged(table, m_title, m_asRead->stored, newTitle,
+                                                   newText, outcome);
+        if (stored && outcome == Catalogue::UpdateOutcome::NotFound) {
+            // The dialog stays open: what the user typed is not lost.
+            refuse(prompter, this, recordGoneText(m_title));
+            m_main.catchUpWithCatalogue(false);
+            return false;
+        }
+        if (stored && outcome == Catalogue::UpdateOutcome::Changed) {
+            if (prompter.message(this,
+                                 QStringLiteral("Запись изменена другой программой. "
+                                                "Заменить её вашим текстом?"),
+                                 QStringLiteral("Quirkvale"), MsgIcon::Question, MsgButtons::YesNo,
+                                 MsgDefault::Second) != MsgResult::Yes)
+                return false;
+            stored = catalogue.updateRecord(table, m_title, newTitle, newText);
+        }
+    }
+    if (!stored)
+        reportWriteFailure(prompter, this, stored);
+    return bool(stored);
 }
 
 void EditRecordDialog::saveRecord()
@@ -40,14 +94,8 @@ void EditRecordDialog::saveRecord()
         return;
     }
     const QString table = app().currentTable;
-    // A record deleted since the dialog opened comes back as a failure too,
-    // so nothing is reported as saved that was not.
-    if (const DbResult stored =
-            m_services.catalogue->updateRecord(table, m_main.selectedTitle(), input->title, input->text);
-        !stored) {
-        reportWriteFailure(prompter, this, stored);
+    if (!store(table, input->title, textToStore(input->text)))
         return;
-    }
 
     prompter.message(this, QStringLiteral("Запись обновлена!"), QStringLiteral("Quirkvale"),
                      MsgIcon::Information, MsgButtons::Ok);

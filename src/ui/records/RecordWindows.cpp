@@ -18,8 +18,7 @@ void openAddRecordDialog(Services &services, MainWindow &main)
 void openEditRecordDialog(Services &services, MainWindow &main)
 {
     EditRecordDialog dialog(services, main);
-    dialog.titleEdit->setText(main.selectedTitle());
-    dialog.textEdit->setPlainText(main.shownRecordText());
+    dialog.showRecord(main.selectedTitle(), main.shownRecordText());
     dialog.exec();
 }
 

@@ -1,3 +1,4 @@
+#include "PlainClient.h"
 #include "RecordDialogFixture.h"
 
 #include "core/SiteConfig.h"
@@ -31,7 +32,23 @@ private slots:
     void editRecordGone();
     void editWriteFailureKeepsDialog();
     void editSubmits();
+    void editKeepsStoredBytes_data();
+    void editKeepsStoredBytes();
+    void editAfterAnotherProgram_data();
+    void editAfterAnotherProgram();
 };
+
+namespace {
+
+// Another program writing the catalogue: a connection of its own.
+void otherProgram(const QString &sql)
+{
+    test::PlainClient other(databasePath());
+    QVERIFY(other.ok);
+    QCOMPARE(other.exec(sql), QString());
+}
+
+}  // namespace
 
 void tst_EditRecordDialog::editHandOver()
 {
@@ -215,6 +232,101 @@ void tst_EditRecordDialog::editSubmits()
                                         "EggDescr=YWI%3D&Action=Update")});
     QCOMPARE(dbText(QStringLiteral("abc")), QStringLiteral("ab"));
     QVERIFY(!dialog.isVisible());
+}
+
+void tst_EditRecordDialog::editKeepsStoredBytes_data()
+{
+    QTest::addColumn<QString>("typedTitle");
+    QTest::addColumn<QString>("typedText");  // null: the text left as shown
+    QTest::addColumn<QString>("storedAfter");
+    const QString stored = QStringLiteral("один\rдва\nтри\r\n");
+    QTest::newRow("only the title changed") << QStringLiteral("Doom 2") << QString() << stored;
+    QTest::newRow("text changed")
+        << QStringLiteral("Doom") << QStringLiteral("один\nдва\nтри\nчетыре")
+        << QStringLiteral("один\r\nдва\r\nтри\r\nчетыре");
+}
+
+void tst_EditRecordDialog::editKeepsStoredBytes()
+{
+    QFETCH(QString, typedTitle);
+    QFETCH(QString, typedText);
+    QFETCH(QString, storedAfter);
+    QVERIFY(dir->catalogue.updateRecord(Games, QStringLiteral("Doom"), QStringLiteral("Doom"),
+                                        QStringLiteral("один\rдва\nтри\r\n")));
+    selectInMain(QStringLiteral("Doom"));
+    bool saved = false;
+    QTimer::singleShot(0, this, [&] {
+        const auto closer = closeModalOnExit();
+        auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->titleEdit->setText(typedTitle);
+        if (!typedText.isNull())
+            dialog->textEdit->setPlainText(typedText);
+        QTest::mouseClick(dialog->confirmButton, Qt::LeftButton);
+        saved = !dialog->isVisible();
+    });
+    openEditRecordDialog(services, *main);
+    QVERIFY(saved);
+    QCOMPARE(prompter.texts(), QStringList{Updated});
+    QCOMPARE(dbText(typedTitle), storedAfter);
+}
+
+void tst_EditRecordDialog::editAfterAnotherProgram_data()
+{
+    QTest::addColumn<QString>("otherSql");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QString>("storedAfter");  // Doom's text; null: no record
+    QTest::addColumn<bool>("dialogOpen");
+
+    const QString question = QStringLiteral("Запись изменена другой программой. Заменить её вашим текстом?");
+    const QString changed = QStringLiteral("UPDATE Games SET Ref = 'их текст' WHERE Name = 'Doom'");
+    QTest::newRow("changed, theirs kept")
+        << changed << MsgResult::No << QStringList{question} << QStringLiteral("их текст") << true;
+    QTest::newRow("changed, replaced")
+        << changed << MsgResult::Yes << QStringList{question, Updated} << QStringLiteral("наш текст")
+        << false;
+    QTest::newRow("deleted")
+        << QStringLiteral("DELETE FROM Games WHERE Name = 'Doom'") << MsgResult::Yes
+        << QStringList{QStringLiteral("Записи «Doom» больше нет в базе: её удалила другая программа.")}
+        << QString() << true;
+    QTest::newRow("another record changed")
+        << QStringLiteral("UPDATE Games SET Ref = 'x' WHERE Name = 'Тетрис'") << MsgResult::No
+        << QStringList{Updated} << QStringLiteral("наш текст") << false;
+}
+
+void tst_EditRecordDialog::editAfterAnotherProgram()
+{
+    QFETCH(QString, otherSql);
+    QFETCH(MsgResult, answer);
+    QFETCH(QStringList, prompts);
+    QFETCH(QString, storedAfter);
+    QFETCH(bool, dialogOpen);
+
+    selectInMain(QStringLiteral("Doom"));
+    EditRecordDialog dialog(services, *main);
+    dialog.show();
+    dialog.showRecord(main->selectedTitle(), main->shownRecordText());
+    dialog.textEdit->setPlainText(QStringLiteral("наш текст"));
+    otherProgram(otherSql);
+    prompter.answers = {answer};
+    emit dialog.confirmButton->clicked();
+
+    QCOMPARE(prompter.texts(), prompts);
+    if (prompts.constFirst() != Updated) {
+        // Asked with "Нет" as the answer to Enter; told with a warning.
+        const bool asked = prompter.calls.constFirst().buttons == MsgButtons::YesNo;
+        QCOMPARE(prompter.calls.constFirst().defaultButton, asked ? MsgDefault::Second : MsgDefault::First);
+        QCOMPARE(prompter.calls.constFirst().icon, asked ? MsgIcon::Question : MsgIcon::Warning);
+    }
+    QCOMPARE(dbTitles().contains(QStringLiteral("Doom")), !storedAfter.isNull());
+    if (!storedAfter.isNull())
+        QCOMPARE(dbText(QStringLiteral("Doom")), storedAfter);
+    QCOMPARE(dialog.isVisible(), dialogOpen);
+    if (dialogOpen)
+        QCOMPARE(dialog.textEdit->toPlainText(), QStringLiteral("наш текст"));
+    // The main window lists what the catalogue holds, the record gone too.
+    QCOMPARE(main->titleList().contains(QStringLiteral("Doom")), !storedAfter.isNull());
 }
 
 QTEST_MAIN(tst_EditRecordDialog)

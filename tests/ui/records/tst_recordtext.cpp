@@ -81,8 +81,8 @@ private slots:
 
     void addStoresWhatTheBoxShows_data();
     void addStoresWhatTheBoxShows();
-    void editKeepsWhatTheBoxShows_data();
-    void editKeepsWhatTheBoxShows();
+    void editLeftAsShownKeepsStoredBytes_data();
+    void editLeftAsShownKeepsStoredBytes();
     void moveKeepsTheStoredText_data();
     void moveKeepsTheStoredText();
     void tabMovesTheFocus_data();
@@ -110,9 +110,15 @@ void tst_RecordText::addStoresWhatTheBoxShows()
     QCOMPARE(storedRef(QStringLiteral("New\u00A0one"), Games), stored);
 }
 
-void tst_RecordText::editKeepsWhatTheBoxShows_data() { addStoresWhatTheBoxShows_data(); }
+void tst_RecordText::editLeftAsShownKeepsStoredBytes_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    for (const TextCase &c : textCases())
+        QTest::newRow(c.name) << c.text << c.text;
+}
 
-void tst_RecordText::editKeepsWhatTheBoxShows()
+void tst_RecordText::editLeftAsShownKeepsStoredBytes()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, stored);
@@ -120,7 +126,7 @@ void tst_RecordText::editKeepsWhatTheBoxShows()
     main->loadCategory();
     selectInMain(QStringLiteral("Edited"));
     // Saved as the dialog opened: from the record view to the dialog and
-    // back into the database, nothing changes but the line breaks.
+    // back into the database, the stored bytes stay, line ends and all.
     QTimer::singleShot(0, this, [&] {
         const auto closer = closeModalOnExit();
         auto *dialog = qobject_cast<EditRecordDialog *>(QApplication::activeModalWidget());
