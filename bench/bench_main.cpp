@@ -290,7 +290,7 @@ void BM_AddRecord(benchmark::State &state)
         }
         dialog.reset();
         f.catalogue->deleteRecord(Table, AddedTitle);
-        main.removeRow(main.titles()->findExact(AddedTitle));
+        main.removeRow(main.titles().findExact(AddedTitle));
         state.ResumeTiming();
     }
 }
