@@ -81,6 +81,7 @@ int main(int argc, char **argv)
     categories->setGeometry(twips(5640, 120, 2655, 315));
     auto *text = new QPlainTextEdit(QStringLiteral("Приветствуем в программе Quirkvale"), &window);
     text->setGeometry(twips(5640, 480, 6615, 7275));
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as the record box has it
     label("Программа запущена 2й раз", &window, twips(9840, 120, 2415, 255));
     search->setFocus();
 
