@@ -227,6 +227,19 @@ void BM_FloorMinimalWindowPaint(benchmark::State &state)
 }
 BENCHMARK(BM_FloorMinimalWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
+// Floor: the main window's widgets, texts and font in plain Qt widgets with
+// nothing behind them, from the start to the first paint of the list: what
+// showing that much costs before the program does anything of its own.
+void BM_FloorPlainMainWindowPaint(benchmark::State &state)
+{
+    timeProbes(state, [] {
+        return runProbe(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/plain_main_window"),
+                        {});
+    });
+}
+BENCHMARK(BM_FloorPlainMainWindowPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
 void BM_SearchKeystroke(benchmark::State &state)
 {
     MainWindow &main = *fixture().main;

@@ -4,16 +4,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
-#endif
 
 namespace qv {
 
@@ -44,14 +48,54 @@ bool isPrivateFolder(const QString &path)
     return !(folder.permissions() & others);
 }
 
+bool addressOf(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+int newSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
+
+// Waits until fd is ready for events or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (r > 0)
+            return true;
+        if (r == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool sendAll(int fd, QByteArrayView bytes, const QDeadlineTimer &deadline)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t n = ::send(fd, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL);
+        if (n > 0)
+            bytes = bytes.sliced(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, deadline))
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString &dataDir, const QString &runtimeDir, QObject *parent)
     : QObject(parent), m_path(socketPathFor(dataDir, runtimeDir))
 {
 }
-
-SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultRuntimeDir()
 {
@@ -79,22 +123,84 @@ QByteArray SingleInstance::frontRequest() { return FrontRequest; }
 bool SingleInstance::askToFront(const QString &path, int answerTimeoutMs)
 {
     const QDeadlineTimer deadline(answerTimeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    sockaddr_un address;
+    if (!addressOf(path, address))
         return false;
-    socket.write(FrontRequest);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+    const int fd = newSocket();
+    if (fd < 0)
+        return false;
+    const auto done = qScopeGuard([fd] { ::close(fd); });
+    while (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        // A full backlog keeps the caller trying, as a busy program would.
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || deadline.hasExpired())
             return false;
+        ::poll(nullptr, 0, 10);
+    }
+    if (!sendAll(fd, FrontRequest, deadline))
+        return false;
     QByteArray answer;
+    char buffer[64];
     while (answer.size() < FrontAnswer.size()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+        const ssize_t n = ::recv(fd, buffer, size_t(FrontAnswer.size() - answer.size()), 0);
+        if (n > 0)
+            answer.append(buffer, n);
+        else if (n < 0 && (errno == EINTR || (errno == EAGAIN && waitFor(fd, POLLIN, deadline))))
+            continue;
+        else
             break;  // no answer in time, or the socket closed unanswered
-        answer += socket.read(FrontAnswer.size() - answer.size());
     }
     return answer == FrontAnswer;
 }
+
+// One connection to the listening program: it may send the one request,
+// within a time limit, and is answered and closed.
+class SingleInstance::Caller final : public QObject {
+public:
+    Caller(int fd, SingleInstance *instance) : QObject(instance), m_fd(fd), m_instance(instance)
+    {
+        m_ready = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_ready, &QSocketNotifier::activated, this, &Caller::read);
+        QTimer::singleShot(RequestTimeoutMs, this, &Caller::end);
+    }
+    ~Caller() override { ::close(m_fd); }
+
+private:
+    void read()
+    {
+        char buffer[64];
+        const qsizetype room = FrontRequest.size() + 1 - m_seen.size();
+        const ssize_t n = ::recv(m_fd, buffer, size_t(qMin<qsizetype>(room, sizeof buffer)), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (n > 0)
+            m_seen.append(buffer, n);
+        if (n > 0 && m_seen.size() < FrontRequest.size() && FrontRequest.startsWith(m_seen))
+            return;  // the rest is on its way
+        if (m_seen != FrontRequest) {
+            end();
+            return;
+        }
+        // The answer is a few bytes into an empty socket: it never waits.
+        sendAll(m_fd, FrontAnswer, QDeadlineTimer(0));
+        SingleInstance *instance = m_instance;
+        end();
+        emit instance->frontRequested();
+    }
+    void end()
+    {
+        m_ready->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    SingleInstance *m_instance;
+    QSocketNotifier *m_ready = nullptr;
+    QByteArray m_seen;
+};
+
+SingleInstance::~SingleInstance() { stopListening(); }
 
 SingleInstance::Start SingleInstance::start(int answerTimeoutMs)
 {
@@ -115,55 +221,61 @@ SingleInstance::Start SingleInstance::start(int answerTimeoutMs)
         return Start::HandedOver;
     // Nobody answered: a program that was killed, or is ending (the small
     // tool's restart), left its socket behind. Its folder is ours now.
-    QLocalServer::removeServer(m_path);
+    QFile::remove(m_path);
     if (listen())
         return Start::Listening;
-    qCWarning(qvInstance) << "cannot listen on" << m_path << m_server->errorString();
+    qCWarning(qvInstance) << "cannot listen on" << m_path << m_listenError;
     return Start::Alone;
 }
 
-bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
+bool SingleInstance::isListening() const { return m_listener >= 0; }
 
 bool SingleInstance::listen()
 {
-    if (!m_server) {
-        m_server = new QLocalServer(this);
-        // The runtime folder is the user's alone; binding right in it fails
-        // while the name is taken instead of replacing the socket.
-        m_server->setSocketOptions(QLocalServer::NoOptions);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
+    if (m_listener >= 0)
+        return true;
+    sockaddr_un address;
+    if (!addressOf(m_path, address)) {
+        m_listenError = QStringLiteral("the socket's path is too long");
+        return false;
     }
-    return m_server->listen(m_path);
+    const int fd = newSocket();
+    // Binding fails while the name is taken, instead of replacing the socket.
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0) {
+        m_listenError = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    m_listener = fd;
+    m_listenerReady = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenerReady, &QSocketNotifier::activated, this, &SingleInstance::takeConnections);
+    return true;
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    delete m_listenerReady;
+    m_listenerReady = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    QFile::remove(m_path);  // the name is free for the folder's next program
 }
 
 void SingleInstance::takeConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        socket->setReadBufferSize(FrontRequest.size() + 1);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        QTimer::singleShot(RequestTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;  // none left (EAGAIN), or out of descriptors until one closes
+        }
+        new Caller(fd, this);
     }
-}
-
-void SingleInstance::readRequest(QLocalSocket *socket)
-{
-    const QByteArray seen = socket->peek(FrontRequest.size() + 1);
-    if (seen.size() < FrontRequest.size() && FrontRequest.startsWith(seen))
-        return;  // the rest is on its way
-    if (seen != FrontRequest) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    socket->readAll();
-    socket->write(FrontAnswer);
-    socket->flush();
-    socket->disconnectFromServer();
-    emit frontRequested();
 }
 
 }  // namespace qv

@@ -3,8 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace qv {
 
@@ -12,7 +11,8 @@ namespace qv {
 // listens on a local socket named after that folder; a later start on the
 // same folder asks it to come to the front and ends. Sockets lie in the
 // user's private runtime folder, so that no other user can answer in the
-// program's place or take its name.
+// program's place or take its name. Plain Unix sockets: the network module
+// and the libraries it brings would cost every start their loading.
 class SingleInstance final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SingleInstance)
@@ -54,12 +54,16 @@ signals:
     void frontRequested();
 
 private:
+    class Caller;
+
     bool listen();
+    void stopListening();
     void takeConnections();
-    void readRequest(QLocalSocket *socket);
 
     QString m_path;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;  // the listening socket, -1 when not listening
+    QSocketNotifier *m_listenerReady = nullptr;
+    QString m_listenError;
 };
 
 }  // namespace qv

@@ -194,7 +194,9 @@ int runProgram(QApplication &application, const QString &explicitDir, bool joinR
 
     if (!startProgram(services))
         return 1;
-    return application.exec();
+    const int code = application.exec();
+    finishOptionWrites();
+    return code;
 }
 
 }  // namespace qv

@@ -25,10 +25,31 @@ QStringDecoder &sharedDecoder()
     decoder.resetState();
     return decoder;
 }
+
+// The code page agrees with ASCII below 0x80. Settings files and most lists
+// are plain ASCII, so they need no converter: opening one at the start costs
+// more than all the texts it would convert then.
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return false;
+    return true;
+}
 }  // namespace
 
 QByteArray toAnsi(QStringView text)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     QStringEncoder &encoder = sharedEncoder();
     Q_ASSERT(encoder.isValid());
     QByteArray bytes = encoder.encode(text);
@@ -57,6 +78,8 @@ QByteArray toAnsi(QStringView text)
 
 QString fromAnsi(QByteArrayView bytes)
 {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QStringDecoder &decoder = sharedDecoder();
     Q_ASSERT(decoder.isValid());
     return decoder.decode(bytes);

@@ -12,7 +12,9 @@
 #include <QList>
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 
 namespace qv {
 
@@ -27,6 +29,31 @@ QString mainSection() { return QStringLiteral("Main"); }
 QString languageSection() { return QStringLiteral("Тюлькин"); }
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The one write in the background, and the key it writes.
+struct WriteBehind {
+    std::mutex lock;
+    std::future<void> done;
+    QString key;
+};
+
+WriteBehind &writeBehind()
+{
+    static WriteBehind pending;
+    return pending;
+}
+
+// Waits for the background write when it writes key (any key when key is null).
+void waitForWriteBehind(const QString &key)
+{
+    WriteBehind &pending = writeBehind();
+    const std::lock_guard<std::mutex> hold(pending.lock);
+    if (!pending.done.valid() ||
+        (!key.isNull() && key.compare(pending.key, Qt::CaseInsensitive) != 0))
+        return;
+    pending.done.get();
+    pending.key.clear();
+}
 
 QStringView trimBlanks(QStringView s)
 {
@@ -223,11 +250,13 @@ bool writeProfileString(const QString &path, const QString &section, const QStri
 
 QString readOption(const QString &key, const QString &defaultValue)
 {
+    waitForWriteBehind(key);
     return readProfileString(optionsPath(), mainSection(), key, defaultValue, OptionChars);
 }
 
 bool writeOption(const QString &key, const QString &value)
 {
+    finishOptionWrites();  // each write reads the file the one before left
     return writeProfileString(optionsPath(), mainSection(), key, value);
 }
 
@@ -237,6 +266,21 @@ void writeOptionOrWarn(const QString &key, const QString &value)
         qCWarning(qvSettings).noquote() << "The option" << key << "could not be written to"
                                         << QDir::toNativeSeparators(optionsPath());
 }
+
+void writeOptionBehind(const QString &key, const QString &value)
+{
+    finishOptionWrites();
+    WriteBehind &pending = writeBehind();
+    const std::lock_guard<std::mutex> hold(pending.lock);
+    pending.key = key;
+    pending.done = std::async(std::launch::async, [path = optionsPath(), key, value] {
+        if (!writeProfileString(path, mainSection(), key, value))
+            qCWarning(qvSettings).noquote() << "The option" << key << "could not be written to"
+                                            << QDir::toNativeSeparators(path);
+    });
+}
+
+void finishOptionWrites() { waitForWriteBehind(QString()); }
 
 QString readLanguageString(const QString &key, const QString &defaultValue)
 {

@@ -16,6 +16,14 @@ bool writeOption(const QString &key, const QString &value);
 // writeOption for callers that have no way to tell the user: a failure is
 // logged (qvSettings).
 void writeOptionOrWarn(const QString &key, const QString &value);
+// writeOptionOrWarn on a thread of its own, for a write the window should not
+// wait for: the file's sync to disk can take longer than a whole start. A
+// read of that key, any other write and finishOptionWrites() wait for it;
+// reads of other keys need not, as the write changes nothing else.
+void writeOptionBehind(const QString &key, const QString &value);
+// Waits for the write writeOptionBehind started, if any: before the program
+// ends or its data folder changes.
+void finishOptionWrites();
 QString readLanguageString(const QString &key, const QString &defaultValue);  // Language.ini [Тюлькин]
 QString readIniValue(const QString &path, const QString &section, const QString &key,
                      const QString &defaultValue);

@@ -1,5 +1,7 @@
 #include "platform/QtPlatform.h"
 
+#include "core/Settings.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -149,6 +151,7 @@ int QtProcessLauncher::endProcessesNamed(const QString &name)
 
 void QtProcessLauncher::exitNow(int code)
 {
+    finishOptionWrites();  // an option half written would be lost
     std::_Exit(code);
 }
 

@@ -2,6 +2,7 @@
 #include "core/CodePage.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace qv;
@@ -103,6 +104,21 @@ private slots:
         QCOMPARE(toAnsi(u"a\u4e2db\U0001F600c"), QByteArray("a?b?c"));
         QCOMPARE(toAnsi(u"\u001a"), QByteArray("\x1a"));
         QCOMPARE(fromAnsi(QByteArray("\xb8\xa8")), QStringLiteral("ёЁ"));
+    }
+
+    void everyByteAsTheCodePageHasIt()
+    {
+        // Plain ASCII takes a shortcut past the converter; every byte, alone
+        // and beside a Cyrillic one, must still come out as the converter has it.
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray one(1, char(b));
+            const QByteArray mixed = one + QByteArray("\xc8");
+            QCOMPARE(fromAnsi(one), QStringDecoder("windows-1251").decode(one));
+            QCOMPARE(fromAnsi(mixed), QStringDecoder("windows-1251").decode(mixed));
+            if (b != 0x98)  // the one byte the code page leaves unassigned
+                QCOMPARE(toAnsi(fromAnsi(one)), one);
+        }
+        QCOMPARE(toAnsi(u"RunCount=12\r\n"), QByteArray("RunCount=12\r\n"));
     }
 
     void decoderTakesAnyBytes()

@@ -101,6 +101,31 @@ private slots:
         QCOMPARE(readOption(QStringLiteral("Lang"), QString()), QStringLiteral("тюлькин"));
     }
 
+    // A write left to finish in the background is never lost to a later
+    // write, and a read of its key sees it; many rounds, to meet the thread
+    // at every point of its write.
+    void writeBehindIsSeenAndKept()
+    {
+        test::TempProgramDir dir;
+        writeOption(QStringLiteral("OnTop"), QStringLiteral("1"));
+        for (int round = 0; round < 50; ++round) {
+            const QString count = QString::number(round);
+            writeOptionBehind(QStringLiteral("RunCount"), count);
+            QCOMPARE(readOption(QStringLiteral("OnTop"), QString()), QStringLiteral("1"));
+            if (round % 2) {
+                QCOMPARE(readOption(QStringLiteral("runcount"), QString()), count);
+            } else {
+                writeOption(QStringLiteral("Compact"), count);
+                QCOMPARE(readOption(QStringLiteral("RunCount"), QString()), count);
+            }
+        }
+        writeOptionBehind(QStringLiteral("RunCount"), QStringLiteral("last"));
+        finishOptionWrites();
+        QCOMPARE(dir.read(QStringLiteral("Options.ini")),
+                 QByteArray("[Main]\r\nOnTop=1\r\nRunCount=last\r\nCompact=48\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Options.ini")});
+    }
+
     void writingKeepsOtherLines()
     {
         test::TempProgramDir dir;

@@ -1,5 +1,7 @@
 #include "Fakes.h"
 
+#include "core/Settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +62,11 @@ TempProgramDir::TempProgramDir() : catalogue(dir.filePath(QStringLiteral("Quirkv
 
 TempProgramDir::~TempProgramDir() { resetAppState(); }
 
+// The test reads and writes the files as another program would, after the
+// program's own option write in flight.
 void TempProgramDir::write(const QString &name, const QByteArray &bytes) const
 {
+    finishOptionWrites();
     const QString path = dir.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -71,6 +76,7 @@ void TempProgramDir::write(const QString &name, const QByteArray &bytes) const
 
 QByteArray TempProgramDir::read(const QString &name) const
 {
+    finishOptionWrites();
     QFile f(dir.filePath(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -267,8 +267,11 @@ private slots:
             adding.append(QStringLiteral("%1 %2/%3").arg(p.title).arg(p.done).arg(p.total));
         QCOMPARE(adding, QStringList{QStringLiteral("Doom 1/1")});
         QCOMPARE(f.observer.of(RunStep::Downloading).size(), 3);
-        QCOMPARE(f.recordRequests(), (QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom"),
-                                                  QStringLiteral("//quirkvale_upd_new/Games/base/Quake")}));
+        // Fetched side by side: which records were asked for, in any order.
+        QStringList requested = f.recordRequests();
+        requested.sort();
+        QCOMPARE(requested, (QStringList{QStringLiteral("//quirkvale_upd_new/Games/base/Doom"),
+                                         QStringLiteral("//quirkvale_upd_new/Games/base/Quake")}));
         QCOMPARE(result.notAdded.size(), 2);
         QCOMPARE(int(result.notAdded.at(0).reason), int(NotAddedRecord::Reason::NotReceived));
         QCOMPARE(int(result.notAdded.at(1).reason), int(NotAddedRecord::Reason::TitleTooLong));

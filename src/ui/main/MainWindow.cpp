@@ -82,6 +82,7 @@ MainWindow::MainWindow(Services &services, WindowOpeners &windows, QWidget *pare
 
 MainWindow::~MainWindow()
 {
+    finishOptionWrites();  // the run counter this window began to write
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -195,7 +196,8 @@ void MainWindow::applyMainLook()
     // A counter that is no number counts as a first run.
     qint64 next = wholeNumber(runCount).value_or(1);
     next = next < std::numeric_limits<qint64>::max() ? next + 1 : next;
-    writeOptionOrWarn(QStringLiteral("RunCount"), QString::number(next));
+    // Not waited for: the window paints while the file goes to disk.
+    writeOptionBehind(QStringLiteral("RunCount"), QString::number(next));
 
     setWindowAlpha(this, iniInt16(readOption(QStringLiteral("TraspLevel"), QStringLiteral("255"))),
                    m_services.prompter);
