@@ -2,7 +2,6 @@
 
 #include "app/ProgramFront.h"
 #include "app/ProgramWindows.h"
-#include "app/SingleInstance.h"
 
 #include "core/AppState.h"
 #include "core/Categories.h"
@@ -12,6 +11,7 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/titles/CataloguePreparation.h"
 #include "platform/QtPlatform.h"
+#include "platform/SingleInstance.h"
 #include "platform/WindowHelpers.h"
 #include "ui/controls/QtDialogBackend.h"
 #include "ui/extras/ExtraWindows.h"

@@ -1,7 +1,7 @@
 #include "OffscreenWarnings.h"
 
 #include "app/ProgramFront.h"
-#include "app/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 #include "../update/UpdateTestServer.h"
 #include "Fakes.h"
 
-#include "app/SingleInstance.h"
+#include "platform/SingleInstance.h"
 #include "app/UpdateCommand.h"
 #include "app/UpdateProgress.h"
 #include "core/AppState.h"
