@@ -1,22 +1,16 @@
 // Every command of the main window that opens a window of another area
 // reaches that window through the program's own wiring, over a real
 // catalogue, and the main window goes on afterwards.
-#include "Fakes.h"
 #include "OffscreenWarnings.h"
-#include "../ui/controls/FakeDialogs.h"
+#include "ProgramFixture.h"
 
-#include "app/Startup.h"
 #include "core/AppState.h"
-#include "core/catalogue/Catalogue.h"
-#include "core/Settings.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TitleListModel.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
+#include <QFile>
 #include <QListView>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -54,48 +48,20 @@ const Opening Openings[] = {
 class tst_Windows : public QObject {
     Q_OBJECT
 
-    test::RecordingPrompter prompter;
-    test::RecordingShell shell;
-    test::RecordingLauncher launcher;
-    test::RecordingDialogs dialogs;
-    Services services;
-    std::unique_ptr<test::TempProgramDir> dir;
+    std::unique_ptr<test::ProgramFixture> f;
 
     MainWindow *startWithCatalogue()
     {
-        dir = std::make_unique<test::TempProgramDir>();
-        writeOption(QStringLiteral("SplashScreen"), QStringLiteral("0"));
-        dir->catalogue.create();
-        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Блокнот"), QStringLiteral("Текст"));
-        dir->catalogue.insertRecord(QStringLiteral("Programs"), QStringLiteral("Calculator"), QStringLiteral("Text"));
-        QImage shot(8, 8, QImage::Format_RGB32);
-        shot.fill(Qt::darkCyan);
-        QDir().mkpath(dir->file(QStringLiteral("ScreenShots")));
-        shot.save(dir->file(QStringLiteral("ScreenShots/Calculator 1.png")), "PNG");
-        services = {};
-        services.catalogue = &dir->catalogue;
-        services.prompter = &prompter;
-        services.shell = &shell;
-        services.launcher = &launcher;
-        services.dialogs = &dialogs;
-        if (!startProgram(services))
-            return nullptr;
-        return mainWindow();
+        f = std::make_unique<test::ProgramFixture>();
+        // One screenshot of the title: its command opens the viewer, not the picker.
+        QFile::remove(f->dir->file(QStringLiteral("ScreenShots/Calculator 2.png")));
+        return f->start();
     }
 
 private slots:
     void initTestCase() { test::quietOffscreenRaise(); }
     void cleanupTestCase() { test::loudOffscreenRaise(); }
-    void cleanup()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows.append(w);
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
-        dir.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void everyCommandOpensItsWindow_data()
     {
@@ -110,7 +76,7 @@ private slots:
         MainWindow *main = startWithCatalogue();
         QVERIFY(main);
         QVERIFY(main->selectTitle(QStringLiteral("Calculator")));
-        prompter.calls.clear();
+        f->prompter.calls.clear();
 
         // Whatever opens modally is noted and closed again from the event loop.
         QStringList modal;
@@ -127,7 +93,7 @@ private slots:
 
         const QString window = QString::fromLatin1(o.window);
         if (window.isEmpty()) {
-            QCOMPARE(dialogs.fileRequests.size(), 1);
+            QCOMPARE(f->dialogs.fileRequests.size(), 1);
         } else if (modal.isEmpty()) {
             QWidget *shown = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -137,9 +103,9 @@ private slots:
         } else {
             QCOMPARE(modal, QStringList{window});
         }
-        QVERIFY2(prompter.calls.isEmpty(), qPrintable(prompter.calls.value(0).text));
+        QVERIFY2(f->prompter.calls.isEmpty(), qPrintable(f->prompter.calls.value(0).text));
         QVERIFY(mainWindow() == main);
-        QVERIFY(launcher.exits.isEmpty());
+        QVERIFY(f->launcher.exits.isEmpty());
     }
 };
 
